@@ -1,0 +1,35 @@
+#pragma once
+// A fresh database per test fixture, copied from one of the template databases
+// that `scripts/pg templates` builds in the private cluster, dropped again at the end.
+#include <libpq-fe.h>
+#include <string>
+
+namespace korva::test {
+
+// libpq connection string of the private cluster, without a database name.
+std::string clusterConnInfo();
+
+class TestDatabase {
+public:
+    // "korva_tpl": schema and routines only; "korva_demo_tpl": plus the demo plant.
+    explicit TestDatabase(const std::string& templateName = "korva_tpl");
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    const std::string& name() const { return m_name; }
+    // Full connection string of this database.
+    const std::string& connInfo() const { return m_connInfo; }
+    // A new libpq connection to this database; the caller owns it (PQfinish).
+    PGconn* connect() const;
+    // Runs SQL through a short-lived connection; throws std::runtime_error on failure.
+    void exec(const std::string& sql) const;
+    // First column of the first row as text ("" for NULL or no row).
+    std::string scalar(const std::string& sql) const;
+
+private:
+    std::string m_name;
+    std::string m_connInfo;
+};
+
+} // namespace korva::test
