@@ -1,0 +1,110 @@
+#pragma once
+// A named database connection. It either adopts a handle the host already
+// opened (and hands it back untouched on release) or opens its own session
+// from a libpq connection string. All statements on it are serialised: one
+// statement and its whole result at a time, whichever thread issues it.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace korva::db {
+
+// Owns one libpq result and clears it.
+struct ResultDeleter {
+    void operator()(pg_result* r) const;
+};
+using ResultPtr = std::unique_ptr<pg_result, ResultDeleter>;
+
+// One statement ready to send: text with $n placeholders and its bound values.
+struct Statement {
+    QByteArray text;
+    std::vector<unsigned int> types;   // type OIDs, 0 = let the server infer
+    std::vector<QByteArray> values;    // text (or binary) forms
+    std::vector<int> formats;          // 0 text, 1 binary
+    std::vector<bool> nulls;
+};
+
+class Connection {
+public:
+    // Called after the connection opened a session of its own (not after adopt).
+    using AfterConnect = std::function<void(Connection&)>;
+
+    explicit Connection(QString name);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& name() const { return m_name; }
+
+    // Takes over the host's open handle. The host keeps ownership: `release`
+    // gives it back and nothing here ever closes it. The after-connect handler
+    // does not run, since no new session is opened. Any session of our own is
+    // closed first.
+    void adopt(pg_conn* handle);
+    // Gives back the adopted handle (nullptr when none) without closing it.
+    pg_conn* release();
+
+    // Opens a session of our own and runs the after-connect handler; when the
+    // handler throws, the session is closed again and the error propagates.
+    void open(const QString& connInfo);
+    // Opens with the stored connection string (setConnInfo).
+    void open();
+    // Closes a session of our own; an adopted handle is only let go.
+    void close();
+    bool isOpen() const;
+    bool isAdopted() const;
+
+    // When set, a statement on a closed connection opens it with this string.
+    void setConnInfo(const QString& connInfo);
+    QString connInfo() const;
+
+    // The replaceable parameter list, lines of the form NAME=value.
+    void setParams(const QStringList& lines);
+    QStringList params() const;
+    // Value of NAME (matched without regard to case, surrounding blanks ignored);
+    // a null QString when absent.
+    QString param(const QString& name) const;
+
+    void setAfterConnect(AfterConnect handler);
+
+    // Runs one statement under the connection's lock and returns its result.
+    // Errors (server, lost or missing connection) raise DatabaseError.
+    ResultPtr execute(const Statement& statement);
+
+    // The raw handle (nullptr when closed). Use only under lock() when other
+    // threads may be issuing statements.
+    pg_conn* handle() const;
+    // The statement lock, recursive so an after-connect handler can run
+    // queries. Hold it to keep several statements together.
+    std::recursive_mutex& lock() const { return m_lock; }
+
+private:
+    void openLocked(const QString& connInfo);
+    void closeLocked();
+
+    const QString m_name;
+    mutable std::recursive_mutex m_lock;
+    pg_conn* m_handle = nullptr;
+    bool m_adopted = false;
+    QString m_connInfo;
+    QStringList m_params;
+    AfterConnect m_afterConnect;
+};
+
+// The process-wide registry of named connections. A name (matched without
+// regard to case) is created on first use and lives until the process ends.
+Connection& connection(const QString& name);
+// nullptr when no connection of that name was ever made.
+Connection* findConnection(const QString& name);
+
+// The module's own connection.
+inline constexpr const char* kDataBase = "Data_Base";
+
+} // namespace korva::db

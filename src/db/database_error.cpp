@@ -1,0 +1,32 @@
+#include "db/database_error.h"
+
+#include <libpq-fe.h>
+
+namespace korva::db {
+
+DatabaseError::DatabaseError(const QString& message, const QString& sqlState,
+                             const QString& detail)
+    : std::runtime_error(message.toStdString()), m_message(message), m_sqlState(sqlState),
+      m_detail(detail) {}
+
+DatabaseError DatabaseError::fromResult(const PGresult* result, const QString& fallback) {
+    if (!result)
+        return DatabaseError(fallback, QString::fromLatin1(kConnectionFailure));
+    auto text = [result](int code) {
+        const char* v = PQresultErrorField(result, code);
+        return v ? QString::fromUtf8(v) : QString();
+    };
+    QString message = text(PG_DIAG_MESSAGE_PRIMARY);
+    if (message.isEmpty())
+        message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    if (message.isEmpty())
+        message = fallback;
+    return DatabaseError(message, text(PG_DIAG_SQLSTATE), text(PG_DIAG_MESSAGE_DETAIL));
+}
+
+bool DatabaseError::connectionLost() const {
+    return m_sqlState.startsWith(QLatin1String("08")) || m_sqlState == QLatin1String("57P01") ||
+           m_sqlState == QLatin1String("57P02") || m_sqlState == QLatin1String("57P03");
+}
+
+} // namespace korva::db
