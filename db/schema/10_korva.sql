@@ -1,0 +1,87 @@
+-- Schema korva: system configuration and the session-scoped work tables.
+--
+-- korva_session and clausula_in belong to one database session: stations share
+-- the server, and a station must never read (or delete) another station's host
+-- parameters or candidate-order list. Each is a view over a base table whose
+-- rows carry the owning backend's pid and start time; the view shows only the
+-- rows of the current session and is auto-updatable, so plain INSERT/DELETE on
+-- the view touch only this session's rows. The start time makes a reused pid
+-- blind to rows a dead session left behind; those rows are removed by a
+-- statement trigger on every insert.
+
+CREATE SCHEMA korva;
+
+-- Start time of the current backend: together with pg_backend_pid() it names
+-- the session uniquely for the life of the cluster.
+CREATE OR REPLACE FUNCTION korva.sessao_inicio() RETURNS timestamptz
+LANGUAGE sql STABLE PARALLEL SAFE
+AS $$ SELECT backend_start FROM pg_catalog.pg_stat_get_activity(pg_catalog.pg_backend_pid()) $$;
+
+-- Removes the rows of sessions that no longer exist from a session-keyed base
+-- table (the trigger's own table). Runs as the owner so that the start times of
+-- other users' sessions are visible; otherwise their live rows would look stale.
+CREATE OR REPLACE FUNCTION korva.limpar_sessoes_encerradas() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  EXECUTE format(
+    'DELETE FROM %I.%I t
+      WHERE (t.sessao_pid, t.sessao_inicio) IS DISTINCT FROM (pg_backend_pid(), korva.sessao_inicio())
+        AND NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(t.sessao_pid) a
+                         WHERE a.backend_start = t.sessao_inicio)',
+    TG_TABLE_SCHEMA, TG_TABLE_NAME);
+  RETURN NULL;
+END
+$$;
+
+-- System configuration: one row; columns are read by name.
+CREATE TABLE korva.config_korva (
+  id_config_korva     smallint PRIMARY KEY DEFAULT 1 CHECK (id_config_korva = 1),
+  utiliza_rendimento  smallint
+);
+
+-- Companies the module may work with (the line list is limited to these).
+CREATE TABLE korva.empresas_permitidas (
+  codigo_empresa integer PRIMARY KEY
+);
+
+-- Host parameters left for the module ('*BDE*...' rows), per session.
+CREATE TABLE korva.sessao_korva_session (
+  id_sessao_korva_session bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  sessao_pid     integer     NOT NULL DEFAULT pg_backend_pid(),
+  sessao_inicio  timestamptz NOT NULL DEFAULT korva.sessao_inicio(),
+  name           varchar(200),
+  c_value        varchar(4000),
+  n_value        numeric
+);
+CREATE INDEX sessao_korva_session_sessao ON korva.sessao_korva_session (sessao_pid, name);
+CREATE TRIGGER sessao_korva_session_limpeza AFTER INSERT ON korva.sessao_korva_session
+  FOR EACH STATEMENT EXECUTE FUNCTION korva.limpar_sessoes_encerradas();
+
+CREATE VIEW korva.korva_session AS
+  SELECT name, c_value, n_value
+    FROM korva.sessao_korva_session
+   WHERE sessao_pid = pg_backend_pid()
+     AND sessao_inicio = korva.sessao_inicio();
+
+-- Key lists: a caller files values under a key and filters other statements
+-- with IN (select numero from korva.clausula_in where chave = N).
+CREATE TABLE korva.sessao_clausula_in (
+  id_sessao_clausula_in bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  sessao_pid     integer     NOT NULL DEFAULT pg_backend_pid(),
+  sessao_inicio  timestamptz NOT NULL DEFAULT korva.sessao_inicio(),
+  chave          integer NOT NULL,
+  numero         numeric,
+  data           timestamp(0) without time zone,
+  caracter       varchar(4000),
+  CONSTRAINT sessao_clausula_in_um_valor CHECK (num_nonnulls(numero, data, caracter) = 1)
+);
+CREATE INDEX sessao_clausula_in_chave ON korva.sessao_clausula_in (sessao_pid, chave);
+CREATE TRIGGER sessao_clausula_in_limpeza AFTER INSERT ON korva.sessao_clausula_in
+  FOR EACH STATEMENT EXECUTE FUNCTION korva.limpar_sessoes_encerradas();
+
+CREATE VIEW korva.clausula_in AS
+  SELECT chave, numero, data, caracter
+    FROM korva.sessao_clausula_in
+   WHERE sessao_pid = pg_backend_pid()
+     AND sessao_inicio = korva.sessao_inicio();
