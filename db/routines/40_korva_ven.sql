@@ -1,0 +1,30 @@
+-- Sales-schema routines: box weights of a product and layout use.
+
+-- Gross weight (kg) of one box of a product: the net weight given, plus the
+-- outer package (the order's tare when it is not 0, else the package's own
+-- weight), plus the plastic inner wrap when the package uses one, plus - when
+-- p_inclui_embalagem_peca is 1 - the inner packaging of each piece
+-- (produto.tara_peca times the pieces). With a net weight of 0 it is the
+-- box's total tare. NULL when the product does not exist.
+CREATE OR REPLACE FUNCTION korva_ven.peso_bruto_produto(
+  p_sequencial_produto numeric, p_peso_liquido numeric, p_quantidade_pecas numeric,
+  p_inclui_embalagem_peca numeric, p_tara_ordem_producao numeric) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT round(COALESCE(p_peso_liquido, 0)
+             + CASE WHEN COALESCE(p_tara_ordem_producao, 0) <> 0 THEN p_tara_ordem_producao
+                    ELSE COALESCE(e.peso, 0) END
+             + CASE WHEN e.utiliza_embalagem_plastica = 1 THEN COALESCE(e.peso_embalagem_plastica, 0)
+                    ELSE 0 END
+             + CASE WHEN p_inclui_embalagem_peca = 1
+                    THEN COALESCE(p_quantidade_pecas, 0) * COALESCE(p.tara_peca, 0) ELSE 0 END, 3)
+    FROM korva_ven.produto p
+    LEFT JOIN korva_ven.embalagem e ON e.id_embalagem = p.id_embalagem
+   WHERE p.sequencial_produto = p_sequencial_produto;
+$$;
+
+-- Marks a label layout as used now (layout_exp.data_utilizacao).
+CREATE OR REPLACE FUNCTION korva_ven.pkg_layout_exp_setar_data_utilizacao(p_id_layout_exp numeric) RETURNS void
+LANGUAGE sql AS $$
+  UPDATE korva_ven.layout_exp SET data_utilizacao = LOCALTIMESTAMP(0)
+   WHERE id_layout_exp = p_id_layout_exp;
+$$;
