@@ -12,9 +12,10 @@
 CREATE SCHEMA korva;
 
 -- Start time of the current backend: together with pg_backend_pid() it names
--- the session uniquely for the life of the cluster.
+-- the session uniquely for the life of the cluster. Runs as the owner: after
+-- SET ROLE the current role may not see its own backend's start time.
 CREATE OR REPLACE FUNCTION korva.sessao_inicio() RETURNS timestamptz
-LANGUAGE sql STABLE PARALLEL SAFE
+LANGUAGE sql STABLE PARALLEL SAFE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$ SELECT backend_start FROM pg_catalog.pg_stat_get_activity(pg_catalog.pg_backend_pid()) $$;
 
 -- Removes the rows of sessions that no longer exist from a session-keyed base

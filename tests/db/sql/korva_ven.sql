@@ -1,0 +1,39 @@
+-- Sales-schema routines: box gross weight and layout use.
+INSERT INTO korva_ven.embalagem (id_embalagem, peso, utiliza_embalagem_plastica, peso_embalagem_plastica) VALUES
+  (1, 0.800, 0, NULL), (2, 0.500, 1, 0.050);
+INSERT INTO korva_ven.produto (sequencial_produto, codigo_produto, id_embalagem, tara_peca) VALUES
+  (1, '10', 1, 0.010), (2, '20', 2, NULL), (3, '30', NULL, 0.020);
+INSERT INTO korva_ven.layout_exp (id_layout_exp, descricao) VALUES (1, 'a'), (2, 'b');
+
+DO $$
+DECLARE
+  r record;
+BEGIN
+  FOR r IN SELECT * FROM (VALUES
+      -- product, net, pieces, per-piece packaging, order tare, expected
+      (1, 0,    5,    1, 0,    0.850),   -- package 0.8 + 5 x 0.01
+      (1, 0,    5,    0, 0,    0.800),   -- without the pieces' packaging
+      (1, 0,    5,    1, 1.2,  1.250),   -- the order's tare replaces the package
+      (1, 20,   0,    1, 0,    20.800),  -- net weight plus tare
+      (2, 0,    3,    1, 0,    0.550),   -- package 0.5 + plastic 0.05, no per-piece tare
+      (3, 0,    2,    1, NULL, 0.040),   -- no package
+      (1, NULL, NULL, 1, NULL, 0.800)
+    ) v(produto, liquido, pecas, por_peca, tara_op, esperado)
+  LOOP
+    IF korva_ven.peso_bruto_produto(r.produto, r.liquido, r.pecas, r.por_peca, r.tara_op) IS DISTINCT FROM r.esperado THEN
+      RAISE EXCEPTION 'peso_bruto_produto(%, %, %, %, %) = %, expected %', r.produto, r.liquido, r.pecas, r.por_peca,
+        r.tara_op, korva_ven.peso_bruto_produto(r.produto, r.liquido, r.pecas, r.por_peca, r.tara_op), r.esperado;
+    END IF;
+  END LOOP;
+  IF korva_ven.peso_bruto_produto(99, 0, 1, 1, 0) IS NOT NULL THEN
+    RAISE EXCEPTION 'unknown product must give NULL';
+  END IF;
+
+  PERFORM korva_ven.pkg_layout_exp_setar_data_utilizacao(1);
+  PERFORM korva_ven.pkg_layout_exp_setar_data_utilizacao(99);   -- unknown layout: nothing
+  IF (SELECT data_utilizacao FROM korva_ven.layout_exp WHERE id_layout_exp = 1) IS DISTINCT FROM LOCALTIMESTAMP(0)
+     OR (SELECT data_utilizacao FROM korva_ven.layout_exp WHERE id_layout_exp = 2) IS NOT NULL THEN
+    RAISE EXCEPTION 'setar_data_utilizacao';
+  END IF;
+END
+$$;
