@@ -21,19 +21,27 @@ public:
     // The bound value (invalid QVariant for null or unbound).
     const QVariant& value() const { return m_value; }
 
-    // Text travels untyped so the server converts it to what the context needs
-    // (a numeric column compared with a text key works, as the ERP expects).
+    // A bound value is typed the way the server types a literal of it, so a
+    // statement behaves as if the value were written in it:
+    // Text travels untyped ('abc' is of unknown type too): the server converts
+    // it to what the context needs (a numeric column compared with a text key
+    // works, as the ERP expects); where the context says nothing, it is text.
     void setText(const QString& value);
+    // integer (int4) when it fits, else bigint, like 42 and 5000000000.
     void setInteger(qlonglong value);
-    // Sent as numeric: exact for the shortest decimal form of the double, and
-    // accepted by routines declared with numeric arguments.
+    // numeric, like 12.5: exact for the shortest decimal form of the double,
+    // and accepted by routines declared with numeric arguments.
     void setFloat(double value);
-    // A null QDateTime binds null. Sent as timestamp without time zone.
+    // timestamp without time zone (local time). A null QDateTime binds null.
     void setDateTime(const QDateTime& value);
+    // bytea, sent in binary form.
     void setBytes(const QByteArray& value);
+    // Untyped, like NULL; text where the context says nothing.
     void setNull();
-    // By the QVariant's type: invalid/null -> null; QString/QByteArray... see
-    // param.cpp. Any other type raises DatabaseError.
+    // By the QVariant's type: invalid/null -> null; QString, QChar -> text;
+    // QByteArray -> bytes; integral types and bool (0/1) -> integer; double,
+    // float -> float; QDateTime, QDate -> date-time. Any other type raises
+    // DatabaseError.
     void setValue(const QVariant& value);
     void clear();
     // Takes the other parameter's type and value (not its name).

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <limits>
 #include <libpq-fe.h>
 
 namespace korva::db {
@@ -12,8 +13,8 @@ namespace korva::db {
 namespace {
 
 // Type OIDs sent with typed parameters; 0 lets the server infer the type.
-enum : unsigned int { kUnknown = 0, kText = 25, kInt8 = 20, kBytea = 17, kTimestamp = 1114,
-                      kNumeric = 1700 };
+enum : unsigned int { kUnknown = 0, kText = 25, kInt4 = 23, kInt8 = 20, kBytea = 17,
+                      kTimestamp = 1114, kNumeric = 1700 };
 
 QByteArray floatText(double d) {
     if (std::isnan(d))
@@ -150,10 +151,14 @@ Statement Query::buildStatement() {
         case ParamType::Text:
             value = p.value().toString().toUtf8();
             break;
-        case ParamType::Integer:
-            type = kInt8;
-            value = QByteArray::number(p.value().toLongLong());
+        case ParamType::Integer: {
+            const qlonglong v = p.value().toLongLong();
+            type = v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max()
+                       ? kInt4
+                       : kInt8;
+            value = QByteArray::number(v);
             break;
+        }
         case ParamType::Float:
             type = kNumeric;
             value = floatText(p.value().toDouble());
@@ -187,7 +192,8 @@ ResultPtr Query::run() {
     } catch (const DatabaseError& e) {
         // Untyped text and nulls let the server convert them to what the context
         // needs; where the context says nothing (":x is null") they are text.
-        if (e.sqlState() != QLatin1String("42P18"))
+        // (42P08/42P18: the server could not determine a parameter's type)
+        if (e.sqlState() != QLatin1String("42P08") && e.sqlState() != QLatin1String("42P18"))
             throw;
         bool retyped = false;
         for (std::size_t i = 0; i < st.types.size(); ++i) {

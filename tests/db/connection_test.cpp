@@ -1,0 +1,141 @@
+// Named connections: the host's handle, own sessions, the after-connect
+// handler, the parameter list and the registry.
+#include "layer_fixture.h"
+
+#include <libpq-fe.h>
+
+namespace korva::db::test {
+namespace {
+
+class ConnectionTest : public LayerTest {
+protected:
+    // A connection that starts closed (the fixture's is opened in SetUp).
+    Connection fresh{QStringLiteral("fresh")};
+};
+
+qlonglong backendPid(Connection& c) {
+    Query q(c);
+    q.addSql(QStringLiteral("select pg_backend_pid() as pid"));
+    q.open();
+    return q.field(QStringLiteral("pid")).asInteger();
+}
+
+TEST_F(ConnectionTest, AdoptsAndReleasesTheHostHandle) {
+    PGconn* host = database().connect();
+    int handlerRuns = 0;
+    fresh.setAfterConnect([&](Connection&) { ++handlerRuns; });
+    fresh.adopt(host);
+    EXPECT_TRUE(fresh.isOpen());
+    EXPECT_TRUE(fresh.isAdopted());
+    EXPECT_EQ(backendPid(fresh), qlonglong(PQbackendPID(host)));
+    EXPECT_EQ(handlerRuns, 0); // adopting opens no new session
+
+    EXPECT_EQ(fresh.release(), host);
+    EXPECT_FALSE(fresh.isOpen());
+    EXPECT_EQ(fresh.release(), nullptr);
+    try {
+        backendPid(fresh);
+        ADD_FAILURE() << "a released connection ran a statement";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.sqlState(), QLatin1String(DatabaseError::kNotConnected));
+    }
+
+    // still the host's, still alive
+    ASSERT_EQ(PQstatus(host), CONNECTION_OK);
+    PGresult* r = PQexec(host, "select 1");
+    EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK);
+    PQclear(r);
+
+    // closing or destroying an adopting connection never closes the handle
+    fresh.adopt(host);
+    fresh.close();
+    {
+        Connection scoped(QStringLiteral("scoped"));
+        scoped.adopt(host);
+    }
+    EXPECT_EQ(PQstatus(host), CONNECTION_OK);
+    r = PQexec(host, "select 1");
+    EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK);
+    PQclear(r);
+    PQfinish(host);
+}
+
+TEST_F(ConnectionTest, AfterConnectRunsOnOwnSessionsBeforeOtherStatements) {
+    int handlerRuns = 0;
+    fresh.setAfterConnect([&](Connection& c) {
+        ++handlerRuns;
+        Query q(c);
+        q.addSql(QStringLiteral("select set_config('korva.empresa', :empresa, false)"));
+        q.setText(QStringLiteral("empresa"), c.param(QStringLiteral("DEFAULT COMPANY")));
+        q.execSql();
+    });
+    fresh.setParams({QStringLiteral("LANGUAGE=1"), QStringLiteral("DEFAULT COMPANY=12")});
+    fresh.open(connInfo());
+    EXPECT_EQ(handlerRuns, 1);
+    Query q(fresh);
+    q.addSql(QStringLiteral("select current_setting('korva.empresa') as e"));
+    q.open();
+    EXPECT_EQ(q.field(QStringLiteral("E")).asString(), QStringLiteral("12"));
+
+    // a closed connection with a connection string opens itself on first use
+    fresh.close();
+    q.open();
+    EXPECT_EQ(handlerRuns, 2);
+    EXPECT_EQ(q.field(QStringLiteral("E")).asString(), QStringLiteral("12"));
+}
+
+TEST_F(ConnectionTest, FailingAfterConnectLeavesTheConnectionClosed) {
+    fresh.setAfterConnect([](Connection& c) {
+        Query q(c);
+        q.addSql(QStringLiteral("select korva_no_such_routine()"));
+        q.execSql();
+    });
+    EXPECT_THROW(fresh.open(connInfo()), DatabaseError);
+    EXPECT_FALSE(fresh.isOpen());
+}
+
+TEST_F(ConnectionTest, OpenFailureIsADatabaseError) {
+    try {
+        fresh.open(connInfo() + QStringLiteral(" dbname=korva_no_such_database"));
+        ADD_FAILURE() << "opened a missing database";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.connectionLost());
+        EXPECT_TRUE(e.message().contains(QStringLiteral("korva_no_such_database")))
+            << e.what();
+    }
+    EXPECT_FALSE(fresh.isOpen());
+}
+
+TEST_F(ConnectionTest, ParameterListIsReplacedAsAWhole) {
+    EXPECT_TRUE(fresh.param(QStringLiteral("DEFAULT COMPANY")).isNull());
+    fresh.setParams({QStringLiteral("SERVER NAME=x"), QStringLiteral("DEFAULT COMPANY=3"),
+                     QStringLiteral("PASSWORD=a=b")});
+    EXPECT_EQ(fresh.param(QStringLiteral("default company")), QStringLiteral("3"));
+    EXPECT_EQ(fresh.param(QStringLiteral("PASSWORD")), QStringLiteral("a=b"));
+    fresh.setParams({QStringLiteral("LANGUAGE=2"), QStringLiteral("EMPTY=")});
+    EXPECT_EQ(fresh.params(), (QStringList{"LANGUAGE=2", "EMPTY="}));
+    EXPECT_TRUE(fresh.param(QStringLiteral("DEFAULT COMPANY")).isNull());
+    EXPECT_FALSE(fresh.param(QStringLiteral("EMPTY")).isNull());
+    EXPECT_TRUE(fresh.param(QStringLiteral("EMPTY")).isEmpty());
+}
+
+TEST_F(ConnectionTest, RegistryHandsOutOneConnectionPerName) {
+    Connection& a = connection(QStringLiteral("Data_Base"));
+    EXPECT_EQ(&a, &connection(QStringLiteral("DATA_BASE")));
+    EXPECT_EQ(&a, findConnection(QString::fromLatin1(kDataBase)));
+    EXPECT_EQ(a.name(), QStringLiteral("Data_Base"));
+    EXPECT_NE(&a, &connection(QStringLiteral("Etiqueta_1")));
+    EXPECT_EQ(findConnection(QStringLiteral("never_made")), nullptr);
+
+    // a query names its connection
+    PGconn* host = database().connect();
+    a.adopt(host);
+    Query q;
+    EXPECT_EQ(&q.connection(), &a);
+    EXPECT_EQ(backendPid(a), qlonglong(PQbackendPID(host)));
+    EXPECT_EQ(a.release(), host);
+    PQfinish(host);
+}
+
+} // namespace
+} // namespace korva::db::test
