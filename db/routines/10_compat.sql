@@ -3,6 +3,7 @@
 
 -- The one-row table of "select ... from dual".
 CREATE OR REPLACE VIEW public.dual AS SELECT 'X'::varchar(1) AS dummy;
+GRANT SELECT ON public.dual TO PUBLIC;
 
 -- to_char(number, format, 'NLS_NUMERIC_CHARACTERS=''dg''') as the record
 -- layouts use it: an Oracle number format, with the decimal (D) and group (G)

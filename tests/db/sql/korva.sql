@@ -94,7 +94,9 @@ INSERT INTO korva_pcp.producao_automatica (id_producao_automatica, id_linha_prod
 VALUES (currval('korva_pcp.sq_producao_automatica'), 0, 'ERROR_0001: Não leitura de pré-etiqueta na balança');
 DO $$
 BEGIN
-  IF (SELECT count(*) FROM korva.clausula_in WHERE chave = 9) <> 1 OR korva.pkg_korva_get_empresa() IS NULL THEN
+  IF (SELECT count(*) FROM korva.clausula_in WHERE chave = 9) <> 1 OR korva.pkg_korva_get_empresa() IS NULL
+     OR (SELECT korva.pkg_erro_mensagem_erro('ORA-00001: unique constraint (A.B) violated') FROM dual) IS NULL
+     OR (SELECT to_char(1.5, '0D0', 'NLS_NUMERIC_CHARACTERS='',.''') FROM dual) <> ' 1,5' THEN
     RAISE EXCEPTION 'session rows or company not seen under the role';
   END IF;
 END
