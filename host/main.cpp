@@ -1,0 +1,100 @@
+// The ERP host, as far as the automated-production module can tell: it owns the
+// QApplication and the database session, leaves the session parameters, loads
+// the module from its own folder and calls DBSync, Ex_F_ProducaoAutomatizada
+// and LibExit in that order.
+#include "host_options.h"
+#include "module/exports.h"
+#include "session_rows.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <cstdio>
+#include <dlfcn.h>
+#include <exception>
+#include <libpq-fe.h>
+
+namespace {
+
+int fail(const QString& message) {
+    std::fprintf(stderr, "korva-host: %s\n", qPrintable(message));
+    return 1;
+}
+
+// What the ERP leaves for the module besides language and company: the
+// connection's settings, never its password.
+QStringList sessionParameters(PGconn* conn, const HostOptions& o) {
+    QStringList p;
+    p << QStringLiteral("SERVER NAME=") + QString::fromUtf8(PQhost(conn))
+      << QStringLiteral("USER NAME=") + QString::fromUtf8(PQuser(conn))
+      << QStringLiteral("DATABASE NAME=") + QString::fromUtf8(PQdb(conn))
+      << QStringLiteral("OPEN MODE=READ/WRITE") << QStringLiteral("SQLQRYMODE=SERVER")
+      << QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT")
+      << QStringLiteral("MAX ROWS=-1") << QStringLiteral("BATCH COUNT=200")
+      << QStringLiteral("ROWSET SIZE=20")
+      << QStringLiteral("LANGUAGE=") + QString::number(o.language)
+      << QStringLiteral("DEFAULT COMPANY=") + o.company;
+    p << o.extraParams;
+    return p;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("korva-host"));
+    const HostOptions o = parseHostOptions(QApplication::arguments());
+
+    if (!o.station.isEmpty())
+        qputenv("ClientName", o.station.toLocal8Bit());
+    if (!o.moduleArgs.isEmpty())
+        qputenv("KORVA_HOST_ARGS", o.moduleArgs.join(QLatin1Char('\x1f')).toUtf8());
+    if (o.connInfo.isEmpty())
+        return fail(QStringLiteral("no database given: use --db CONNINFO or set KORVA_DB"));
+
+    PGconn* conn = PQconnectdb(o.connInfo.toUtf8().constData());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString why = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        PQfinish(conn);
+        return fail(QStringLiteral("cannot connect to the database: ") + why);
+    }
+
+    // The ERP prepares its session before any module sees it (the module's own
+    // after-connect sequence never runs on an adopted handle).
+    PQclear(PQexec(conn, "select korva.set_nls_parameters()"));
+    if (const QString err = leaveSessionRows(conn, sessionParameters(conn, o)); !err.isEmpty()) {
+        PQfinish(conn);
+        return fail(QStringLiteral("cannot leave the session parameters: ") + err);
+    }
+
+    void* lib = dlopen(o.modulePath.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        PQfinish(conn);
+        return fail(QStringLiteral("cannot load the module: ") + QString::fromLocal8Bit(dlerror()));
+    }
+    auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(lib, "DBSync"));
+    auto exConsole = reinterpret_cast<ExFProducaoAutomatizadaFn>(dlsym(lib, "Ex_F_ProducaoAutomatizada"));
+    auto libExit = reinterpret_cast<LibExitFn>(dlsym(lib, "LibExit"));
+    if (!dbSync || !exConsole || !libExit) {
+        PQfinish(conn);
+        return fail(QStringLiteral("the module does not export DBSync, Ex_F_ProducaoAutomatizada "
+                                   "and LibExit"));
+    }
+
+    int rc = 0;
+    try {
+        dbSync(nullptr, conn, nullptr);
+        exConsole(nullptr, o.modal);
+        if (!o.modal && !QApplication::topLevelWidgets().isEmpty())
+            QApplication::exec();
+    } catch (const std::exception& e) {
+        rc = fail(QStringLiteral("the module failed: ") + QString::fromUtf8(e.what()));
+    }
+    libExit();
+    // The module stays loaded until the process ends: Qt objects it registered
+    // (meta types, translators) must not outlive their code.
+    PQfinish(conn);
+    return rc;
+}

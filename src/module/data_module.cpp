@@ -1,0 +1,69 @@
+#include "module/data_module.h"
+
+#include "db/db.h"
+#include "module/module_settings.h"
+
+#include <QRegularExpression>
+
+TDataModule_Library* DataModule_Library = nullptr;
+
+using korva::db::Query;
+
+TDataModule_Library::TDataModule_Library(QObject* parent)
+    : QObject(parent), Database1(korva::db::connection(QString::fromLatin1(korva::db::kDataBase))) {
+    setObjectName(QStringLiteral("DataModule_Library"));
+    DataModuleCreate();
+}
+
+TDataModule_Library::~TDataModule_Library() { Database1.setAfterConnect({}); }
+
+void TDataModule_Library::DataModuleCreate() {
+    // The toolkit's own texts follow the first language from the start; a
+    // missing Qt catalogue simply leaves them untranslated.
+    siLangDispatcher_Main.SetActiveLanguage(korva::TLangDispatcher::Portugues);
+    Database1.setAfterConnect(
+        [this](korva::db::Connection& connection) { Database1AfterConnect(connection); });
+}
+
+namespace {
+
+double empresaPadrao(const korva::db::Connection& connection) {
+    bool ok = false;
+    const double empresa = connection.param(QStringLiteral("DEFAULT COMPANY")).trimmed().toDouble(&ok);
+    return ok ? empresa : 1.0;
+}
+
+} // namespace
+
+void TDataModule_Library::Database1AfterConnect(korva::db::Connection& connection) {
+    // PostgreSQL grants a role by membership, so enabling it needs no password
+    // on the wire; the role name comes from the settings and must be a plain
+    // identifier.
+    const QString role = korva::ModuleSettings::instance().roleName().trimmed();
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!ident.match(role).hasMatch())
+        throw korva::db::DatabaseError(QStringLiteral("Nome de papel inválido nas configurações"));
+    {
+        Query q(connection);
+        q.sql().add(QStringLiteral("SET ROLE ") + role.toLower());
+        q.execSql();
+    }
+    {
+        Query q(connection);
+        q.sql().add(QStringLiteral("SELECT KORVA.SET_NLS_PARAMETERS()"));
+        q.execSql();
+    }
+    {
+        Query q(connection);
+        q.sql().add(QStringLiteral("SELECT KORVA.PKG_KORVA_SET_EMPRESA(:empresa)"));
+        q.setFloat(QStringLiteral("empresa"), empresaPadrao(connection));
+        q.execSql();
+    }
+}
+
+void TDataModule_Library::SetEmpresa(double CodigoEmpresa) {
+    Query q;
+    q.sql().add(QStringLiteral("SELECT KORVA.PKG_KORVA_SET_EMPRESA(:empresa)"));
+    q.setFloat(QStringLiteral("empresa"), CodigoEmpresa);
+    q.execSql();
+}
