@@ -7,7 +7,9 @@
 
 namespace korva::db {
 
-void ResultDeleter::operator()(pg_result* r) const { PQclear(r); }
+void ResultDeleter::operator()(pg_result* r) const {
+    PQclear(r);
+}
 
 namespace {
 

@@ -25,9 +25,9 @@ using ResultPtr = std::unique_ptr<pg_result, ResultDeleter>;
 // One statement ready to send: text with $n placeholders and its bound values.
 struct Statement {
     QByteArray text;
-    std::vector<unsigned int> types;   // type OIDs, 0 = let the server infer
-    std::vector<QByteArray> values;    // text (or binary) forms
-    std::vector<int> formats;          // 0 text, 1 binary
+    std::vector<unsigned int> types; // type OIDs, 0 = let the server infer
+    std::vector<QByteArray> values;  // text (or binary) forms
+    std::vector<int> formats;        // 0 text, 1 binary
     std::vector<bool> nulls;
 };
 

@@ -14,6 +14,11 @@
 //    anonymous blocks) reaches the server as `:=`.
 //  - Values travel as QVariant: null = invalid QVariant; text QString, integer
 //    qlonglong, floating point double, date-time QDateTime, bytes QByteArray.
+//    A bound value is typed like the literal it stands for (text and null
+//    untyped, integers int4/int8, floats numeric, date-times timestamp), so
+//    the server converts it where the statement needs another type.
+//  - Results are read in text form; sessions opened here use UTF-8 and ISO
+//    dates, and an adopted host session is expected to use the same.
 //  - Result column names the server reports in lower case come back in upper
 //    case, quoted mixed-case aliases keep their case, and a repeated name gets
 //    `_1`, `_2` ... appended; fields are found by name without regard to case.

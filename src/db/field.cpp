@@ -55,14 +55,16 @@ double parseDouble(const QByteArray& t) {
 QDateTime parseDateTime(const QByteArray& t) {
     const QString s = QString::fromLatin1(t).trimmed();
     const QDate date = QDate::fromString(s.left(10), Qt::ISODate);
-    if (!date.isValid() || (s.size() > 10 && s[10] != QLatin1Char(' ') && s[10] != QLatin1Char('T')))
+    if (!date.isValid() ||
+        (s.size() > 10 && s[10] != QLatin1Char(' ') && s[10] != QLatin1Char('T')))
         cannotRead(t, "a date-time");
     if (s.size() == 10)
         return QDateTime(date, QTime(0, 0));
     QString rest = s.mid(11);
     int offsetSecs = 0;
     bool hasOffset = false;
-    const auto sign = std::max(rest.lastIndexOf(QLatin1Char('+')), rest.lastIndexOf(QLatin1Char('-')));
+    const auto sign =
+        std::max(rest.lastIndexOf(QLatin1Char('+')), rest.lastIndexOf(QLatin1Char('-')));
     if (sign > 0) {
         const QStringList parts = rest.mid(sign + 1).split(QLatin1Char(':'));
         const int mult[] = {3600, 60, 1};
@@ -83,9 +85,14 @@ QDateTime parseDateTime(const QByteArray& t) {
     return QDateTime(date, time);
 }
 
-QString formatDouble(double d) { return QString::number(d, 'g', QLocale::FloatingPointShortest); }
-
 } // namespace
+
+QString formatFloat(double d) {
+    const double a = std::fabs(d);
+    // plain digits in the range people read as numbers, exponent outside it
+    const char format = (a == 0.0 || (a >= 1e-5 && a < 1e15)) ? 'f' : 'g';
+    return QString::number(d, format, QLocale::FloatingPointShortest);
+}
 
 FieldType fieldTypeOf(unsigned int oid) {
     switch (oid) {
@@ -160,7 +167,7 @@ QString Field::asString() const {
         return QString(QLatin1String(""));
     switch (m_type) {
     case FieldType::Float:
-        return formatDouble(m_value.toDouble());
+        return formatFloat(m_value.toDouble());
     case FieldType::DateTime:
         return m_value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case FieldType::Boolean:

@@ -28,7 +28,7 @@ public:
 
     QString asString() const;
     double asFloat() const;
-    qlonglong asInteger() const;   // floating values are rounded
+    qlonglong asInteger() const; // floating values are rounded
     QDateTime asDateTime() const;
     bool asBoolean() const;
     QByteArray asBytes() const;
@@ -43,6 +43,10 @@ private:
     FieldType m_type;
     QVariant m_value;
 };
+
+// Shortest text that reads back as the same double: plain digits from 1e-5 up
+// to 1e15 ("0.0001", "123456789012"), exponent form outside ("1e+20").
+QString formatFloat(double value);
 
 // The kind of a column of the given server type OID.
 FieldType fieldTypeOf(unsigned int oid);

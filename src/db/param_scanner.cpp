@@ -6,9 +6,13 @@ namespace korva::db {
 
 namespace {
 
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
-bool isIdentStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool isIdentStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
 
 // Index just past a quoted run that starts at `i` (the opening quote) and ends
 // with `quote`; a doubled quote stays inside, and so does a backslash escape
@@ -86,7 +90,8 @@ ScannedSql scanParameters(const QString& s) {
         const QChar c = s[i];
         const QChar next = i + 1 < n ? s[i + 1] : QChar();
         if (c == QLatin1Char('\'')) {
-            const bool escaped = i > 0 && (s[i - 1] == QLatin1Char('E') || s[i - 1] == QLatin1Char('e')) &&
+            const bool escaped = i > 0 &&
+                                 (s[i - 1] == QLatin1Char('E') || s[i - 1] == QLatin1Char('e')) &&
                                  (i < 2 || !isNameChar(s[i - 2]));
             copyTo(skipQuoted(s, i, c, escaped));
         } else if (c == QLatin1Char('"')) {

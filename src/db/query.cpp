@@ -5,23 +5,30 @@
 
 #include <QLocale>
 #include <cmath>
-#include <limits>
 #include <libpq-fe.h>
+#include <limits>
 
 namespace korva::db {
 
 namespace {
 
 // Type OIDs sent with typed parameters; 0 lets the server infer the type.
-enum : unsigned int { kUnknown = 0, kText = 25, kInt4 = 23, kInt8 = 20, kBytea = 17,
-                      kTimestamp = 1114, kNumeric = 1700 };
+enum : unsigned int {
+    kUnknown = 0,
+    kText = 25,
+    kInt4 = 23,
+    kInt8 = 20,
+    kBytea = 17,
+    kTimestamp = 1114,
+    kNumeric = 1700
+};
 
 QByteArray floatText(double d) {
     if (std::isnan(d))
         return "NaN";
     if (std::isinf(d))
         return d > 0 ? "Infinity" : "-Infinity";
-    return QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1();
+    return formatFloat(d).toLatin1();
 }
 
 // Names the server reports in lower case become upper case (the ERP's folding);
@@ -80,7 +87,9 @@ Query& Query::addSql(const QString& line) {
     return *this;
 }
 
-void Query::setSql(const QString& text) { m_sql.setText(text); }
+void Query::setSql(const QString& text) {
+    m_sql.setText(text);
+}
 
 void Query::rescan() {
     if (m_scannedVersion == m_sql.version())
@@ -153,9 +162,10 @@ Statement Query::buildStatement() {
             break;
         case ParamType::Integer: {
             const qlonglong v = p.value().toLongLong();
-            type = v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max()
-                       ? kInt4
-                       : kInt8;
+            type =
+                v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max()
+                    ? kInt4
+                    : kInt8;
             value = QByteArray::number(v);
             break;
         }
@@ -204,7 +214,15 @@ ResultPtr Query::run() {
         }
         if (!retyped)
             throw;
-        return m_connection->execute(st);
+        try {
+            return m_connection->execute(st);
+        } catch (const DatabaseError& retry) {
+            // inside a caller's transaction the first failure aborted it; the
+            // first error is the one that explains what happened
+            if (retry.sqlState() == QLatin1String("25P02"))
+                throw e;
+            throw;
+        }
     }
 }
 
@@ -238,13 +256,21 @@ void Query::close() {
     m_row = 0;
 }
 
-int Query::recordCount() const { return m_result ? PQntuples(m_result.get()) : 0; }
+int Query::recordCount() const {
+    return m_result ? PQntuples(m_result.get()) : 0;
+}
 
-bool Query::eof() const { return m_row >= recordCount(); }
+bool Query::eof() const {
+    return m_row >= recordCount();
+}
 
-bool Query::bof() const { return m_row <= 0; }
+bool Query::bof() const {
+    return m_row <= 0;
+}
 
-void Query::first() { m_row = 0; }
+void Query::first() {
+    m_row = 0;
+}
 
 void Query::next() {
     if (m_row < recordCount())
@@ -256,7 +282,9 @@ void Query::prior() {
         --m_row;
 }
 
-void Query::last() { m_row = std::max(0, recordCount() - 1); }
+void Query::last() {
+    m_row = std::max(0, recordCount() - 1);
+}
 
 void Query::requireActive() const {
     if (!m_result)
@@ -289,7 +317,9 @@ unsigned int Query::fieldTypeOid(int index) const {
     return m_oids[std::size_t(index)];
 }
 
-int Query::fieldIndex(const QString& name) const { return m_fieldIndex.value(name.toUpper(), -1); }
+int Query::fieldIndex(const QString& name) const {
+    return m_fieldIndex.value(name.toUpper(), -1);
+}
 
 Field Query::field(int index) const {
     const QString name = fieldName(index);
@@ -298,7 +328,8 @@ Field Query::field(int index) const {
         return Field(name, type, QVariant());
     return Field(name, type,
                  decodeValue(PQgetvalue(m_result.get(), m_row, index),
-                             PQgetlength(m_result.get(), m_row, index), m_oids[std::size_t(index)]));
+                             PQgetlength(m_result.get(), m_row, index),
+                             m_oids[std::size_t(index)]));
 }
 
 Field Query::field(const QString& name) const {

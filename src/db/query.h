@@ -116,7 +116,7 @@ private:
     SqlText m_sql;
     quint64 m_scannedVersion = ~quint64(0);
     QString m_serverText;
-    std::deque<Param> m_params;        // deque: references stay valid
+    std::deque<Param> m_params;               // deque: references stay valid
     QHash<QString, std::size_t> m_paramIndex; // upper-case name -> m_params
 
     ResultPtr m_result;

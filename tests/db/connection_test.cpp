@@ -100,8 +100,7 @@ TEST_F(ConnectionTest, OpenFailureIsADatabaseError) {
         ADD_FAILURE() << "opened a missing database";
     } catch (const DatabaseError& e) {
         EXPECT_TRUE(e.connectionLost());
-        EXPECT_TRUE(e.message().contains(QStringLiteral("korva_no_such_database")))
-            << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("korva_no_such_database"))) << e.what();
     }
     EXPECT_FALSE(fresh.isOpen());
 }

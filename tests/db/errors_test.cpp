@@ -22,7 +22,8 @@ protected:
     void SetUp() override {
         LayerTest::SetUp();
         Query q(conn);
-        q.addSql(QStringLiteral("create temporary table unico (id int constraint unico_pk primary key,"));
+        q.addSql(QStringLiteral(
+            "create temporary table unico (id int constraint unico_pk primary key,"));
         q.addSql(QStringLiteral("  nome text not null)"));
         q.execSql();
         q.sql().clear();
@@ -56,9 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         ServerError{"NotNull", "insert into unico values (2, null)", "23502", "nome"},
         ServerError{"Syntax", "selec 1", "42601", "syntax error"},
         ServerError{"MissingTable", "select * from korva_nao_existe", "42P01", "korva_nao_existe"},
-        ServerError{"RaisedByRoutine",
-                    "do $$ begin raise exception 'Lote % inválido', 7 using errcode = 'P0001'; end $$",
-                    "P0001", "Lote 7 inválido"}),
+        ServerError{
+            "RaisedByRoutine",
+            "do $$ begin raise exception 'Lote % inválido', 7 using errcode = 'P0001'; end $$",
+            "P0001", "Lote 7 inválido"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Misuse {
@@ -84,48 +86,47 @@ TEST_P(LayerErrors, AreClear) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LayerErrors,
-    ::testing::Values(
-        Misuse{"ParameterNotSet",
-               [](Query& q) {
-                   q.addSql(QStringLiteral("select :a, :faltando"));
-                   q.setInteger(QStringLiteral("a"), 1);
-                   q.open();
-               },
-               DatabaseError::kUndefinedParameter, "parameter faltando not set"},
-        Misuse{"UnknownParameter",
-               [](Query& q) {
-                   q.addSql(QStringLiteral("select :a"));
-                   q.setInteger(QStringLiteral("b"), 1);
-               },
-               DatabaseError::kUndefinedParameter, "parameter b not found"},
-        Misuse{"UnsupportedValue",
-               [](Query& q) {
-                   q.addSql(QStringLiteral("select :a"));
-                   q.setValue(QStringLiteral("a"), QSize(1, 2));
-               },
-               DatabaseError::kWrongType, "QSize"},
-        Misuse{"NoSuchField",
-               [](Query& q) {
-                   q.addSql(QStringLiteral("select 1 as um"));
-                   q.open();
-                   q.field(QStringLiteral("dois"));
-               },
-               DatabaseError::kUndefinedColumn, "field dois not found"},
-        Misuse{"FieldOfClosedQuery",
-               [](Query& q) {
-                   q.addSql(QStringLiteral("select 1 as um"));
-                   q.field(QStringLiteral("um"));
-               },
-               DatabaseError::kUsage, "not open"},
-        Misuse{"TextIsNotAnInteger",
-               [](Query& q) {
-                   q.addSql(QStringLiteral("select 'abc' as t"));
-                   q.open();
-                   q.field(QStringLiteral("t")).asInteger();
-               },
-               DatabaseError::kWrongType, "abc"},
-        Misuse{"EmptyStatement", [](Query& q) { q.execSql(); }, DatabaseError::kUsage,
-               "no SQL"}),
+    ::testing::Values(Misuse{"ParameterNotSet",
+                             [](Query& q) {
+                                 q.addSql(QStringLiteral("select :a, :faltando"));
+                                 q.setInteger(QStringLiteral("a"), 1);
+                                 q.open();
+                             },
+                             DatabaseError::kUndefinedParameter, "parameter faltando not set"},
+                      Misuse{"UnknownParameter",
+                             [](Query& q) {
+                                 q.addSql(QStringLiteral("select :a"));
+                                 q.setInteger(QStringLiteral("b"), 1);
+                             },
+                             DatabaseError::kUndefinedParameter, "parameter b not found"},
+                      Misuse{"UnsupportedValue",
+                             [](Query& q) {
+                                 q.addSql(QStringLiteral("select :a"));
+                                 q.setValue(QStringLiteral("a"), QSize(1, 2));
+                             },
+                             DatabaseError::kWrongType, "QSize"},
+                      Misuse{"NoSuchField",
+                             [](Query& q) {
+                                 q.addSql(QStringLiteral("select 1 as um"));
+                                 q.open();
+                                 q.field(QStringLiteral("dois"));
+                             },
+                             DatabaseError::kUndefinedColumn, "field dois not found"},
+                      Misuse{"FieldOfClosedQuery",
+                             [](Query& q) {
+                                 q.addSql(QStringLiteral("select 1 as um"));
+                                 q.field(QStringLiteral("um"));
+                             },
+                             DatabaseError::kUsage, "not open"},
+                      Misuse{"TextIsNotAnInteger",
+                             [](Query& q) {
+                                 q.addSql(QStringLiteral("select 'abc' as t"));
+                                 q.open();
+                                 q.field(QStringLiteral("t")).asInteger();
+                             },
+                             DatabaseError::kWrongType, "abc"},
+                      Misuse{"EmptyStatement", [](Query& q) { q.execSql(); }, DatabaseError::kUsage,
+                             "no SQL"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class LostConnection : public LayerTest {};
@@ -179,6 +180,28 @@ TEST_F(LostConnection, AdoptedSessionEndedFromOutside) {
     }
     EXPECT_TRUE(failed);
     EXPECT_EQ(adopted.release(), host); // still the host's to finish
+    PQfinish(host);
+}
+
+// The module runs without transactions, but a host may hold one open: a
+// statement whose untyped value needed a second try then reports the first
+// failure, not the aborted transaction.
+TEST_F(LostConnection, RetryInsideAnOpenTransactionReportsTheFirstError) {
+    PGconn* host = database().connect();
+    PQclear(PQexec(host, "begin"));
+    Connection adopted(QStringLiteral("host"));
+    adopted.adopt(host);
+    Query q(adopted);
+    q.addSql(QStringLiteral("select :x is null"));
+    q.setNull(QStringLiteral("x"));
+    try {
+        q.open();
+        ADD_FAILURE() << "untyped value resolved inside a failed transaction";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("data type of parameter"))) << e.what();
+    }
+    adopted.release();
+    PQclear(PQexec(host, "rollback"));
     PQfinish(host);
 }
 

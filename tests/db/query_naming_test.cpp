@@ -13,10 +13,10 @@ TEST_F(QueryNaming, FoldsRepeatsAndKeepsQuotedCase) {
         qlonglong value;
     };
     const std::vector<Expect> expected{
-        {"ID", FieldType::Integer, 1},      {"MixedCase", FieldType::Integer, 2},
-        {"ID_1", FieldType::Integer, 3},    {"ID_2", FieldType::Float, 4},
-        {"QTD", FieldType::Integer, 5},     {"USER", FieldType::Integer, 6},
-        {"COUNT", FieldType::Integer, 7},   {"QTD_1", FieldType::Integer, 8},
+        {"ID", FieldType::Integer, 1},    {"MixedCase", FieldType::Integer, 2},
+        {"ID_1", FieldType::Integer, 3},  {"ID_2", FieldType::Float, 4},
+        {"QTD", FieldType::Integer, 5},   {"USER", FieldType::Integer, 6},
+        {"COUNT", FieldType::Integer, 7}, {"QTD_1", FieldType::Integer, 8},
     };
     Query q(conn);
     q.addSql(QStringLiteral("select 1 as id, 2 as \"MixedCase\", 3 as ID, 4::numeric as \"id\","));

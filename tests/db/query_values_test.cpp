@@ -54,10 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"Float", [](Param& p) { p.setFloat(12.345); }, FieldType::Float, 12.345},
         RoundTrip{"FloatTenth", [](Param& p) { p.setFloat(0.1); }, FieldType::Float, 0.1},
         RoundTrip{"FloatLarge", [](Param& p) { p.setFloat(-1.5e20); }, FieldType::Float, -1.5e20},
-        RoundTrip{"DateTime", [](Param& p) { p.setDateTime(kStamp); }, FieldType::DateTime,
-                  kStamp},
-        RoundTrip{"Bytes",
-                  [](Param& p) { p.setBytes(QByteArray("\x00\x01\xff\\x'", 6)); },
+        RoundTrip{"DateTime", [](Param& p) { p.setDateTime(kStamp); }, FieldType::DateTime, kStamp},
+        RoundTrip{"Bytes", [](Param& p) { p.setBytes(QByteArray("\x00\x01\xff\\x'", 6)); },
                   FieldType::Bytes, QByteArray("\x00\x01\xff\\x'", 6)},
         RoundTrip{"Null", [](Param& p) { p.setNull(); }, FieldType::Text, QVariant()},
         RoundTrip{"NullDateTime", [](Param& p) { p.setDateTime(QDateTime()); }, FieldType::Text,
@@ -66,15 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
                   QVariant()},
         RoundTrip{"VariantString", [](Param& p) { p.setValue(QStringLiteral("abc")); },
                   FieldType::Text, QStringLiteral("abc")},
-        RoundTrip{"VariantInt", [](Param& p) { p.setValue(7); }, FieldType::Integer,
-                  qlonglong(7)},
+        RoundTrip{"VariantInt", [](Param& p) { p.setValue(7); }, FieldType::Integer, qlonglong(7)},
         RoundTrip{"VariantBool", [](Param& p) { p.setValue(true); }, FieldType::Integer,
                   qlonglong(1)},
         RoundTrip{"VariantDouble", [](Param& p) { p.setValue(2.5); }, FieldType::Float, 2.5},
         RoundTrip{"VariantDate", [](Param& p) { p.setValue(QDate(2023, 1, 31)); },
                   FieldType::DateTime, QDateTime(QDate(2023, 1, 31), QTime(0, 0))},
-        RoundTrip{"VariantUtcDateTime",
-                  [](Param& p) { p.setValue(kStamp.toUTC()); }, FieldType::DateTime, kStamp}),
+        RoundTrip{"VariantUtcDateTime", [](Param& p) { p.setValue(kStamp.toUTC()); },
+                  FieldType::DateTime, kStamp}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class QueryValues : public LayerTest {
@@ -182,7 +179,8 @@ TEST_F(QueryValues, ValuesSurviveATextChangeThatKeepsTheName) {
 // reaches the server unchanged.
 TEST_F(QueryValues, OnlyRealParametersAreBound) {
     Query q(conn);
-    q.addSql(QStringLiteral("select /*PRG #8214*/ ':nao' as lit, \"x:y\".v as v, :sim::text as s,"));
+    q.addSql(
+        QStringLiteral("select /*PRG #8214*/ ':nao' as lit, \"x:y\".v as v, :sim::text as s,"));
     q.addSql(QStringLiteral("  '2024-01-02'::date as d, current_query() as texto -- :comentario"));
     q.addSql(QStringLiteral("from (select 1 as v) \"x:y\""));
     EXPECT_EQ(q.paramNames(), QStringList{"sim"});
@@ -216,13 +214,14 @@ TEST_P(FieldConversions, ReadsEachKindAsTheOthers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FieldConversions,
-    ::testing::Values(Conversion{"12.60::numeric(10,2)", "12.6", 12.6, 13},
-                      Conversion{"100::numeric", "100", 100.0, 100},
-                      Conversion{"-7::smallint", "-7", -7.0, -7},
-                      Conversion{"'  42 '::varchar", "  42 ", 42.0, 42},
-                      Conversion{"true", "True", 1.0, 1},
-                      Conversion{"null::numeric", "", 0.0, 0},
-                      Conversion{"1.5e-7::float8", "1.5e-07", 1.5e-7, 0}));
+    ::testing::Values(
+        Conversion{"12.60::numeric(10,2)", "12.6", 12.6, 13},
+        Conversion{"100::numeric", "100", 100.0, 100}, Conversion{"-7::smallint", "-7", -7.0, -7},
+        Conversion{"'  42 '::varchar", "  42 ", 42.0, 42}, Conversion{"true", "True", 1.0, 1},
+        Conversion{"null::numeric", "", 0.0, 0}, Conversion{"1.5e-7::float8", "1.5e-07", 1.5e-7, 0},
+        Conversion{"0.0001::numeric", "0.0001", 0.0001, 0},
+        Conversion{"123456789012::numeric", "123456789012", 123456789012.0, 123456789012LL},
+        Conversion{"1e16::float8", "1e+16", 1e16, 10000000000000000LL}));
 
 TEST_F(QueryValues, DatesReadAsDayNumbersAndBack) {
     const Field f = scalar(QStringLiteral("select timestamp '1899-12-31 12:00:00'"));
