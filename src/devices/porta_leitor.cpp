@@ -1,0 +1,51 @@
+// ConfigurarPortaLeitor: the barcode reader's serial port and its framer.
+#include "devices/avisos.h"
+#include "devices/configuracao_serial.h"
+#include "devices/mapa_portas.h"
+#include "devices/packet_framer.h"
+#include "devices/rotinas.h"
+#include "devices/textos_avisos.h"
+
+#include <QDir>
+#include <QSerialPort>
+#include <exception>
+
+namespace korva::devices {
+
+bool ConfigurarPortaLeitor(QObject* componente, PacketFramer* framer, TParametrizacaoPeriferico p) {
+    const QString pasta = DiretorioTemporario();
+    FecharPorta(componente);
+    auto* porta = qobject_cast<QSerialPort*>(componente);
+    if (!porta) {
+        mostrarAdvertencia(textoDispositivoDesconhecido());
+        return false;
+    }
+    if (!p.Parametrizado) {
+        carregarConfiguracaoPorta(*porta, QDir(pasta).filePath(QStringLiteral("PORT.INI")));
+        p.PortaComunicacaoLeitor = nomePorta(*porta);
+    }
+    // Checked before any setting is applied.
+    if (!PortaSerialExiste(p.PortaComunicacaoLeitor)) {
+        mostrarAdvertencia(textoPortaIndisponivel(p.PortaComunicacaoLeitor));
+        return false;
+    }
+    if (p.Parametrizado) {
+        definirNomePorta(*porta, p.PortaComunicacaoLeitor);
+        aplicarConfiguracaoLeitor(*porta, p);
+    }
+    try {
+        if (framer) {
+            framer->setComPort(porta);
+            framer->setStartString(p.StringInicioLeitor);
+            framer->setStopString(p.StringFimLeitor);
+        }
+        if (!porta->open(QIODevice::ReadWrite))
+            return false;
+        porta->clear(QSerialPort::AllDirections);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace korva::devices
