@@ -35,6 +35,6 @@ private:
     quint16 m_port = 0;
     int m_jobCount = 0;
     QTcpServer* m_server = nullptr;
-    int m_refusingFd = -1;          // bound, never listening: connects are refused
-    QList<qintptr> m_stalledFds;    // accepted, never read, never closed
+    int m_refusingFd = -1;       // bound, never listening: connects are refused
+    QList<qintptr> m_stalledFds; // accepted, never read, never closed
 };

@@ -1,0 +1,34 @@
+#include "labels/imprimir_texto_porta.h"
+
+#include "labels/designacao_porta.h"
+#include "labels/erro_impressao.h"
+#include "labels/imprimir_raw.h"
+#include "labels/saida_porta.h"
+#include "labels/texto_impressora_atual.h"
+
+#include <QCoreApplication>
+
+namespace korva::labels {
+
+void ImprimirTextoPorta(const QString& texto, const QString& porta) {
+    if (texto.trimmed().isEmpty())
+        return;
+    const DesignacaoPorta destino = interpretarPorta(porta, false);
+    ResultadoSaida r;
+    if (destino.tipo == TipoPorta::Generic) {
+        ImprimirRaw(QStringLiteral("Generic"), texto);
+        return;
+    }
+    const QString linha = texto + QStringLiteral("\r\n");
+    if (destino.tipo == TipoPorta::ImpressoraAtualTexto)
+        r = imprimirTextoImpressoraAtual(linha);
+    else
+        r = escreverNaPorta(porta, destino, linha.toUtf8());
+    if (!r.ok())
+        throw ErroImpressao(
+            QCoreApplication::translate("ImprimirTextoPorta",
+                                        "Problemas ao abrir conexão com a porta %1 da impressora !")
+                .arg(porta));
+}
+
+} // namespace korva::labels

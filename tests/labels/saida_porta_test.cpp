@@ -1,0 +1,182 @@
+// Label texts and print files to printer ports: device or file paths and raw
+// network label printers (the printer simulator over real TCP).
+#include "labels/enviar_arquivo_porta.h"
+#include "labels/erro_impressao.h"
+#include "labels/impressora_rede.h"
+#include "labels/imprimir_texto_porta.h"
+#include "labels/windows1252.h"
+#include "mensagens_capturadas.h"
+#include "simulador_impressora.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace korva::labels;
+using korva::test::MensagensCapturadas;
+using korva::test::SimuladorImpressora;
+
+namespace {
+
+QByteArray lerArquivo(const QString& caminho) {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<não existe>");
+}
+
+void gravarArquivo(const QString& caminho, const QByteArray& dados) {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(dados), dados.size());
+}
+
+class SaidaPorta : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_pasta.isValid());
+        definirTempoLimiteImpressoraRede(400);
+    }
+    void TearDown() override { definirTempoLimiteImpressoraRede(0); }
+    QString caminho(const QString& nome) const { return m_pasta.filePath(nome); }
+
+    QTemporaryDir m_pasta;
+};
+
+const QString kTextoAcentuado = QStringLiteral("^XA^FDPaleta Suína Ç €^FS^XZ");
+const QByteArray kTextoAcentuadoUtf8 =
+    QByteArray("^XA^FDPaleta Su\xC3\xADna \xC3\x87 \xE2\x82\xAC^FS^XZ");
+const QByteArray kTextoAcentuado1252 = QByteArray("^XA^FDPaleta Su\xEDna \xC7 \x80^FS^XZ");
+
+} // namespace
+
+TEST(Windows1252, ConvertsBothWaysAndKeepsEveryByte) {
+    EXPECT_EQ(paraWindows1252(kTextoAcentuado), kTextoAcentuado1252);
+    EXPECT_EQ(deWindows1252(kTextoAcentuado1252), kTextoAcentuado);
+    EXPECT_EQ(paraWindows1252(QStringLiteral("日本")), QByteArray("??"));
+    QByteArray todos;
+    for (int b = 0; b < 256; ++b)
+        todos.append(char(b));
+    EXPECT_EQ(paraWindows1252(deWindows1252(todos)), todos);
+}
+
+TEST_F(SaidaPorta, LabelTextReachesFileAndNetworkPortsAsUtf8WithCrLf) {
+    SimuladorImpressora impressora;
+    const QString arquivo = caminho(QStringLiteral("porta.prn"));
+    gravarArquivo(arquivo, "conteúdo anterior mais longo que o novo, truncado");
+
+    ImprimirTextoPorta(kTextoAcentuado, arquivo);
+    ImprimirTextoPorta(kTextoAcentuado, impressora.endereco());
+
+    EXPECT_EQ(lerArquivo(arquivo), kTextoAcentuadoUtf8 + "\r\n");
+    const auto trabalhos = impressora.aguardarTrabalhos(1);
+    ASSERT_EQ(trabalhos.size(), 1);
+    EXPECT_EQ(trabalhos[0], kTextoAcentuadoUtf8 + "\r\n");
+}
+
+TEST_F(SaidaPorta, BlankLabelTextOpensNothing) {
+    SimuladorImpressora impressora;
+    const QString arquivo = caminho(QStringLiteral("nunca.prn"));
+    for (const QString& branco : {QString(), QStringLiteral("  \r\n\t ")}) {
+        ImprimirTextoPorta(branco, arquivo);
+        ImprimirTextoPorta(branco, impressora.endereco());
+    }
+    EXPECT_FALSE(QFile::exists(arquivo));
+    // A real job afterwards is the first and only one the printer saw.
+    ImprimirTextoPorta(QStringLiteral("X"), impressora.endereco());
+    EXPECT_EQ(impressora.aguardarTrabalhos(1), QList<QByteArray>{"X\r\n"});
+}
+
+TEST_F(SaidaPorta, LabelTextToAFailingPortRaisesTheConnectionMessage) {
+    SimuladorImpressora recusa(QStringLiteral("refuse"));
+    SimuladorImpressora travada(QStringLiteral("stall"));
+    const QStringList portas = {
+        caminho(QStringLiteral("sem/pasta/porta.prn")), // cannot be created
+        recusa.endereco(),                              // connection refused
+        travada.endereco(),                             // accepts, never reads
+        QStringLiteral("tcp://"),                       // no host
+    };
+    for (const QString& porta : portas) {
+        try {
+            ImprimirTextoPorta(QStringLiteral("^XA^XZ"), porta);
+            ADD_FAILURE() << "no failure for " << porta.toStdString();
+        } catch (const ErroImpressao& e) {
+            EXPECT_EQ(e.mensagem(), QStringLiteral("Problemas ao abrir conexão com a porta ") +
+                                        porta + QStringLiteral(" da impressora !"));
+        }
+    }
+}
+
+TEST_F(SaidaPorta, PrintFileArrivesAsOneWindows1252LineOnFileAndNetworkPorts) {
+    SimuladorImpressora impressora;
+    const QString impressao = caminho(QStringLiteral("etiqueta_123"));
+    // Three lines as the record layouts write them (CR LF), plus other line ends.
+    gravarArquivo(impressao, "^XA\r\n^FD" + kTextoAcentuado1252 + "\r\n^XZ\r\n\n\rfim");
+    const QByteArray esperado = "^XA^FD" + kTextoAcentuado1252 + "^XZfim\r\n";
+    const QString porta = caminho(QStringLiteral("LPT1"));
+
+    MensagensCapturadas mensagens;
+    EXPECT_FALSE(EnviarArquivoPorta(impressao, porta, mensagens.receptor()));
+    EXPECT_FALSE(EnviarArquivoPorta(impressao, impressora.endereco(), mensagens.receptor()));
+
+    EXPECT_TRUE(mensagens.lista().isEmpty());
+    EXPECT_EQ(lerArquivo(porta), esperado);
+    EXPECT_EQ(impressora.aguardarTrabalhos(1), QList<QByteArray>{esperado});
+}
+
+TEST_F(SaidaPorta, PrintFileWithoutContentSendsNothing) {
+    const QString impressao = caminho(QStringLiteral("vazio"));
+    gravarArquivo(impressao, "\r\n\r\n");
+    const QString porta = caminho(QStringLiteral("porta.prn"));
+    MensagensCapturadas mensagens;
+    EXPECT_FALSE(EnviarArquivoPorta(impressao, porta, mensagens.receptor()));
+    EXPECT_FALSE(QFile::exists(porta));
+    EXPECT_TRUE(mensagens.lista().isEmpty());
+}
+
+TEST_F(SaidaPorta, MissingPrintFileFailsWithoutAMessage) {
+    const QString porta = caminho(QStringLiteral("porta.prn"));
+    MensagensCapturadas mensagens;
+    EXPECT_TRUE(
+        EnviarArquivoPorta(caminho(QStringLiteral("nao_existe")), porta, mensagens.receptor()));
+    EXPECT_TRUE(EnviarArquivoPorta(QString(), porta, mensagens.receptor()));
+    EXPECT_TRUE(mensagens.lista().isEmpty());
+    EXPECT_FALSE(QFile::exists(porta));
+}
+
+TEST_F(SaidaPorta, PrintFileFailuresAreToldWithFont20AndSound) {
+    SimuladorImpressora recusa(QStringLiteral("refuse"));
+    SimuladorImpressora travada(QStringLiteral("stall"));
+    const QString impressao = caminho(QStringLiteral("etiqueta_1"));
+    gravarArquivo(impressao, "^XA^XZ\r\n");
+    const QString semPasta = caminho(QStringLiteral("sem/pasta/porta.prn"));
+    const QString pasta = caminho(QStringLiteral("uma_pasta"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+
+    struct Caso {
+        QString arquivo;
+        QString porta;
+        QString mensagem;
+    };
+    const QList<Caso> casos = {
+        {impressao, semPasta,
+         QStringLiteral("Problemas ao abrir a porta ") + semPasta +
+             QStringLiteral(" da impressora !")},
+        {impressao, recusa.endereco(),
+         QStringLiteral("Problemas ao abrir a porta ") + recusa.endereco() +
+             QStringLiteral(" da impressora !")},
+        {impressao, travada.endereco(),
+         QStringLiteral("Problemas ao enviar dados para a impressora !")},
+        {pasta, caminho(QStringLiteral("porta.prn")),
+         QStringLiteral("Problemas ao acessar o arquivo de impressão \"") + pasta +
+             QStringLiteral("\"!")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porta.toStdString());
+        MensagensCapturadas mensagens;
+        EXPECT_TRUE(EnviarArquivoPorta(c.arquivo, c.porta, mensagens.receptor()));
+        ASSERT_EQ(mensagens.lista().size(), 1);
+        EXPECT_EQ(mensagens.lista()[0].texto, c.mensagem);
+        EXPECT_EQ(mensagens.lista()[0].tamanhoFonte, 20);
+        EXPECT_TRUE(mensagens.lista()[0].som);
+    }
+}
