@@ -18,7 +18,7 @@ target_link_options(korva_producao PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undef
 
 # Module texts in Spanish and English, compiled in as :/i18n/korva_<lang>.qm.
 # lupdate scans the sources of every library of the module.
-set(korva_tr_sources)
+set(korva_tr_sources ${CMAKE_CURRENT_LIST_DIR}/exports.cpp)
 foreach(lib korva_module korva_dialogs korva_devices korva_labels korva_reading korva_console)
   if(TARGET ${lib})
     get_target_property(src ${lib} SOURCES)

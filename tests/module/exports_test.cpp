@@ -123,21 +123,32 @@ TEST_F(Exports, LoadingCreatesTheSixSingletons) {
 }
 
 TEST_F(Exports, DBSyncConsumesTheSessionRowsAndSetsTheLanguage) {
+    // the toolkit's own texts and the module's
     const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+    const auto copy = [] {
+        return QCoreApplication::translate("TF_Erro", "Copiar informações técnicas");
+    };
     const struct {
         const char* rows;
         QString yes;
+        QString copy;
     } cases[] = {
-        {"('*BDE*LANGUAGE', '2', 1), ('*BDE*DEFAULT COMPANY', '1', 2)", QStringLiteral("&Sí")},
-        {"('*BDE*LANGUAGE', 'espanhol', 1)", QStringLiteral("&Sim")},
-        {"('*BDE*USER NAME', 'postgres', 1)", QStringLiteral("&Sim")},
-        {"('*BDE*LANGUAGE', '3', 1)", QStringLiteral("&Yes")},
-        {"", QStringLiteral("&Sim")}, // a second DBSync without new rows: language 1
+        {"('*BDE*LANGUAGE', '2', 1), ('*BDE*DEFAULT COMPANY', '1', 2)", QStringLiteral("&Sí"),
+         QStringLiteral("Copiar información técnica")},
+        {"('*BDE*LANGUAGE', 'espanhol', 1)", QStringLiteral("&Sim"),
+         QStringLiteral("Copiar informações técnicas")},
+        {"('*BDE*USER NAME', 'postgres', 1)", QStringLiteral("&Sim"),
+         QStringLiteral("Copiar informações técnicas")},
+        {"('*BDE*LANGUAGE', '3', 1)", QStringLiteral("&Yes"),
+         QStringLiteral("Copy technical information")},
+        // a second DBSync without new rows: language 1
+        {"", QStringLiteral("&Sim"), QStringLiteral("Copiar informações técnicas")},
     };
     for (const auto& c : cases) {
         leaveRows(c.rows);
         module().dbSync(nullptr, host, nullptr);
         EXPECT_EQ(yes(), c.yes) << c.rows;
+        EXPECT_EQ(copy(), c.copy) << c.rows;
         EXPECT_EQ(scalar(host, "select count(*) from korva.korva_session where name like '*BDE*%'"), "0");
     }
 }
