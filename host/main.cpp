@@ -2,6 +2,7 @@
 // QApplication and the database session, leaves the session parameters, loads
 // the module from its own folder and calls DBSync, Ex_F_ProducaoAutomatizada
 // and LibExit in that order.
+#include "headless.h"
 #include "host_options.h"
 #include "module/exports.h"
 #include "session_rows.h"
@@ -40,12 +41,16 @@ QStringList sessionParameters(PGconn* conn, const HostOptions& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (headlessRequested(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korva-host"));
-    const HostOptions o = parseHostOptions(QApplication::arguments());
+    QStringList arguments = QApplication::arguments();
+    const HeadlessOptions headless = takeHeadlessOptions(arguments);
+    const HostOptions o = parseHostOptions(arguments);
 
     if (!o.station.isEmpty())
         qputenv("ClientName", o.station.toLocal8Bit());
@@ -86,9 +91,14 @@ int main(int argc, char** argv) {
     int rc = 0;
     try {
         dbSync(nullptr, conn, nullptr);
-        exConsole(nullptr, o.modal);
-        if (!o.modal && !QApplication::topLevelWidgets().isEmpty())
-            QApplication::exec();
+        if (headless.active) {
+            exConsole(nullptr, false);
+            rc = runHeadless(headless, o.connInfo);
+        } else {
+            exConsole(nullptr, o.modal);
+            if (!o.modal && !QApplication::topLevelWidgets().isEmpty())
+                QApplication::exec();
+        }
     } catch (const std::exception& e) {
         rc = fail(QStringLiteral("the module failed: ") + QString::fromUtf8(e.what()));
     }

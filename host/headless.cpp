@@ -1,0 +1,293 @@
+#include "headless.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <libpq-fe.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// The signal handler only writes a byte; the event loop does the stopping.
+int g_pipeSinal[2] = {-1, -1};
+
+void aoSinal(int) {
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_pipeSinal[1], &c, 1);
+}
+
+bool instalarSinais() {
+    if (::pipe2(g_pipeSinal, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    struct sigaction sa {};
+    sa.sa_handler = aoSinal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    return ::sigaction(SIGINT, &sa, nullptr) == 0 && ::sigaction(SIGTERM, &sa, nullptr) == 0;
+}
+
+void saida(const QString& linha) {
+    std::fputs(linha.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void aviso(const QString& linha) {
+    std::fprintf(stderr, "korva-host: %s\n", qPrintable(linha));
+}
+
+// One printable output line whatever the text holds (controllers send anything).
+QString numaLinha(const QString& s) {
+    QString out;
+    for (const QChar c : s) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+            out += QLatin1Char('\\') + c;
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+struct FechaConexao {
+    void operator()(PGconn* c) const { PQfinish(c); }
+};
+struct LimpaResultado {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Resultado = std::unique_ptr<PGresult, LimpaResultado>;
+
+// Watches korva_pcp.producao_automatica on its own connection (the module's
+// connection belongs to the module) and prints each new row once.
+class ObservadorProducao {
+public:
+    bool abrir(const QString& connInfo) {
+        m_con.reset(PQconnectdb(connInfo.toUtf8().constData()));
+        if (PQstatus(m_con.get()) != CONNECTION_OK) {
+            aviso(QStringLiteral("cannot watch the production log: ") +
+                  QString::fromUtf8(PQerrorMessage(m_con.get())).trimmed());
+            return false;
+        }
+        Resultado(PQexec(m_con.get(), "SET default_transaction_read_only = on"));
+        Resultado r(PQexec(
+            m_con.get(),
+            "SELECT coalesce(max(id_producao_automatica), 0) FROM korva_pcp.producao_automatica"));
+        if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+            return false;
+        m_ultimo = QByteArray(PQgetvalue(r.get(), 0, 0));
+        return true;
+    }
+
+    void imprimirNovas() {
+        if (!m_con)
+            return;
+        const char* valores[] = {m_ultimo.constData()};
+        Resultado r(PQexecParams(
+            m_con.get(),
+            "SELECT id_producao_automatica, to_char(data_criacao, 'DD/MM/YYYY HH24:MI:SS'), "
+            "coalesce(id_linha_producao::text, ''), coalesce(id_pre_etiqueta::text, ''), "
+            "coalesce(id_lote_entrada::text, ''), coalesce(mensagem_erro, ''), "
+            "coalesce(string_plc, '') "
+            "FROM korva_pcp.producao_automatica WHERE id_producao_automatica > $1::bigint "
+            "ORDER BY id_producao_automatica LIMIT 1000",
+            1, nullptr, valores, nullptr, nullptr, 0));
+        if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+            if (PQstatus(m_con.get()) == CONNECTION_BAD)
+                PQreset(m_con.get());
+            return;
+        }
+        const auto campo = [&](int i, int c) {
+            return QString::fromUtf8(PQgetvalue(r.get(), i, c));
+        };
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            saida(QStringLiteral(
+                      "producao id=%1 data=\"%2\" linha=%3 pre_etiqueta=%4 lote_entrada=%5 "
+                      "mensagem=\"%6\" plc=\"%7\"")
+                      .arg(campo(i, 0), campo(i, 1), campo(i, 2), campo(i, 3), campo(i, 4),
+                           numaLinha(campo(i, 5)), numaLinha(campo(i, 6))));
+            m_ultimo = QByteArray(PQgetvalue(r.get(), i, 0));
+        }
+    }
+
+private:
+    std::unique_ptr<PGconn, FechaConexao> m_con;
+    QByteArray m_ultimo = "0";
+};
+
+QWidget* janelaConsole() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("F_ProducaoAutomatizada"))
+            return w;
+    return nullptr;
+}
+
+// The reading thread is a child of the window while it exists.
+bool threadRodando(QWidget* janela) {
+    if (!janela)
+        return false;
+    for (QThread* t : janela->findChildren<QThread*>())
+        if (t->isRunning())
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool headlessRequested(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--headless") == 0)
+            return true;
+    return false;
+}
+
+HeadlessOptions takeHeadlessOptions(QStringList& arguments) {
+    HeadlessOptions h;
+    for (qsizetype i = 1; i < arguments.size();) {
+        const QString a = arguments[i];
+        if (a == QLatin1String("--headless")) {
+            h.active = true;
+            arguments.removeAt(i);
+        } else if (a == QLatin1String("--line") && i + 1 < arguments.size()) {
+            h.line = arguments[i + 1];
+            arguments.remove(i, 2);
+        } else if (a.startsWith(QLatin1String("--line="))) {
+            h.line = a.mid(7);
+            arguments.removeAt(i);
+        } else {
+            if (a == QLatin1String("--help") || a == QLatin1String("-h"))
+                std::printf(
+                    "Headless operation (no screen needed):\n"
+                    "  --headless --line ID [--station NAME]  run line ID with the console "
+                    "offscreen, printing\n"
+                    "      every status text (\"status ...\") and every new production-log row\n"
+                    "      (\"producao ...\"), one line each, until SIGINT/SIGTERM.\n\n");
+            ++i;
+        }
+    }
+    bool ok = false;
+    h.line.toLongLong(&ok);
+    if (h.active && !ok) {
+        std::fprintf(stderr, "korva-host: --headless needs --line ID (the production line's id)\n");
+        std::exit(2);
+    }
+    if (!h.active && !h.line.isEmpty()) {
+        std::fprintf(stderr, "korva-host: --line is only for --headless\n");
+        std::exit(2);
+    }
+    return h;
+}
+
+int runHeadless(const HeadlessOptions& options, const QString& connInfo) {
+    QCoreApplication::processEvents();
+    QPointer<QWidget> janela = janelaConsole();
+    auto* linhas =
+        janela ? janela->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1")) : nullptr;
+    auto* inicio = janela ? janela->findChild<QPushButton*>(QStringLiteral("btnInicio")) : nullptr;
+    auto* status = janela ? janela->findChild<QLineEdit*>(QStringLiteral("edtprogresso")) : nullptr;
+    if (!linhas || !inicio || !status) {
+        aviso(QStringLiteral("the module did not open the production console"));
+        return 1;
+    }
+
+    const qint64 idLinha = options.line.toLongLong();
+    int indice = -1;
+    QStringList disponiveis;
+    for (int i = 0; i < linhas->count(); ++i) {
+        disponiveis << QStringLiteral("%1 %2")
+                           .arg(linhas->itemData(i).toLongLong())
+                           .arg(linhas->itemText(i));
+        if (linhas->itemData(i).toLongLong() == idLinha)
+            indice = i;
+    }
+    if (indice < 0) {
+        aviso(QStringLiteral("line %1 is not available to this user; lines: %2")
+                  .arg(idLinha)
+                  .arg(disponiveis.join(QStringLiteral(", "))));
+        janela->close();
+        return 2;
+    }
+    linhas->setCurrentIndex(indice);
+
+    ObservadorProducao producao;
+    producao.abrir(connInfo);
+    // Connections to the window end with this function (the window may outlive it).
+    QObject ligacoes;
+    // Rows written before a status change are printed before it.
+    QObject::connect(status, &QLineEdit::textChanged, &ligacoes, [&producao](const QString& t) {
+        producao.imprimirNovas();
+        saida(QStringLiteral("status ") + numaLinha(t));
+    });
+    if (!instalarSinais()) {
+        aviso(QStringLiteral("cannot install the signal handlers"));
+        return 1;
+    }
+    saida(QStringLiteral("status ") + status->text());
+    inicio->click();
+    if (!threadRodando(janela)) {
+        aviso(QStringLiteral("the automation did not start: %1").arg(status->text()));
+        janela->close();
+        return 1;
+    }
+    aviso(QStringLiteral("running line %1 (%2) headless; Ctrl-C stops")
+              .arg(idLinha)
+              .arg(linhas->itemText(indice)));
+
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] { producao.imprimirNovas(); });
+    vigia.start(250);
+
+    int codigo = 0;
+    bool parando = false;
+    QDeadlineTimer prazoParada;
+    QTimer espera;
+    QObject::connect(&espera, &QTimer::timeout, [&] {
+        // The thread ends within a second of the request; give it some more.
+        if (threadRodando(janela) && !prazoParada.hasExpired())
+            return;
+        if (threadRodando(janela)) {
+            aviso(QStringLiteral("the reading thread did not end in time"));
+            codigo = 1;
+        }
+        espera.stop();
+        QCoreApplication::processEvents();
+        producao.imprimirNovas();
+        if (janela)
+            janela->close();
+        QCoreApplication::quit();
+    });
+    QSocketNotifier sinais(g_pipeSinal[0], QSocketNotifier::Read);
+    QObject::connect(&sinais, &QSocketNotifier::activated, [&] {
+        char buf[16];
+        while (::read(g_pipeSinal[0], buf, sizeof buf) > 0) {
+        }
+        if (parando)
+            return;
+        parando = true;
+        // "Parar", as the operator would press it, only while a thread runs
+        // (pressing it when stopped would start the line again).
+        if (threadRodando(janela))
+            inicio->click();
+        prazoParada = QDeadlineTimer(10000);
+        espera.start(50);
+    });
+    // The window closed some other way: nothing left to drive.
+    QObject::connect(janela, &QObject::destroyed, &ligacoes, [] { QCoreApplication::quit(); });
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QApplication::exec();
+    return codigo;
+}
