@@ -1,0 +1,13 @@
+#pragma once
+// CPU time of one thread of another process, from /proc: the scheduler's
+// nanoseconds on CPU (schedstat) when the kernel keeps them, else user plus
+// system clock ticks (stat).
+#include <QString>
+#include <optional>
+#include <sys/types.h>
+
+// The id of the first thread of `pid` whose name (comm) is `nome`.
+std::optional<pid_t> threadPorNome(pid_t pid, const QString& nome);
+
+// Nanoseconds the thread has spent on a CPU so far.
+std::optional<qint64> cpuDaThreadNs(pid_t pid, pid_t tid);
