@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QProcessEnvironment>
+#include <csignal>
 
 namespace korva::test {
 
@@ -34,6 +36,11 @@ bool ProcessoSim::terminar(int ms) {
     const bool ok = esperarAte([&] { return m_processo.state() == QProcess::NotRunning; }, ms);
     coletar();
     return ok;
+}
+
+void ProcessoSim::sinal(int numero) {
+    if (m_processo.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_processo.processId()), numero);
 }
 
 QString ProcessoSim::erros() {

@@ -21,6 +21,8 @@ public:
     // Waits for the process to exit; false when it did not within `ms`.
     bool terminar(int ms = 30000);
     int codigo() const { return m_processo.exitCode(); }
+    // Sends a signal (SIGINT, SIGTERM) to the running process.
+    void sinal(int numero);
     QString erros();
 
     // Standard output lines received so far.

@@ -1,0 +1,77 @@
+// ./run --headless: the real host and module run a Torfresma line offscreen,
+// fed by the simulator; status texts and production-log rows come out on
+// stdout and SIGINT stops the line cleanly.
+#include "processo_sim.h"
+#include "support/test_database.h"
+
+#include <QTcpServer>
+#include <csignal>
+#include <gtest/gtest.h>
+
+using korva::test::ProcessoSim;
+using korva::test::TestDatabase;
+
+namespace {
+
+const QString kHost = QStringLiteral(KORVA_HOST_PATH);
+
+quint16 portaLivre() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+class Headless : public ::testing::Test {
+protected:
+    TestDatabase db{"korva_demo_tpl"};
+    quint16 porta = portaLivre();
+
+    void SetUp() override {
+        // The line's own port, so parallel runs never meet; no error labels.
+        db.exec("UPDATE korva_pcp.linha_producao SET port_automatizacao = " +
+                std::to_string(porta) + ", imprime_etiqueta_erro = 0 WHERE id_linha_producao = 3");
+    }
+    QStringList argumentos(const QString& linha) const {
+        return {"--db", QString::fromStdString(db.connInfo()), "--headless", "--line", linha};
+    }
+};
+
+TEST_F(Headless, RunsTheLinePrintsStatusAndLogRowsAndStopsOnSigint) {
+    ProcessoSim host;
+    host.iniciar(kHost, argumentos("3"));
+    ASSERT_FALSE(host.esperarLinha("status ERP Disponível - Aguardando...", 30000).isEmpty())
+        << qPrintable(host.erros());
+
+    ProcessoSim torfresma;
+    torfresma.iniciar(QStringLiteral(KORVA_SIM_TORFRESMA),
+                      {"--connect", QStringLiteral("127.0.0.1:%1").arg(porta), "--box",
+                       "1003:1:1:21000", "--fail-word", "erro10", "--linger", "0"});
+    ASSERT_TRUE(torfresma.terminar());
+    EXPECT_EQ(torfresma.linhasCom("reply 400: ").size(), 2)
+        << qPrintable(torfresma.linhas().join('\n'));
+
+    // One line per new production-log row, in order.
+    EXPECT_FALSE(host.esperarLinha("producao ", 10000).isEmpty());
+    ASSERT_TRUE(korva::test::esperarAte([&] { return host.linhasCom("producao ").size() >= 2; }));
+    const QStringList linhas = host.linhasCom("producao ");
+    EXPECT_TRUE(linhas[0].contains("mensagem=\"ERROR_0004: ")) << qPrintable(linhas[0]);
+    EXPECT_TRUE(linhas[0].contains("plc=\"0000010030000000001R1001%21000g\""))
+        << qPrintable(linhas[0]);
+    EXPECT_TRUE(linhas[1].contains("mensagem=\"ERROR_0026: ")) << qPrintable(linhas[1]);
+    EXPECT_TRUE(linhas[1].contains("linha=3 ")) << qPrintable(linhas[1]);
+
+    host.sinal(SIGINT);
+    ASSERT_TRUE(host.terminar(20000));
+    EXPECT_EQ(host.codigo(), 0) << qPrintable(host.erros());
+    EXPECT_EQ(host.linhas().last(), "status Parado");
+}
+
+TEST_F(Headless, ALineNotOfferedToTheUserIsRefused) {
+    ProcessoSim host;
+    host.iniciar(kHost, argumentos("77"));
+    ASSERT_TRUE(host.terminar(30000));
+    EXPECT_EQ(host.codigo(), 2);
+    EXPECT_TRUE(host.erros().contains("line 77 is not available")) << qPrintable(host.erros());
+}
+
+} // namespace
