@@ -1,0 +1,211 @@
+#include "labels/parametros_etiqueta.h"
+
+#include "db/db.h"
+#include "labels/erro_impressao.h"
+#include "labels/imprimir_texto_porta.h"
+#include "module/utilitarios.h"
+
+namespace korva::labels {
+
+using db::Query;
+
+namespace {
+
+// Layout ids in messages: shortest decimal form (1, 12.5).
+QString textoId(double id) {
+    return db::formatFloat(id);
+}
+
+[[noreturn]] void falhar(const QString& mensagem) {
+    throw ErroImpressao(mensagem);
+}
+
+// The station's printer resolution: "1" 203 dpi, "2" 300, "3" 600; "1" when
+// the station has no scale parameters.
+QString resolucaoDaEstacao() {
+    Query q;
+    q.sql().add(QStringLiteral(" select B.RESOLUCAO_IMPRESSORA_ZEBRA "));
+    q.sql().add(QStringLiteral("   from korva_pcp.parametro_balanca b "));
+    q.sql().add(QStringLiteral("  where b.codigo_empresa = :codigo_empresa "));
+    q.sql().add(QStringLiteral("    and b.estacao = :estacao "));
+    q.setInteger(QStringLiteral("codigo_empresa"), EmpresaAtual());
+    q.setText(QStringLiteral("estacao"), NomeEstacao());
+    q.open();
+    if (q.eof())
+        return QStringLiteral("1");
+    return q.field(QStringLiteral("RESOLUCAO_IMPRESSORA_ZEBRA")).asString();
+}
+
+QString mensagemParametro(const TParametrosEtiqueta& p) {
+    const QString valor = p.valor.isValid() && !p.valor.isNull() ? p.valor.toString() : QString();
+    return QStringLiteral("Atenção Problemas no parâmetro ") + p.nome + QStringLiteral(" com valor ") +
+           valor + QStringLiteral(" e tipo de dados ") + QString::number(p.tipoDados);
+}
+
+// Binds one record to the statement parameter by its declared type; false
+// when the value does not fit the type.
+bool vincular(db::Param& destino, const TParametrosEtiqueta& p) {
+    if (!p.valor.isValid() || p.valor.isNull()) {
+        destino.setNull();
+        return p.tipoDados == ftString || p.tipoDados == ftInteger || p.tipoDados == ftFloat ||
+               p.tipoDados == ftDateTime;
+    }
+    bool ok = false;
+    switch (p.tipoDados) {
+    case ftString:
+        destino.setText(p.valor.toString());
+        return true;
+    case ftInteger: {
+        const qlonglong v = p.valor.toLongLong(&ok);
+        if (ok)
+            destino.setInteger(v);
+        return ok;
+    }
+    case ftFloat: {
+        const double v = p.valor.toDouble(&ok);
+        if (ok)
+            destino.setFloat(v);
+        return ok;
+    }
+    case ftDateTime: {
+        QDateTime v;
+        if (p.valor.metaType().id() == QMetaType::QDateTime)
+            v = p.valor.toDateTime();
+        else if (p.valor.metaType().id() == QMetaType::QDate)
+            v = p.valor.toDate().startOfDay();
+        else {
+            const double dias = p.valor.toDouble(&ok);
+            if (ok)
+                v = db::Field::fromDayNumber(dias);
+        }
+        if (!v.isValid())
+            return false;
+        destino.setDateTime(v);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Replaces every occurrence of `alvo`, ignoring case, but only when the text
+// holds it exactly as written.
+void substituir(QString& texto, const QString& alvo, const QString& valor) {
+    if (texto.contains(alvo, Qt::CaseSensitive))
+        texto.replace(alvo, valor, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+int TParametrosEtiquetaList::Add(PParametrosEtiqueta value) {
+    m_itens.emplace_back(value);
+    return int(m_itens.size()) - 1;
+}
+
+int TParametrosEtiquetaList::Add(const QString& nome, const QVariant& valor,
+                                 unsigned char tipoDados) {
+    return Add(new TParametrosEtiqueta{nome, valor, tipoDados});
+}
+
+PParametrosEtiqueta TParametrosEtiquetaList::Get(int index) const {
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return m_itens[std::size_t(index)].get();
+}
+
+PParametrosEtiqueta TParametrosEtiquetaList::GetParam(const QString& paramName) const {
+    const QString procurado = paramName.toUpper();
+    for (const auto& p : m_itens)
+        if (p->nome.toUpper() == procurado)
+            return p.get();
+    return nullptr;
+}
+
+QString preencherModelo(QString modelo, const std::vector<std::pair<QString, QString>>& colunas) {
+    for (const auto& [nome, texto] : colunas) {
+        substituir(modelo, QStringLiteral("<<") + nome + QStringLiteral(">>"), texto);
+        substituir(modelo, QStringLiteral("<<UNICODE ") + nome + QStringLiteral(">>"),
+                   HexParaWideString(texto));
+    }
+    return modelo;
+}
+
+bool TParametrosEtiquetaList::ImprimirEtiquetaZPL(const QString& porta, const QString& sqlFixa,
+                                                  const QString& resolucao,
+                                                  double idLayout) const {
+    const QString id = textoId(idLayout);
+    const QString codigoResolucao = resolucao.isEmpty() ? resolucaoDaEstacao() : resolucao;
+
+    QString sqlLayout;
+    QString modelo;
+    {
+        Query q;
+        q.sql().add(QStringLiteral(
+            "SELECT L.SQL, L.LAYOUT_ETIQUETA, L.LAYOUT_ETIQUETA_300dpi, L.LAYOUT_ETIQUETA_600dpi "));
+        q.sql().add(QStringLiteral("  FROM KORVA_VEN.LAYOUT_EXP L "));
+        q.sql().add(QStringLiteral(" WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT_EXP "));
+        q.sql().add(QStringLiteral("   AND L.NOVO_LAYOUT = 1 "));
+        q.setFloat(QStringLiteral("ID_LAYOUT_EXP"), idLayout);
+        q.open();
+        if (q.eof())
+            falhar(QStringLiteral("Layout Etiqueta (") + id +
+                   QStringLiteral(") não localizado. Por favor verifique."));
+        sqlLayout = q.field(QStringLiteral("SQL")).asString();
+        if (sqlLayout.trimmed().isEmpty())
+            falhar(QStringLiteral("O campo Comando SQL do Layout Etiqueta (") + id +
+                   QStringLiteral(") está vazio. Por favor verifique."));
+        struct Resolucao {
+            const char* codigo;
+            const char* coluna;
+            const char* dpi;
+        };
+        static const Resolucao kResolucoes[] = {
+            {"1", "LAYOUT_ETIQUETA", "203"},
+            {"2", "LAYOUT_ETIQUETA_300dpi", "300"},
+            {"3", "LAYOUT_ETIQUETA_600dpi", "600"},
+        };
+        for (const Resolucao& r : kResolucoes) {
+            if (codigoResolucao != QLatin1String(r.codigo))
+                continue;
+            modelo = q.field(QLatin1String(r.coluna)).asString();
+            if (modelo.trimmed().isEmpty())
+                falhar(QStringLiteral("O campo Código ZPL ") + QLatin1String(r.dpi) +
+                       QStringLiteral(" dpi do Layout Etiqueta (") + id +
+                       QStringLiteral(") está vazio. Por favor verifique."));
+        }
+    }
+
+    // The statement is the plant's own SQL; its values are always bound.
+    Query dados;
+    dados.setSql(sqlFixa.isEmpty() ? sqlLayout : sqlFixa);
+    const QStringList nomes = dados.paramNames();
+    for (const QString& nome : nomes)
+        if (!GetParam(nome))
+            falhar(QStringLiteral("Parâmetro (") + nome +
+                   QStringLiteral(") informado no SQL do Layout de Etiqueta (") + id +
+                   QStringLiteral(") não previsto na Rotina de Impressão"));
+    for (const QString& nome : nomes) {
+        const TParametrosEtiqueta& p = *GetParam(nome);
+        bool ok = false;
+        try {
+            ok = vincular(dados.param(nome), p);
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        if (!ok)
+            falhar(mensagemParametro(p));
+    }
+
+    dados.open();
+    for (; !dados.eof(); dados.next()) {
+        std::vector<std::pair<QString, QString>> colunas;
+        colunas.reserve(std::size_t(dados.fieldCount()));
+        for (int i = 0; i < dados.fieldCount(); ++i)
+            colunas.emplace_back(dados.fieldName(i), dados.field(i).asString());
+        ImprimirTextoPorta(preencherModelo(modelo, colunas), porta);
+        SetarDataUtilizacaoLayout(QString::fromLatin1(db::kDataBase), idLayout);
+    }
+    return true;
+}
+
+} // namespace korva::labels
