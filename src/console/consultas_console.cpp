@@ -1,0 +1,168 @@
+#include "console/consultas_console.h"
+
+namespace ConsultasConsole {
+
+namespace {
+
+// The filters every line list of the console shares.
+QStringList filtrosLinha() {
+    return {
+        QStringLiteral(" where l.codigo_empresa in (select ep.codigo_empresa from korva.empresas_permitidas ep)"),
+        QStringLiteral("   and l.ativa = 1"),
+        QStringLiteral("   and l.utiliza_esteira_automatizada = 1"),
+        QStringLiteral("   and exists (select 1 from korva_pcp.usuario_linha_producao u"),
+        QStringLiteral("                where u.id_linha_producao = l.id_linha_producao"),
+        QStringLiteral("                  and u.usuario = trim(user))"),
+    };
+}
+
+} // namespace
+
+QStringList Q_Empresa() {
+    QStringList s{
+        QStringLiteral("select * from ("),
+        QStringLiteral("select 0::bigint id_linha_producao, 1 codigo_empresa, 'TODAS'::varchar descricao,"),
+        QStringLiteral("       null::integer codigo_almoxarifado_producao, null::varchar FORNECEDOR_ESTEIRA_AUTOMAT,"),
+        QStringLiteral("       1::smallint UTILIZA_ESTEIRA_AUTOMATIZADA, null::bigint ID_LAYOUT_PRE_ETQ_PRODUTO,"),
+        QStringLiteral("       null::integer LAYOUT_PRE_ETQ_QUANTIDADE, null::varchar TIPO_PROCESSO,"),
+        QStringLiteral("       null::integer CODIGO_FABRICA, null::smallint DESATIVAR_CONTROLE_PC_PRODUZ,"),
+        QStringLiteral("       null::smallint PERMITE_SELECIONAR_OP, null::smallint LOTE_ABATE_ETIQUETA_OP_DESTINO,"),
+        QStringLiteral("       null::smallint INFORMAR_QTDE_PECAS, null::smallint POSSUI_ETAPAS_PRODUCAO,"),
+        QStringLiteral("       null::smallint LOCALIZA_OP_SAID_PROD_CODBARRA, null::smallint IDENTIFICA_PRODUTO_PRODUZIR,"),
+        QStringLiteral("       null::smallint PERMITE_ALT_DT_IMPRES_SD_PRD, null::bigint ID_LAYOUT_ETQ_ENTRADA_DESOSSA,"),
+        QStringLiteral("       null::bigint ID_LAYOUT_PRE_ETQ_ERRO, 1::smallint IMPRIME_ETIQUETA_ERRO,"),
+        QStringLiteral("       7000 timeout_pesagem, null::varchar host_automatizacao, null::integer port_automatizacao"),
+        QStringLiteral("union all"),
+        QStringLiteral("select l.id_linha_producao, l.codigo_empresa, l.descricao, l.codigo_almoxarifado_producao,"),
+        QStringLiteral("       l.fornecedor_esteira_automat, l.utiliza_esteira_automatizada, l.id_layout_pre_etq_produto,"),
+        QStringLiteral("       l.layout_pre_etq_quantidade, l.tipo_processo, l.codigo_fabrica,"),
+        QStringLiteral("       l.desativar_controle_pc_produz, l.permite_selecionar_op, l.lote_abate_etiqueta_op_destino,"),
+        QStringLiteral("       l.informar_qtde_pecas, l.possui_etapas_producao, l.localiza_op_said_prod_codbarra,"),
+        QStringLiteral("       l.identifica_produto_produzir, l.permite_alt_dt_impres_sd_prd,"),
+        QStringLiteral("       l.id_layout_etq_entrada_desossa, l.id_layout_pre_etq_erro, l.imprime_etiqueta_erro,"),
+        QStringLiteral("       l.timeout_pesagem, l.host_automatizacao, l.port_automatizacao"),
+        QStringLiteral("  from korva_pcp.linha_producao l"),
+    };
+    s += filtrosLinha();
+    s += QStringList{
+        QStringLiteral(") linhas"),
+        // "TODAS" heads the list, the lines follow by name.
+        QStringLiteral("order by case when id_linha_producao = 0 then 0 else 1 end, descricao"),
+    };
+    return s;
+}
+
+QStringList Q_ValidaTodasLinhasAplipack() {
+    QStringList s{
+        QStringLiteral("select l.id_linha_producao, l.codigo_empresa, l.descricao, l.timeout_pesagem,"),
+        QStringLiteral("       l.host_automatizacao, l.port_automatizacao"),
+        QStringLiteral("  from korva_pcp.linha_producao l"),
+    };
+    s += filtrosLinha();
+    s += QStringList{
+        QStringLiteral("   and l.fornecedor_esteira_automat = 'Aplipack'"),
+        QStringLiteral(" order by l.descricao"),
+    };
+    return s;
+}
+
+QStringList Q_Parametros() {
+    return {
+        QStringLiteral("select coalesce(p.producao::text, '') PRODUCAO,"),
+        QStringLiteral("       coalesce(p.reprocessamento::text, '') REPROCESSAMENTO,"),
+        QStringLiteral("       coalesce(p.reclassificacao::text, '') RECLASSIFICACAO,"),
+        QStringLiteral("       p.miudos, p.desossa,"),
+        QStringLiteral("       to_char(p.hora_inicio_dia, 'HH24:MI') hora_inicio_dia,"),
+        QStringLiteral("       to_char(LOCALTIMESTAMP(0), 'HH24:MI') hora_transacao,"),
+        QStringLiteral("       p.atualiza_tara_embalagem, p.informar_layout_reprocesso,"),
+        QStringLiteral("       p.impressao_automatica_producao, p.impressao_automatica_miudos,"),
+        QStringLiteral("       p.impressao_automatica_tendal, p.sql_carne_com_osso,"),
+        QStringLiteral("       p.utiliza_estocagem_producao, p.utiliza_estocagem_miudos,"),
+        QStringLiteral("       p.tipo_mov_industrializado, p.tara_carretilha, p.tara_gancheira,"),
+        QStringLiteral("       p.desmontar_pallet_ler_etq_exp,"),
+        QStringLiteral("       coalesce(pp.habilitado_ue, 0) habilitado_ue,"),
+        QStringLiteral("       p.imprime_lote_abate_testeira, p.utiliza_controle_paradas, p.id_motivo_estorno,"),
+        QStringLiteral("       n.imprime_empresa, e.sif"),
+        QStringLiteral("  from korva_pcp.parametros p"),
+        QStringLiteral("  join korva_pcp.parametro_numero_etiqueta n on n.codigo_empresa = p.codigo_empresa"),
+        QStringLiteral("  join korva_fis.empresa e on e.codigo_empresa = p.codigo_empresa"),
+        QStringLiteral("  left join korva_pec.parametros pp on pp.codigo_empresa = p.codigo_empresa"),
+        QStringLiteral(" where p.codigo_empresa = :codigo_empresa"),
+    };
+}
+
+QStringList Q_ParametrosProducao() {
+    // The station row with its default scale item. The full scale-parameter
+    // statement (item values over station values) belongs to the device
+    // layer and replaces this one when that layer is part of the module; the
+    // console itself only needs the station's printer ports from it.
+    return {
+        QStringLiteral("SELECT /*ROTINASBALANCA*/ P.*, PBI.ID_PARAMETRO_BALANCA_ITEM, PBI.COMUNICACAO,"),
+        QStringLiteral("       PBI.IP, PBI.IP_PORTA"),
+        QStringLiteral("  FROM KORVA_PCP.PARAMETRO_BALANCA P"),
+        QStringLiteral("  LEFT JOIN KORVA_PCP.PARAMETRO_BALANCA_ITEM PBI"),
+        QStringLiteral("    ON PBI.ID_PARAMETRO_BALANCA = P.ID_PARAMETRO_BALANCA"),
+        QStringLiteral(" WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+        QStringLiteral("   AND P.ESTACAO = :NOME_ESTACAO"),
+        QStringLiteral("   AND COALESCE(PBI.PADRAO, 1) = 1"),
+        QStringLiteral(" LIMIT 1"),
+    };
+}
+
+QStringList Q_Processo() {
+    return {
+        QStringLiteral("SELECT LPP.ID_PROCESSO, P.DESCRICAO DESCRICAO_PROCESSO,"),
+        QStringLiteral("       LPP.PESAGEM_ENTRADA,"),
+        QStringLiteral("       CASE LPP.PESAGEM_ENTRADA WHEN 'A' THEN 'Automática' ELSE 'Manual' END DESCRICAO_PESAGEM_ENTRADA,"),
+        QStringLiteral("       LPP.PESAGEM_SAIDA,"),
+        QStringLiteral("       CASE LPP.PESAGEM_SAIDA WHEN 'A' THEN 'Automática' ELSE 'Manual' END DESCRICAO_PESAGEM_SAIDA,"),
+        QStringLiteral("       LPP.AGRUPAR, LPP.IMPRIMIR_ETIQUETA, LPP.CODIGO_ALMOXARIFADO, LPP.SEQUENCIA,"),
+        QStringLiteral("       (SELECT COUNT(1) FROM KORVA_PCP.LINHA_PRODUCAO_PROCESSO X"),
+        QStringLiteral("         WHERE X.ID_LINHA_PRODUCAO = LPP.ID_LINHA_PRODUCAO"),
+        QStringLiteral("           AND X.AGRUPAR = LPP.AGRUPAR) POSSUI_PROCESSO_IRMAO"),
+        QStringLiteral("  FROM KORVA_PCP.LINHA_PRODUCAO_PROCESSO LPP"),
+        QStringLiteral("  JOIN KORVA_PCP.PROCESSO P ON P.ID_PROCESSO = LPP.ID_PROCESSO"),
+        QStringLiteral(" WHERE LPP.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO"),
+        QStringLiteral("   AND LPP.PESAGEM_SAIDA = 'M'"),
+        QStringLiteral(" ORDER BY LPP.SEQUENCIA"),
+    };
+}
+
+QStringList MainTable() {
+    // One day through the creation-date index (a range on the column, no
+    // function on it), one page at a time below the last id already shown.
+    return {
+        QStringLiteral("select * from ("),
+        QStringLiteral("select pa.id_producao_automatica, pa.id_pre_etiqueta::text id_pre_etiqueta,"),
+        QStringLiteral("       pa.id_linha_producao, pa.data_criacao, pa.mensagem_erro mensagem, le.data_etiqueta,"),
+        QStringLiteral("       coalesce(le.id_tabela_pcp, pa.id_tabela_pcp) op, le.numero_caixa,"),
+        QStringLiteral("       le.peso + case when coalesce(pr.tara_producao, 0) = 0 then le.tara_total"),
+        QStringLiteral("                      else pr.tara_producao end peso,"),
+        QStringLiteral("       case when coalesce(pr.tara_producao, 0) = 0 then le.tara_total"),
+        QStringLiteral("            else pr.tara_producao end tara,"),
+        QStringLiteral("       coalesce(le.peso, pe.peso_liquido) peso_liquido,"),
+        QStringLiteral("       pr.codigo_produto, pr.descricao descproduto, le.quantidade qtd_pecas"),
+        QStringLiteral("  from korva_pcp.producao_automatica pa"),
+        QStringLiteral("  join korva_pcp.pre_etiqueta pe on pe.id_pre_etiqueta = pa.id_pre_etiqueta"),
+        QStringLiteral("  join korva_ven.produto pr on pr.sequencial_produto = pe.sequencial_produto"),
+        QStringLiteral("  left join korva_pcp.lote_entrada le on le.id_lote_entrada = pa.id_lote_entrada"),
+        QStringLiteral(" where pa.origem_automatica = 1"),
+        QStringLiteral("   and pa.data_criacao >= :data_criacao"),
+        QStringLiteral("   and pa.data_criacao < :data_criacao + interval '1 day'"),
+        QStringLiteral("   and (:id_linha_producao = 0 or coalesce(pa.id_linha_producao, 0) = :id_linha_producao)"),
+        QStringLiteral("union all"),
+        QStringLiteral("select pa.id_producao_automatica, null, pa.id_linha_producao, pa.data_criacao,"),
+        QStringLiteral("       pa.mensagem_erro, null, null, null, null, null, null, null, null, null"),
+        QStringLiteral("  from korva_pcp.producao_automatica pa"),
+        QStringLiteral(" where pa.id_pre_etiqueta is null"),
+        QStringLiteral("   and pa.data_criacao >= :data_criacao"),
+        QStringLiteral("   and pa.data_criacao < :data_criacao + interval '1 day'"),
+        QStringLiteral("   and (:id_linha_producao = 0 or coalesce(pa.id_linha_producao, 0) = :id_linha_producao)"),
+        QStringLiteral(") MainTable"),
+        QStringLiteral(" where id_producao_automatica < :ultimo_id"),
+        QStringLiteral(" order by id_producao_automatica desc"),
+        QStringLiteral(" limit :registros"),
+    };
+}
+
+} // namespace ConsultasConsole

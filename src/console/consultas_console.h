@@ -1,0 +1,21 @@
+#pragma once
+// The statements the console window runs itself, line by line.
+#include <QStringList>
+
+namespace ConsultasConsole {
+
+// Lines of the user ("TODAS" first); also the current line's settings.
+QStringList Q_Empresa();
+// The user's Aplipack lines (the "TODAS" entry runs as one of them).
+QStringList Q_ValidaTodasLinhasAplipack();
+// Production parameters of a company (:codigo_empresa).
+QStringList Q_Parametros();
+// The station's default scale and printer settings (:CODIGO_EMPRESA, :NOME_ESTACAO).
+QStringList Q_ParametrosProducao();
+// Processes of a line with manual exit weighing (:ID_LINHA_PRODUCAO).
+QStringList Q_Processo();
+// One page of the day's automatic-production rows, newest first
+// (:data_criacao, :id_linha_producao (0 = all), :ultimo_id, :registros).
+QStringList MainTable();
+
+} // namespace ConsultasConsole

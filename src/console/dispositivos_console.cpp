@@ -1,0 +1,87 @@
+// The device handlers of the console: each puts the last text received into
+// its hand-over field, where the reading thread picks it up. Also the TCP
+// probe, the error-table button and the error label.
+#include "console/producao_automatizada.h"
+#include "module/exception_router.h"
+#include "module/module_settings.h"
+#include "reading/enlace_controlador.h"
+
+#include <QMessageBox>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+void TF_ProducaoAutomatizada::DataPacketLeitorPacket(const QString& Str) {
+    m_troca.escrever(TrocaDispositivos::vRetornoComPortLeitor, Str.trimmed());
+}
+
+void TF_ProducaoAutomatizada::DataPacketBalancaPacket(const QString& Str) {
+    m_troca.escrever(TrocaDispositivos::vRetornoComPortBalanca, Str.trimmed());
+}
+
+void TF_ProducaoAutomatizada::ssClientBalancaRead(QTcpSocket* socket) {
+    m_troca.escrever(TrocaDispositivos::vRetornossClientBalanca,
+                     EnlaceControlador::textoRecebido(socket->readAll()));
+}
+
+void TF_ProducaoAutomatizada::ssClientAutomatizacaoRead(QTcpSocket* socket) {
+    m_troca.escrever(TrocaDispositivos::vRetornossClientAutomatizacao,
+                     EnlaceControlador::textoRecebido(socket->readAll()).trimmed());
+}
+
+void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(QTcpSocket* socket) {
+    m_troca.escrever(TrocaDispositivos::vRetornossServerAutomatizacao,
+                     EnlaceControlador::textoRecebido(socket->readAll()));
+}
+
+void TF_ProducaoAutomatizada::ligarClienteAutomatizacao(QTcpSocket* socket) {
+    connect(socket, &QTcpSocket::readyRead, this,
+            [this, socket] { korva::guarded(this, [this, socket] { ssClientAutomatizacaoRead(socket); }); });
+    // ssClientAutomatizacaoError: socket errors are swallowed; a broken
+    // controller connection shows only as the absence of new texts.
+}
+
+void TF_ProducaoAutomatizada::ligarServidorAutomatizacao(QTcpServer* servidor) {
+    connect(servidor, &QTcpServer::newConnection, this, [this, servidor] {
+        while (QTcpSocket* conexao = servidor->nextPendingConnection()) {
+            connect(conexao, &QTcpSocket::readyRead, this, [this, conexao] {
+                korva::guarded(this, [this, conexao] { ssServerAutomatizacaoClientRead(conexao); });
+            });
+            // ssServerAutomatizacaoClientError: swallowed like the client's.
+            // A connection that goes away is released, so a controller that
+            // connects and disconnects in a loop leaves nothing behind.
+            connect(conexao, &QTcpSocket::disconnected, conexao, &QObject::deleteLater);
+        }
+    });
+}
+
+bool TF_ProducaoAutomatizada::PortIsOpen(int APort, const QString& AAddress) {
+    try {
+        QTcpSocket cliente;
+        cliente.connectToHost(AAddress, quint16(APort));
+        const bool aberta = cliente.waitForConnected(200);
+        cliente.abort();
+        return aberta;
+    } catch (...) {
+        return false;
+    }
+}
+
+void TF_ProducaoAutomatizada::Button1Click() {
+    const QString host = korva::ModuleSettings::instance()
+                             .value(QStringLiteral("automacao/host_ping"), QStringLiteral("127.0.0.1"))
+                             .toString();
+    QMessageBox::information(this, QString(),
+                             PortIsOpen(9095, host) ? QStringLiteral("OPEN") : QStringLiteral("NOT OPEN"));
+}
+
+void TF_ProducaoAutomatizada::btnTabelaErrosClick() {
+    // The printable error table (preview of the report) comes with its own change.
+    QMessageBox::information(this, windowTitle(),
+                             tr("A Tabela de Erros PLC/ERP ainda não está disponível nesta versão."));
+}
+
+bool TF_ProducaoAutomatizada::ImpressaoErro(int /*qtd*/, double /*idioma*/, const QString& /*NumeroCaixa*/) {
+    // Error labels are printed by the label generation thread, which is not
+    // part of the module yet: nothing is printed, and the caller is told so.
+    return false;
+}

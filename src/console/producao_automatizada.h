@@ -1,0 +1,168 @@
+#pragma once
+// The production console: the one window of the module. The operator picks a
+// line and a date, starts and stops the reading thread, and watches the
+// status line, the day's records and the monitor log.
+//
+// Files by concern: producao_automatizada.cpp (window events, the thread's
+// view of the console), janela_layout.cpp (widgets and texts),
+// grade_producao.cpp (grid model and colours), inicio_parada.cpp (start,
+// stop, restart), dispositivos_console.cpp (device handlers, probe),
+// monitor_console.cpp (status line and monitor log), consultas_console.cpp
+// (the window's statements).
+#include "reading/console_leitura.h"
+#include "reading/registro.h"
+#include "reading/troca_dispositivos.h"
+
+#include <QDialog>
+#include <atomic>
+#include <vector>
+
+class EditorData;
+class ModeloGradeProducao;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class QTimer;
+class TThreadLeitura;
+
+class TF_ProducaoAutomatizada : public QDialog, public ConsoleLeitura {
+    Q_OBJECT
+public:
+    explicit TF_ProducaoAutomatizada(QWidget* parent = nullptr);
+    ~TF_ProducaoAutomatizada() override;
+
+    // Start and stop of the automation (true = start). Stopping acts on
+    // `alvo`, the thread being stopped (the current one when null).
+    void IniciarPararProcesso(bool iniciar, TThreadLeitura* alvo = nullptr);
+    void AtualizarBotaoInicio();
+    // On-terminate handler of every reading thread.
+    void ExecutarDepoisThread(TThreadLeitura* Sender);
+    // TCP reachability probe, 200 ms timeout; never raises.
+    static bool PortIsOpen(int APort, const QString& AAddress);
+
+    // Device handlers: each stores the last text received in its hand-over field.
+    void DataPacketLeitorPacket(const QString& Str);
+    void DataPacketBalancaPacket(const QString& Str);
+    void ssClientBalancaRead(QTcpSocket* socket);
+    void ssClientAutomatizacaoRead(QTcpSocket* socket);
+    void ssServerAutomatizacaoClientRead(QTcpSocket* socket);
+
+    // ConsoleLeitura
+    Registro linhaSelecionada() const override;
+    Registro parametros() const override { return m_parametros; }
+    Registro processoAtual() const override { return m_processo; }
+    QList<Registro> todasLinhasAplipack() const override { return m_todasAplipack; }
+    QString estacao() const override;
+    QObject* contexto() override { return this; }
+    void ligarClienteAutomatizacao(QTcpSocket* socket) override;
+    void ligarServidorAutomatizacao(QTcpServer* servidor) override;
+    void advertencia(const QString& texto) override;
+    void limparMonitor() override;
+    void Monitoragem(const QString& FMsg) override;
+    void btnatualizarClick() override;
+    TrocaDispositivos& troca() override { return m_troca; }
+    void definirErroThread(bool erro) override { vErroThread = erro; }
+    void definirReiniciaThread(bool reinicia) override { vReiniciaThread = reinicia; }
+    bool reiniciaThreadMarcado() const override { return m_reiniciaMarcado; }
+    bool ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa) override;
+
+    // Widgets, by the names the module knows them by (tests drive them).
+    QFrame* Panel1 = nullptr;
+    QComboBox* DBLookupComboBox1 = nullptr;
+    EditorData* cxDateEdit1 = nullptr;
+    QLineEdit* edtestacao = nullptr;
+    QFrame* pnInicio = nullptr;
+    QPushButton* btnInicio = nullptr;
+    QLineEdit* edtprogresso = nullptr;
+    QPushButton* Button1 = nullptr;
+    QSpinBox* SpinEdit1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QPushButton* btnatualizar = nullptr;
+    QPushButton* btnTabelaErros = nullptr;
+    QFrame* Panel3 = nullptr;
+    QTableView* cxGrid1 = nullptr;
+    ModeloGradeProducao* MainTable = nullptr;
+    QFrame* pnLegenda = nullptr;
+    QFrame* pnERROR_9999 = nullptr;
+    QFrame* pnERROR_0005 = nullptr;
+    QCheckBox* cbMonitorar = nullptr;
+    QCheckBox* cbReiniciaThread = nullptr;
+    QFrame* pnlLog = nullptr;
+    QPlainTextEdit* mmMonitorar = nullptr;
+    QTimer* TimerThread = nullptr;
+
+    // True between start and stop (the start button's caption is "Parar").
+    bool processoAtivo() const { return m_processoAtivo; }
+    // Window close allowed from the title bar (false while running).
+    bool fechamentoPermitido() const;
+    static QColor corPainelParado();
+    static QColor corPainelExecutando();
+    static QColor corPainelDesabilitado();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // janela_layout.cpp
+    void montarJanela();
+    void retranslate();
+    void pintarPainelInicio(const QColor& cor);
+
+    // producao_automatizada.cpp
+    void FormShow();
+    void FormClose();
+    void Q_EmpresaAfterScroll();
+    void abrirLinhas();
+    void reabrirParametros();
+    void reabrirProcesso();
+    void definirBotoesTitulo(bool fechar);
+
+    // inicio_parada.cpp
+    void btnInicioClick();
+    void criarThreadEIniciar();
+    void TimerThreadTimer();
+
+    // monitor_console.cpp
+    void edtprogressoChange();
+    void cbMonitorarClick();
+
+    // dispositivos_console.cpp
+    void btnTabelaErrosClick();
+    void Button1Click();
+
+    std::vector<Registro> m_linhas; // Q_Empresa
+    QList<Registro> m_todasAplipack; // Q_ValidaTodasLinhasAplipack
+    Registro m_parametros;           // Q_Parametros
+    Registro m_parametrosProducao;   // Q_ParametrosProducao
+    Registro m_processo;             // Q_Processo (current row)
+
+    TrocaDispositivos m_troca;
+    std::atomic<bool> vErroThread{false};
+    std::atomic<bool> vReiniciaThread{false};
+    std::atomic<bool> m_reiniciaMarcado{false};
+    int codControleConexao = 0;
+    bool m_processoAtivo = false;
+    bool m_mostrada = false;
+
+    QLabel* lbLinha = nullptr;
+    QLabel* lbData = nullptr;
+    QLabel* lbEstacao = nullptr;
+    QLabel* lbLegendas = nullptr;
+    QLabel* lbErrosGerais = nullptr;
+    QLabel* lbCaixaUtilizada = nullptr;
+    QLabel* lbF10 = nullptr;
+    QLabel* lbPararAsuan = nullptr;
+};
+
+extern TF_ProducaoAutomatizada* F_ProducaoAutomatizada;

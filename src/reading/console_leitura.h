@@ -1,0 +1,64 @@
+#pragma once
+// What the reading thread needs from the production console. The console
+// implements it; the reading library never sees the console's own classes.
+//
+// Thread rules:
+//  - [UI] only on the user-interface thread: the thread's constructor and the
+//    status steps it queues there;
+//  - [any] from any thread (the reading thread included).
+#include "reading/registro.h"
+
+#include <QList>
+#include <QString>
+
+class QObject;
+class QTcpServer;
+class QTcpSocket;
+class TrocaDispositivos;
+
+class ConsoleLeitura {
+public:
+    virtual ~ConsoleLeitura() = default;
+
+    // [UI] Copies of the console's current rows: the selected line
+    // (Q_Empresa), the company's production parameters (Q_Parametros), the
+    // line's current process (Q_Processo) and the Aplipack lines the "TODAS"
+    // entry stands for (Q_ValidaTodasLinhasAplipack). The console does not
+    // change them while the automation runs.
+    virtual Registro linhaSelecionada() const = 0;
+    virtual Registro parametros() const = 0;
+    virtual Registro processoAtual() const = 0;
+    virtual QList<Registro> todasLinhasAplipack() const = 0;
+    // [UI] The station name shown in the console.
+    virtual QString estacao() const = 0;
+
+    // [UI] Owner of the device components a thread creates, and the object
+    // through which queued steps reach the user-interface thread. It outlives
+    // every reading thread of the console.
+    virtual QObject* contexto() = 0;
+    // [UI] Hooks the console's event handlers to a controller socket the
+    // thread created (the handlers fill the hand-over fields).
+    virtual void ligarClienteAutomatizacao(QTcpSocket* socket) = 0;
+    virtual void ligarServidorAutomatizacao(QTcpServer* servidor) = 0;
+    // [UI] The ".:: Advertência ::." warning box.
+    virtual void advertencia(const QString& texto) = 0;
+    // [UI] Clears the monitor memo.
+    virtual void limparMonitor() = 0;
+
+    // [UI] The monitor log (the thread queues its lines here, in order).
+    virtual void Monitoragem(const QString& mensagem) = 0;
+    // [UI] The refresh button's handler.
+    virtual void btnatualizarClick() = 0;
+
+    // [any] The device hand-over fields, behind the console's one lock.
+    virtual TrocaDispositivos& troca() = 0;
+    // [any] The console's vErroThread / vReiniciaThread, and the state of its
+    // "Reiniciar Processo Automaticamente" check box.
+    virtual void definirErroThread(bool erro) = 0;
+    virtual void definirReiniciaThread(bool reinicia) = 0;
+    virtual bool reiniciaThreadMarcado() const = 0;
+
+    // [any] The error label of a failed box (runs on the reading thread and
+    // waits for the label to be printed); true when it was printed.
+    virtual bool ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa) = 0;
+};

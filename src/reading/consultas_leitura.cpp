@@ -1,0 +1,65 @@
+#include "reading/consultas_leitura.h"
+
+namespace ConsultasLeitura {
+
+QStringList Q_LinhaProducao() {
+    return {
+        QStringLiteral("select l.id_linha_producao, l.codigo_empresa, l.descricao, l.imprime_etiqueta_erro,"),
+        QStringLiteral("       l.timeout_pesagem, l.tipo_processo, l.codigo_almoxarifado_producao,"),
+        QStringLiteral("       l.desativar_controle_pc_produz, l.codigo_fabrica, l.id_layout_pre_etq_erro,"),
+        QStringLiteral("       l.id_layout_pre_etq_produto, l.fornecedor_esteira_automat,"),
+        QStringLiteral("       l.host_automatizacao, l.port_automatizacao, l.permite_selecionar_op"),
+        QStringLiteral("  from korva_pcp.linha_producao l"),
+        QStringLiteral(" where l.id_linha_producao = :id_linha_producao"),
+        QStringLiteral("   and l.ativa = 1"),
+        QStringLiteral("   and l.utiliza_esteira_automatizada = 1"),
+        QStringLiteral("   and l.codigo_empresa in (select ep.codigo_empresa from korva.empresas_permitidas ep)"),
+        QStringLiteral("   and exists (select 1 from korva_pcp.usuario_linha_producao u"),
+        QStringLiteral("                where u.id_linha_producao = l.id_linha_producao"),
+        QStringLiteral("                  and u.usuario = trim(user))"),
+    };
+}
+
+QStringList Q_InsereProducao_Automatica() {
+    return {
+        QStringLiteral("insert into korva_pcp.producao_automatica"),
+        QStringLiteral("  (id_producao_automatica, id_linha_producao, id_pre_etiqueta, id_lote_entrada,"),
+        QStringLiteral("   data_producao, data_criacao, usuario_criacao, string_plc, mensagem_erro, id_tabela_pcp)"),
+        QStringLiteral("values"),
+        QStringLiteral("  (:id_producao_automatica, :id_linha_producao, :id_pre_etiqueta, :id_lote_entrada,"),
+        QStringLiteral("   :data_producao, LOCALTIMESTAMP(0), user, :string_plc, :mensagem_erro, :id_tabela_pcp)"),
+    };
+}
+
+QStringList proximoIdProducaoAutomatica() {
+    return {QStringLiteral(
+        " select nextval('korva_pcp.sq_producao_automatica') id_producao_automatica")};
+}
+
+QStringList caixaJaUtilizada() {
+    return {
+        QStringLiteral(" select id_lote_entrada from korva_pcp.producao_automatica"),
+        QStringLiteral("  where id_pre_etiqueta = :id_pre_etiqueta"),
+        QStringLiteral("  and id_lote_entrada is not null"),
+    };
+}
+
+QStringList preEtiquetaELinha() {
+    return {
+        QStringLiteral("select pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra, pe.data_coleta_amostra,"),
+        QStringLiteral("       l.codigo_empresa"),
+        QStringLiteral("  from korva_pcp.pre_Etiqueta pe"),
+        QStringLiteral("  join korva_pcp.linha_producao l on l.id_linha_producao = pe.id_linha_producao"),
+        QStringLiteral(" where pe.id_pre_etiqueta = :id_pre_etiqueta"),
+    };
+}
+
+QStringList preEtiquetaPorIdAlfa() {
+    return {
+        QStringLiteral("select pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra, pe.data_coleta_amostra"),
+        QStringLiteral("  from korva_pcp.pre_Etiqueta pe"),
+        QStringLiteral(" where pe.id_alfa = :vIdAlfanumerico"),
+    };
+}
+
+} // namespace ConsultasLeitura

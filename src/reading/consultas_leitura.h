@@ -1,0 +1,17 @@
+#pragma once
+// The statements of the reading thread, line by line as the thread sends them.
+#include <QStringList>
+
+namespace ConsultasLeitura {
+
+// One row only for an active, automated line allowed to the session's user.
+QStringList Q_LinhaProducao();
+// The automatic-production log row (successes, errors, exceptions).
+QStringList Q_InsereProducao_Automatica();
+// Q_Aux texts.
+QStringList proximoIdProducaoAutomatica();
+QStringList caixaJaUtilizada();
+QStringList preEtiquetaELinha();
+QStringList preEtiquetaPorIdAlfa();
+
+} // namespace ConsultasLeitura

@@ -1,0 +1,54 @@
+// The steps the reading thread hands to the user-interface thread: status
+// texts, the grid refresh and monitor lines. All go through one queue (the
+// console's event queue), so they arrive in the order they were made and the
+// reading thread never waits for them.
+#include "reading/console_leitura.h"
+#include "reading/thread_leitura.h"
+
+#include <QLineEdit>
+#include <QMetaObject>
+
+void TThreadLeitura::enfileirar(std::function<void(TThreadLeitura&)> etapa) {
+    QPointer<TThreadLeitura> self(this);
+    QMetaObject::invokeMethod(
+        m_contexto,
+        [self, etapa = std::move(etapa)] {
+            if (self)
+                etapa(*self);
+        },
+        Qt::QueuedConnection);
+}
+
+void TThreadLeitura::Monitoragem(const QString& mensagem) {
+    ConsoleLeitura* console = &m_console;
+    QMetaObject::invokeMethod(
+        m_contexto, [console, mensagem] { console->Monitoragem(mensagem); }, Qt::QueuedConnection);
+}
+
+void TThreadLeitura::definirStatus(const QString& texto) {
+    if (FEdit)
+        FEdit->setText(texto);
+}
+
+void TThreadLeitura::Aguardando() {
+    if (linha.vEsteira == QLatin1String("Aplipack")) {
+        definirStatus(tr("ERP Disponível - Aguardando Retorno Server Aplipack..."));
+    } else if (linha.vEsteira == QLatin1String("Asuan")) {
+        // The OPC write of DSR = 1 belongs to the OPC binding; Asuan lines do
+        // not start before it exists (see the constructor).
+        definirStatus(tr("ERP Disponível - Aguardando Retorno..."));
+    } else {
+        definirStatus(tr("ERP Disponível - Aguardando..."));
+    }
+}
+
+void TThreadLeitura::Sincronizar() {
+    if (linha.vEsteira == QLatin1String("Aplipack"))
+        definirStatus(tr("Executando Processo..."));
+    else if (linha.vEsteira == QLatin1String("Asuan"))
+        definirStatus(tr("Processando Retorno..."));
+    else
+        definirStatus(tr("Lendo Peso..."));
+}
+
+void TThreadLeitura::ExecutaBotaoAtualizar() { m_console.btnatualizarClick(); }

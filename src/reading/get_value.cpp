@@ -1,0 +1,131 @@
+// GetValue: the next box from the line's conveyor controller.
+#include "db/query.h"
+#include "reading/console_leitura.h"
+#include "reading/consultas_leitura.h"
+#include "reading/conversoes.h"
+#include "reading/mensagem_controlador.h"
+#include "reading/mensagens_erro.h"
+#include "reading/thread_leitura.h"
+#include "reading/troca_dispositivos.h"
+
+#include <stdexcept>
+
+QString TThreadLeitura::GetValue() {
+    linha.vERRO.clear();
+    Monitoragem(QStringLiteral("Inicio GetValue"));
+    if (linha.vEsteira == QLatin1String("Aplipack"))
+        return GetValueAplipack();
+    if (linha.vEsteira == QLatin1String("Torfresma"))
+        return GetValueTorfresma();
+    // Asuan (OPC) and serial lines are refused at construction until their
+    // readers are part of the module, so a running thread never gets here.
+    throw std::logic_error("GetValue: fornecedor sem leitura disponível: " +
+                           linha.vEsteira.toStdString());
+}
+
+QString TThreadLeitura::aguardarTexto(
+    int campo, bool aparar,
+    const std::function<void(const QString& bruto, const QString& texto)>& inspecionar) {
+    TrocaDispositivos& troca = m_console.troca();
+    const auto origem = TrocaDispositivos::Campo(campo);
+    std::uint64_t versao = troca.versao();
+    for (;;) {
+        if (isInterruptionRequested())
+            return QString();
+        // The version is taken before the fields are read, so a text written
+        // after this read always ends the wait below.
+        const QString bruto = troca.ler(origem);
+        const QString texto = aparar ? bruto.trimmed() : bruto;
+        if (inspecionar)
+            inspecionar(bruto, texto);
+        if (!texto.isEmpty() && texto != troca.ler(TrocaDispositivos::vControleValor))
+            return texto;
+        versao = troca.aguardarMudanca(versao, [this] { return isInterruptionRequested(); });
+    }
+}
+
+bool TThreadLeitura::reabrirLinhaProducao(double idLinha) {
+    Q_LinhaProducao->close();
+    Q_LinhaProducao->setFloat(QStringLiteral("id_linha_producao"), idLinha);
+    Q_LinhaProducao->open();
+    return !Q_LinhaProducao->eof();
+}
+
+QString TThreadLeitura::GetValueAplipack() {
+    TrocaDispositivos& troca = m_console.troca();
+    const QString texto = aguardarTexto(TrocaDispositivos::vRetornossClientAutomatizacao, true, {});
+    Monitoragem(QStringLiteral("Retorno PLC: ") + texto);
+    if (texto.isEmpty())
+        return QString(); // asked to end
+
+    if (Aplipack::naoLido(texto)) {
+        linha.vERRO = MensagensErro::ERROR_0023;
+        // Marked as processed too: left unmarked, the same "NO LEIDO" would be
+        // taken again at once and fill the log with error rows until the
+        // controller sent something else.
+        troca.escrever(TrocaDispositivos::vControleValor, texto);
+        return QString();
+    }
+
+    troca.escrever(TrocaDispositivos::vControleValor, texto);
+    const Aplipack::MensagemCaixa m = Aplipack::decodificar(texto);
+    if (m.chavePreEtiqueta.isEmpty() || m.chavePreEtiqueta == QLatin1String("000000"))
+        linha.vERRO = MensagensErro::ERROR_0001;
+    if (m.gramas.isEmpty() || m.gramas == QLatin1String("00000") || m.gramas == QLatin1String("000000"))
+        linha.vERRO = MensagensErro::ERROR_0002;
+
+    QString idPreEtiqueta;
+    if (linha.vERRO.isEmpty()) {
+        Q_Aux->close();
+        Q_Aux->sql().clear();
+        for (const QString& l : ConsultasLeitura::preEtiquetaPorIdAlfa())
+            Q_Aux->sql().add(l);
+        Q_Aux->setText(QStringLiteral("vIdAlfanumerico"),
+                       m.chavePreEtiqueta.isEmpty() ? QStringLiteral("0") : m.chavePreEtiqueta);
+        Q_Aux->open();
+        if (!Q_Aux->eof()) {
+            idPreEtiqueta = Q_Aux->field(QStringLiteral("id_pre_etiqueta")).asString();
+            linha.vLinhaProducao = int(Q_Aux->field(QStringLiteral("id_linha_producao")).asInteger());
+        } else {
+            linha.vERRO = MensagensErro::ERROR_0004;
+        }
+        if (linha.vERRO.isEmpty()) {
+            if (reabrirLinhaProducao(linha.vLinhaProducao))
+                linha.vImprimiEtiquetaErro = int(
+                    Q_LinhaProducao->field(QStringLiteral("imprime_etiqueta_erro")).asInteger());
+            else
+                linha.vERRO = MensagensErro::ERROR_0014;
+        }
+    }
+    if (!linha.vERRO.isEmpty())
+        return QString();
+
+    const QString codigo = QString::number(Conversoes::inteiro(m.codigoProduto));
+    return CompletarZerosEsquerda(codigo, 9) + CompletarZerosEsquerda(idPreEtiqueta, 10) +
+           QStringLiteral("R1") + m.complemento + QStringLiteral("%") + m.gramas +
+           QStringLiteral("g");
+}
+
+QString TThreadLeitura::GetValueTorfresma() {
+    TrocaDispositivos& troca = m_console.troca();
+    const QString texto = aguardarTexto(
+        TrocaDispositivos::vRetornossServerAutomatizacao, true,
+        [this, &troca](const QString& bruto, const QString& lido) {
+            if (lido.isEmpty())
+                return;
+            const QString erro = Torfresma::erroPalavraFalha(lido);
+            if (erro.isEmpty())
+                return;
+            linha.vERRO = erro;
+            // The failure word becomes the box text: it ends the wait even
+            // when it repeats the last one, and is not read a second time.
+            troca.escrever(TrocaDispositivos::vControleValor, QString());
+            troca.limparSeIgual(TrocaDispositivos::vRetornossServerAutomatizacao, bruto);
+        });
+
+    const QString resultado = texto != caixa.FStringAnterior ? texto : QString();
+    troca.escrever(TrocaDispositivos::vControleValor, texto);
+    Monitoragem(QStringLiteral("String Lida Atual = ") + resultado);
+    Monitoragem(QStringLiteral("FStringAnterior   = ") + caixa.FStringAnterior);
+    return resultado;
+}

@@ -1,0 +1,110 @@
+// Construction, stop and per-box reset of the reading thread.
+#include "reading/thread_leitura.h"
+
+#include "db/query.h"
+#include "reading/console_leitura.h"
+#include "reading/enlace_controlador.h"
+#include "reading/troca_dispositivos.h"
+
+#include <QLineEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+TThreadLeitura* vThreadLeitura = nullptr;
+
+TThreadLeitura::TThreadLeitura(ConsoleLeitura& console, QLineEdit* AEdit, QObject* parent)
+    : QThread(parent), m_console(console), m_contexto(console.contexto()), FEdit(AEdit) {
+    // The console connects its on-terminate handler (ExecutarDepoisThread) to
+    // finished() once it holds the new thread.
+    FRetorno.clear();
+
+    m_linhaSelecionada = console.linhaSelecionada();
+    m_parametros = console.parametros();
+    m_processo = console.processoAtual();
+    m_estacao = console.estacao();
+
+    linha.vEsteira = m_linhaSelecionada.texto(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT"));
+    linha.vImprimiEtiquetaErro =
+        int(m_linhaSelecionada.inteiro(QStringLiteral("imprime_etiqueta_erro")));
+
+    console.limparMonitor();
+    CriaQuerys();
+
+    if (linha.vEsteira != QLatin1String("Asuan")) {
+        VerificarPerifericos();
+        return;
+    }
+
+    // Asuan lines read the conveyor through the OPC client library, which
+    // arrives with its own change (tag binding and the client interface).
+    // Until then the line does not start, rather than run without a reader.
+    throw EConstrucaoRecusada(
+        tr("Automação Asuan (OPC) ainda não disponível nesta versão do módulo: a linha não foi "
+           "iniciada."));
+}
+
+TThreadLeitura::~TThreadLeitura() = default;
+
+void TThreadLeitura::pedirTermino() {
+    requestInterruption();
+    m_console.troca().despertar();
+}
+
+void TThreadLeitura::DesconectarThread() {
+    if (linha.vEsteira == QLatin1String("Asuan")) {
+        // myconnectionhandle stays -1: no OPC connection is made while the
+        // OPC client is not part of the module (construction refuses Asuan
+        // lines), so there is nothing to release.
+        return;
+    }
+    if (linha.vEsteira == QLatin1String("Aplipack")) {
+        EnlaceControlador::FecharPorta(ssClientAutomatizacao.data());
+        return;
+    }
+    if (linha.vEsteira == QLatin1String("Torfresma")) {
+        EnlaceControlador::FecharPorta(ssServerAutomatizacao.data());
+        return;
+    }
+    linha.pesagemAtiva = false;
+    // Serial lines own no ports yet (see VerificarPerifericos).
+}
+
+void TThreadLeitura::FecharPortaAutomatizacao() {
+    if (linha.vEsteira == QLatin1String("Aplipack"))
+        EnlaceControlador::FecharPorta(ssClientAutomatizacao.data());
+    else if (linha.vEsteira == QLatin1String("Torfresma"))
+        EnlaceControlador::FecharPorta(ssServerAutomatizacao.data());
+}
+
+QString TThreadLeitura::CompletarZerosEsquerda(const QString& texto, int tamanho) {
+    if (texto.size() >= tamanho)
+        return texto;
+    return QString(tamanho - texto.size(), QLatin1Char('0')) + texto;
+}
+
+void ZeraVariaveisThread(TThreadLeitura& Leitura) {
+    TrocaDispositivos& troca = Leitura.m_console.troca();
+    troca.escrever(TrocaDispositivos::vRetornoComPortLeitor, QString());
+    troca.escrever(TrocaDispositivos::vRetornoComPortBalanca, QString());
+
+    Leitura.linha.vERRO.clear();
+    CaixaDecodificada& c = Leitura.caixa;
+    c.FCodigoProduto.clear();
+    c.FNumeroCaixa.clear();
+    c.FTemperatura.clear();
+    c.FTipoLinha.clear();
+    c.FPecas.clear();
+    c.FPeso.clear();
+    c.FPesoUN.clear();
+    c.FSequencialProduto.clear();
+    Leitura.FRetorno.clear();
+    ContextoProducao& p = Leitura.producao;
+    p.layout_padrao = true;
+    p.data_producao = QVariant();
+    p.data_Validade = QVariant();
+    p.data_abate = QVariant();
+    p.numero_op.clear();
+    p.vIdLoteEntrada = 0;
+    p.vPesoPadraoReal = 0;
+    p.vIdProcesso = 0;
+}

@@ -1,0 +1,155 @@
+#pragma once
+// The reading thread: runs the automated line box by box while the operator
+// has pressed "Iniciar" on the console.
+//
+// Files by concern: thread_leitura.cpp (construction, stop, per-box reset),
+// thread_leitura_execute.cpp (the box cycle and its checks),
+// thread_leitura_registros.cpp (production-log rows), get_value.cpp (the
+// controller exchange), verificar_perifericos.cpp (the devices of the line),
+// etapas_status.cpp (steps queued to the console), integracoes.cpp (the
+// hand-over points to order resolution, records, labels and OPC).
+#include "reading/estado_leitura.h"
+#include "reading/registro.h"
+
+#include <QPointer>
+#include <QThread>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class ConsoleLeitura;
+class QLineEdit;
+class QTcpServer;
+class QTcpSocket;
+namespace korva::db {
+class Query;
+}
+
+// The construction was refused (nothing was started); the text says why.
+class EConstrucaoRecusada : public std::runtime_error {
+public:
+    explicit EConstrucaoRecusada(const QString& motivo)
+        : std::runtime_error(motivo.toStdString()), m_motivo(motivo) {}
+    const QString& motivo() const { return m_motivo; }
+
+private:
+    QString m_motivo;
+};
+
+class TThreadLeitura : public QThread {
+    Q_OBJECT
+public:
+    // Runs on the user-interface thread. `AEdit` is the console's status line.
+    // Raises EConstrucaoRecusada when the line cannot run here.
+    TThreadLeitura(ConsoleLeitura& console, QLineEdit* AEdit, QObject* parent = nullptr);
+    ~TThreadLeitura() override;
+
+    // Status steps; they run on the user-interface thread (the thread queues them).
+    void Aguardando();
+    void Sincronizar();
+    void ExecutaBotaoAtualizar();
+
+    // [UI] Releases the conveyor connection (the console's stop routine).
+    void DesconectarThread();
+    // [UI] Closes the controller socket of an Aplipack or Torfresma line.
+    void FecharPortaAutomatizacao();
+
+    // Asks the thread to end and wakes any wait.
+    void pedirTermino();
+
+    const QString& vEsteira() const { return linha.vEsteira; }
+    // Set by the console before the start.
+    void definirUtilizaRendimento(const QVariant& valor) { producao.utiliza_rendimento = valor; }
+    void definirIdioma(double valor) { producao.idioma = valor; }
+
+    // What the last box left (read by tests once the thread has ended).
+    QString ultimoErro() const { return linha.vERRO; }
+
+    static QString CompletarZerosEsquerda(const QString& texto, int tamanho);
+    // The pieces check of a box: ERROR_0010 for an Asuan box without pieces
+    // ("00" or none), empty otherwise (other suppliers may send 0 pieces).
+    static QString erroPecas(const QString& esteira, const QString& pecas);
+
+    friend void ZeraVariaveisThread(TThreadLeitura& Leitura);
+
+protected:
+    void run() override;
+
+private:
+    // thread_leitura_execute.cpp
+    void cicloCaixa();
+    void decodificarPadrao();
+    void verificarCaixaUtilizada();
+    void verificarPreEtiquetaELinha();
+    void verificarPeso();
+    void verificarPecas();
+    void prepararDadosLinha();
+    void caminhoErro();
+    void concluirCaixa();
+    void caminhoExcecao(const QString& mensagem);
+    void blocoFinal();
+
+    // get_value.cpp
+    QString GetValue();
+    QString GetValueAplipack();
+    QString GetValueTorfresma();
+    // The controller's next text in `campo` that differs from vControleValor;
+    // empty when the thread is asked to end.
+    // `inspecionar` sees every text read (as received and trimmed).
+    QString aguardarTexto(int campo, bool aparar,
+                          const std::function<void(const QString& bruto, const QString& texto)>&
+                              inspecionar);
+    bool reabrirLinhaProducao(double idLinha);
+
+    // verificar_perifericos.cpp
+    void VerificarPerifericos();
+
+    // thread_leitura_registros.cpp
+    void CriaQuerys();
+    void LiberaQuerys();
+    double proximoIdProducaoAutomatica();
+    void gravarLinhaErro();
+    void gravarLinhaExcecao();
+
+    // integracoes.cpp
+    void BuscaProduto(const QString& codigoProduto);
+    void CriarRegistroProducao();
+    void enviarRespostaTorfresma(const QString& texto);
+
+    // etapas_status.cpp
+    void enfileirar(std::function<void(TThreadLeitura&)> etapa);
+    void Monitoragem(const QString& mensagem);
+    void definirStatus(const QString& texto);
+
+    ConsoleLeitura& m_console;
+    QObject* m_contexto;
+    QPointer<QLineEdit> FEdit;
+
+    // Copies of the console's rows taken at construction.
+    Registro m_linhaSelecionada;
+    Registro m_parametros;
+    Registro m_processo;
+    QString m_estacao;
+
+    QString FRetorno;
+    CaixaDecodificada caixa;
+    ContextoProducao producao;
+    EstadoLinha linha;
+    EstadoOPC opc;
+
+    std::unique_ptr<korva::db::Query> Q_Aux;
+    std::unique_ptr<korva::db::Query> Q_LinhaProducao;
+    std::unique_ptr<korva::db::Query> Q_InsereProducao_Automatica;
+
+    // Controller sockets: objects of the user-interface thread, only ever
+    // touched there (the thread queues what it needs done with them).
+    QPointer<QTcpSocket> ssClientAutomatizacao;
+    QPointer<QTcpServer> ssServerAutomatizacao;
+};
+
+// The per-box reset of a reading thread and of the console's last reader and
+// scale texts.
+void ZeraVariaveisThread(TThreadLeitura& Leitura);
+
+// The running reading thread of the console, or nullptr.
+extern TThreadLeitura* vThreadLeitura;

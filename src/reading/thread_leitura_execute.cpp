@@ -1,0 +1,260 @@
+// The reading thread's body: the box cycle, the checks of a box, the error
+// and exception paths and the final block.
+#include "db/query.h"
+#include "module/utilitarios.h"
+#include "reading/console_leitura.h"
+#include "reading/consultas_leitura.h"
+#include "reading/conversoes.h"
+#include "reading/enlace_controlador.h"
+#include "reading/mensagens_erro.h"
+#include "reading/thread_leitura.h"
+
+#include <QMetaObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+// Up to `n` characters from the 1-based position `pos` (fewer past the end).
+QString copiar(const QString& texto, qsizetype pos, qsizetype n = -1) {
+    if (pos > texto.size())
+        return QString();
+    return texto.mid(pos - 1, n);
+}
+
+} // namespace
+
+void TThreadLeitura::run() {
+    try {
+        Monitoragem(QStringLiteral("Inicio Processo - Execute"));
+        enfileirar([](TThreadLeitura& t) { t.Aguardando(); });
+        caixa.FStringAnterior.clear();
+        Monitoragem(QStringLiteral("Inicia While Inicial"));
+        while (!isInterruptionRequested())
+            cicloCaixa();
+    } catch (const std::exception& e) {
+        caminhoExcecao(QString::fromUtf8(e.what()));
+    } catch (...) {
+        caminhoExcecao(QStringLiteral("Erro desconhecido"));
+    }
+    blocoFinal();
+}
+
+void TThreadLeitura::cicloCaixa() {
+    Monitoragem(QStringLiteral("ZeraVariaveisThread"));
+    ZeraVariaveisThread(*this);
+
+    FRetorno = GetValue();
+    if (!FRetorno.isEmpty()) {
+        Monitoragem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") + FRetorno);
+        enfileirar([](TThreadLeitura& t) { t.Sincronizar(); });
+        if (linha.vEsteira == QLatin1String("Asuan") || linha.vEsteira == QLatin1String("Torfresma")) {
+            caixa.FStringAnterior = FRetorno;
+            Monitoragem(QStringLiteral("Alimento String Anterior: ") + caixa.FStringAnterior);
+        }
+        decodificarPadrao();
+        verificarCaixaUtilizada();
+        verificarPreEtiquetaELinha();
+        verificarPeso();
+        verificarPecas();
+        if (linha.vERRO.isEmpty()) {
+            prepararDadosLinha();
+            Monitoragem(QStringLiteral("Inicio procedure BuscaProduto - CodigoProduto: ") +
+                        caixa.FCodigoProduto);
+            BuscaProduto(caixa.FCodigoProduto);
+            Monitoragem(QStringLiteral("Fim procedure BuscaProduto - CodigoProduto: ") +
+                        caixa.FCodigoProduto);
+        }
+        // The box reaches its record when nothing failed before it; a failure
+        // of the label at the record's end still gets both the success steps
+        // and the error path.
+        if (linha.vERRO.isEmpty()) {
+            CriarRegistroProducao();
+            concluirCaixa();
+        }
+    }
+    if (!linha.vERRO.isEmpty())
+        caminhoErro();
+}
+
+void TThreadLeitura::decodificarPadrao() {
+    if (!linha.vERRO.isEmpty())
+        return;
+    // Through a number and back: drops the leading zeros; letters raise.
+    caixa.FCodigoProduto = QString::number(Conversoes::inteiro(copiar(FRetorno, 1, 9)));
+    if (caixa.FCodigoProduto.isEmpty() || caixa.FCodigoProduto == QLatin1String("0")) {
+        linha.vERRO = MensagensErro::ERROR_0001;
+        return;
+    }
+    caixa.FNumeroCaixa = copiar(FRetorno, 10, 10);
+    if (caixa.FNumeroCaixa.isEmpty() || caixa.FNumeroCaixa == QLatin1String("0000000000"))
+        linha.vERRO = MensagensErro::ERROR_0001;
+}
+
+void TThreadLeitura::verificarCaixaUtilizada() {
+    if (!linha.vERRO.isEmpty())
+        return;
+    Q_Aux->close();
+    Q_Aux->sql().clear();
+    for (const QString& l : ConsultasLeitura::caixaJaUtilizada())
+        Q_Aux->sql().add(l);
+    Q_Aux->setFloat(QStringLiteral("id_pre_etiqueta"), Conversoes::textoParaReal(caixa.FNumeroCaixa, 0));
+    Q_Aux->open();
+    if (!Q_Aux->eof())
+        linha.vERRO = MensagensErro::ERROR_0005;
+}
+
+void TThreadLeitura::verificarPreEtiquetaELinha() {
+    if (!linha.vERRO.isEmpty())
+        return;
+    Monitoragem(QStringLiteral("Valida se existe a pré etiqueta e adiquire a linha de produção"));
+    Monitoragem(QStringLiteral("FNumeroCaixa: ") + caixa.FNumeroCaixa);
+    Q_Aux->close();
+    Q_Aux->sql().clear();
+    for (const QString& l : ConsultasLeitura::preEtiquetaELinha())
+        Q_Aux->sql().add(l);
+    Q_Aux->setFloat(QStringLiteral("id_pre_etiqueta"), Conversoes::textoParaReal(caixa.FNumeroCaixa, 0));
+    Q_Aux->open();
+    const bool existe = !Q_Aux->eof();
+    QString amostra;
+    bool coletaPendente = false;
+    if (existe) {
+        linha.vLinhaProducao = int(Q_Aux->field(QStringLiteral("id_linha_producao")).asInteger());
+        linha.vEmpresa = Q_Aux->field(QStringLiteral("codigo_empresa")).asFloat();
+        amostra = Q_Aux->field(QStringLiteral("amostra")).asString();
+        coletaPendente = Q_Aux->field(QStringLiteral("data_coleta_amostra")).isNull();
+    } else {
+        linha.vERRO = MensagensErro::ERROR_0004;
+    }
+    Monitoragem(QStringLiteral("vLinhaProducao: ") + QString::number(linha.vLinhaProducao));
+    Monitoragem(QStringLiteral("vEmpresa: ") + QString::number(linha.vEmpresa));
+    if (!existe)
+        return;
+    if (reabrirLinhaProducao(linha.vLinhaProducao))
+        linha.vImprimiEtiquetaErro =
+            int(Q_LinhaProducao->field(QStringLiteral("imprime_etiqueta_erro")).asInteger());
+    else
+        linha.vERRO = MensagensErro::ERROR_0014;
+    // A box drawn for sampling must have had its sample collected, whatever
+    // the line check said.
+    if (amostra == QLatin1String("S") && coletaPendente)
+        linha.vERRO = MensagensErro::ERROR_0018;
+}
+
+void TThreadLeitura::verificarPeso() {
+    if (!linha.vERRO.isEmpty())
+        return;
+    caixa.FTemperatura = copiar(FRetorno, 20, 1);
+    caixa.FTipoLinha = copiar(FRetorno, 21, 1);
+    QString peso = copiar(FRetorno, 26);
+    const qsizetype g = peso.indexOf(QLatin1Char('g'));
+    if (g >= 0)
+        peso.remove(g, 1);
+    caixa.FPeso = peso;
+    producao.Peso_Gravar = Conversoes::real(caixa.FPeso) / 1000.0;
+    if (!(producao.Peso_Gravar > 0))
+        linha.vERRO = MensagensErro::ERROR_0002;
+}
+
+void TThreadLeitura::verificarPecas() {
+    if (!linha.vERRO.isEmpty())
+        return;
+    caixa.FPecas = copiar(FRetorno, 23, 2);
+    linha.vERRO = erroPecas(linha.vEsteira, caixa.FPecas);
+}
+
+QString TThreadLeitura::erroPecas(const QString& esteira, const QString& pecas) {
+    if (esteira == QLatin1String("Asuan") && (pecas.isEmpty() || pecas == QLatin1String("00")))
+        return MensagensErro::ERROR_0010;
+    return QString();
+}
+
+void TThreadLeitura::prepararDadosLinha() {
+    producao.Operacao = Q_LinhaProducao->field(QStringLiteral("Tipo_Processo")).asString();
+    producao.v_origem = producao.Operacao;
+    const QString& o = producao.v_origem;
+    if (o == QLatin1String("D"))
+        producao.Origem = QStringLiteral("P");
+    else if (o == QLatin1String("E") || o == QLatin1String("M") || o == QLatin1String("I") ||
+             o == QLatin1String("T"))
+        producao.Origem = o;
+
+    const double almoxarifadoProcesso = m_processo.real(QStringLiteral("CODIGO_ALMOXARIFADO"));
+    const korva::db::Field almoxarifadoLinha =
+        Q_LinhaProducao->field(QStringLiteral("codigo_almoxarifado_producao"));
+    if (almoxarifadoProcesso > 0) {
+        producao.codigo_almoxarifado = almoxarifadoProcesso;
+    } else if (!almoxarifadoLinha.isNull()) {
+        producao.codigo_almoxarifado = almoxarifadoLinha.asFloat();
+    } else {
+        // The last fallback is the order loaded for the previous box, which
+        // order resolution provides; without one there is no location.
+        throw std::runtime_error(
+            "Local de armazenagem não definido para o processo, a linha ou a ordem de produção");
+    }
+
+    producao.producao = false;
+    producao.reprocessa = false;
+    producao.reimpressao = false;
+    if (producao.utiliza_rendimento.isNull() || !producao.utiliza_rendimento.isValid() ||
+        producao.utiliza_rendimento.toString().isEmpty()) {
+        const QVariant v = BuscaConfig(QStringLiteral("utiliza_rendimento"));
+        producao.utiliza_rendimento = v.isNull() || !v.isValid() ? QVariant(0) : v;
+    }
+}
+
+void TThreadLeitura::concluirCaixa() {
+    if (linha.vEsteira == QLatin1String("Torfresma"))
+        enviarRespostaTorfresma(QStringLiteral("200: Transação OK"));
+    enfileirar([](TThreadLeitura& t) { t.Aguardando(); });
+    enfileirar([](TThreadLeitura& t) { t.ExecutaBotaoAtualizar(); });
+    Monitoragem(QStringLiteral("Atualiza Tela"));
+}
+
+void TThreadLeitura::caminhoErro() {
+    Monitoragem(QStringLiteral("Processo de ERRO"));
+    gravarLinhaErro();
+    if (linha.vEsteira == QLatin1String("Torfresma"))
+        enviarRespostaTorfresma(QStringLiteral("400: ") + linha.vERRO);
+    enfileirar([](TThreadLeitura& t) { t.Aguardando(); });
+    enfileirar([](TThreadLeitura& t) { t.ExecutaBotaoAtualizar(); });
+    Monitoragem(QStringLiteral("Atualiza Tela"));
+}
+
+void TThreadLeitura::caminhoExcecao(const QString& mensagem) {
+    Monitoragem(QStringLiteral("ERRO: \"except on E : Exception do\"") + mensagem);
+    m_console.definirErroThread(true);
+    m_console.definirReiniciaThread(m_console.reiniciaThreadMarcado());
+    try {
+        gravarLinhaExcecao();
+    } catch (const std::exception& e) {
+        // The connection itself may be what failed; the thread still ends cleanly.
+        Monitoragem(QStringLiteral("ERRO ao gravar a linha de exceção: ") + QString::fromUtf8(e.what()));
+    }
+    enfileirar([](TThreadLeitura& t) { t.ExecutaBotaoAtualizar(); });
+}
+
+void TThreadLeitura::blocoFinal() {
+    linha.pesagemAtiva = false;
+    // The sockets live on the user-interface thread: closed (and released,
+    // since no later run uses them) there.
+    const QPointer<QTcpSocket> cliente = ssClientAutomatizacao;
+    const QPointer<QTcpServer> servidor = ssServerAutomatizacao;
+    QMetaObject::invokeMethod(
+        m_contexto,
+        [cliente, servidor] {
+            if (cliente) {
+                EnlaceControlador::FecharPorta(cliente.data());
+                cliente->deleteLater();
+            }
+            if (servidor) {
+                EnlaceControlador::FecharPorta(servidor.data());
+                servidor->deleteLater();
+            }
+        },
+        Qt::QueuedConnection);
+    Monitoragem(QStringLiteral("Finally do execute \"LiberaQuerys\""));
+    LiberaQuerys();
+    Monitoragem(QStringLiteral("Finally do execute \"Terminate\""));
+    requestInterruption();
+}

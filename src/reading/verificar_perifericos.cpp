@@ -1,0 +1,68 @@
+// The devices of the line, prepared on the user-interface thread while the
+// reading thread is being constructed.
+#include "db/query.h"
+#include "module/module_settings.h"
+#include "reading/console_leitura.h"
+#include "reading/enlace_controlador.h"
+#include "reading/thread_leitura.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+void TThreadLeitura::VerificarPerifericos() {
+    Q_LinhaProducao->close();
+    Q_LinhaProducao->setFloat(QStringLiteral("id_linha_producao"),
+                              m_linhaSelecionada.real(QStringLiteral("id_linha_producao")));
+    Q_LinhaProducao->open();
+    linha.vHabilitado_UE = m_parametros.real(QStringLiteral("Habilitado_UE")) == 1;
+
+    // The "TODAS" entry runs as an Aplipack station when the user has such a line.
+    const QList<Registro> aplipack = m_console.todasLinhasAplipack();
+    const bool todas = m_linhaSelecionada.texto(QStringLiteral("descricao")) == QLatin1String("TODAS");
+    if (todas && !aplipack.isEmpty())
+        linha.vEsteira = QStringLiteral("Aplipack");
+
+    const QString advertenciaAbertura = tr("Não foi possível abrir a porta de comunicação \"");
+
+    if (linha.vEsteira == QLatin1String("Aplipack")) {
+        const Registro& origem = todas && !aplipack.isEmpty() ? aplipack.first() : m_linhaSelecionada;
+        const QString host = origem.texto(QStringLiteral("host_automatizacao"));
+        const quint16 porta = quint16(origem.inteiro(QStringLiteral("port_automatizacao")));
+        auto* socket = new QTcpSocket(m_contexto);
+        ssClientAutomatizacao = socket;
+        m_console.ligarClienteAutomatizacao(socket);
+        // A new socket holds no connection yet, so there is nothing to close
+        // and no pause is needed before connecting.
+        if (host.trimmed().isEmpty() || porta == 0) {
+            m_console.advertencia(advertenciaAbertura + tr("endereço do controlador não parametrizado"));
+        } else {
+            socket->connectToHost(host, porta);
+        }
+        EnlaceControlador::VerificarConexaoSocket(socket, host, porta, m_console);
+        return;
+    }
+
+    if (linha.vEsteira == QLatin1String("Torfresma")) {
+        const quint16 porta = quint16(m_linhaSelecionada.inteiro(QStringLiteral("port_automatizacao")));
+        auto* servidor = new QTcpServer(m_contexto);
+        ssServerAutomatizacao = servidor;
+        m_console.ligarServidorAutomatizacao(servidor);
+        // The controller connects from the plant network; a station may
+        // restrict the address the server listens on.
+        const QHostAddress endereco(korva::ModuleSettings::instance()
+                                        .value(QStringLiteral("automacao/endereco_escuta"),
+                                               QStringLiteral("0.0.0.0"))
+                                        .toString());
+        if (!servidor->listen(endereco, porta))
+            m_console.advertencia(advertenciaAbertura + servidor->errorString());
+        return;
+    }
+
+    // Lines with their own serial scale and barcode reader need the device
+    // layer (scale parameters, serial ports, scale protocol), which arrives
+    // with its own change. Until then such a line does not start.
+    throw EConstrucaoRecusada(
+        tr("Leitura por balança e leitor serial ainda não disponível nesta versão do módulo: a "
+           "linha não foi iniciada."));
+}

@@ -1,0 +1,109 @@
+// Screenshots of the console (stopped, running, with coloured rows) for
+// looking at the window; not a test. Usage: console_capturas <folder>,
+// under a display (Xvfb) with the private PostgreSQL's KORVA_TEST_PG set.
+#include "console/grade_producao.h"
+#include "console/producao_automatizada.h"
+#include "db/db.h"
+#include "module/exception_router.h"
+#include "module/module_settings.h"
+#include "reading/thread_leitura.h"
+#include "support/test_database.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+
+namespace {
+
+void esperar(int ms) {
+    QDeadlineTimer fim(ms);
+    while (!fim.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+void salvar(QWidget* w, const QString& arquivo) {
+    esperar(300);
+    if (!w->grab().save(arquivo))
+        std::fprintf(stderr, "não foi possível gravar %s\n", qPrintable(arquivo));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString pasta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(pasta);
+
+    korva::test::TestDatabase db("korva_demo_tpl");
+    korva::db::connection(QString::fromLatin1(korva::db::kDataBase)).open(QString::fromStdString(db.connInfo()));
+    QTemporaryDir tmp;
+    const QString ini = tmp.filePath(QStringLiteral("korva.ini"));
+    QFile f(ini);
+    if (f.open(QIODevice::WriteOnly))
+        f.write("[automacao]\nendereco_escuta=127.0.0.1\n");
+    f.close();
+    qputenv("KORVA_SETTINGS", ini.toLocal8Bit());
+    korva::ModuleSettings::instance().reload();
+    korva::setExceptionHandler([](QObject*, const std::exception& e) { std::fprintf(stderr, "%s\n", e.what()); });
+
+    QTcpServer livre;
+    livre.listen(QHostAddress::LocalHost, 0);
+    const quint16 porta = livre.serverPort();
+    livre.close();
+    db.exec("update korva_pcp.linha_producao set port_automatizacao = " + std::to_string(porta) +
+            " where id_linha_producao = 3");
+    const long long dia = std::stoll(db.scalar("select current_date - date '2020-01-01'"));
+    const char* mensagens[] = {
+        "Gerado Lote Entrada",
+        "ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)",
+        "ERROR_0014: Linha de produção não está ativa ou não pertence a linha automática",
+        "Gerado Lote Entrada",
+        "ERROR_0002: Não leitura de peso na balança",
+        "ERROR_0018: Coleta de amostra não realizada!",
+        "Gerado Lote Entrada",
+    };
+    int n = 1;
+    for (const char* m : mensagens) {
+        const long long pre = dia * 1000000 + 3 * 10000 + n++;
+        db.exec("insert into korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+                "id_pre_etiqueta, mensagem_erro, string_plc) values (nextval('korva_pcp.sq_producao_automatica'), 3, " +
+                std::to_string(pre) + ", '" + m + "', '')");
+    }
+
+    auto* console = new TF_ProducaoAutomatizada();
+    console->resize(1280, 800);
+    console->show();
+    esperar(500);
+    salvar(console, pasta + QStringLiteral("/console_parado.png"));
+
+    console->DBLookupComboBox1->setCurrentIndex(console->DBLookupComboBox1->findData(3.0));
+    console->btnatualizar->click();
+    salvar(console, pasta + QStringLiteral("/console_linhas_coloridas.png"));
+
+    console->cbMonitorar->setChecked(true);
+    console->btnInicio->click();
+    QTcpSocket controlador;
+    controlador.connectToHost(QHostAddress::LocalHost, porta);
+    esperar(500);
+    controlador.write(QByteArray("000001003") + QByteArray::number(dia * 1000000 + 3 * 10000 + 50) +
+                     QByteArray("R1X05%12345g"));
+    esperar(1500);
+    salvar(console, pasta + QStringLiteral("/console_executando.png"));
+
+    console->btnInicio->click();
+    esperar(500);
+    salvar(console, pasta + QStringLiteral("/console_parado_depois.png"));
+    delete console;
+    return 0;
+}

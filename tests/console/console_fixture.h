@@ -1,0 +1,98 @@
+#pragma once
+// The real console on a fresh copy of the demo plant, shown offscreen, with
+// helpers to wait for what its event loop and reading thread do.
+#include "console/producao_automatizada.h"
+#include "db/db.h"
+#include "module/exception_router.h"
+#include "module/module_settings.h"
+#include "support/test_database.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        db = std::make_unique<korva::test::TestDatabase>("korva_demo_tpl");
+        dataBase().open(QString::fromStdString(db->connInfo()));
+        // The Torfresma server listens on loopback only in tests.
+        pasta = std::make_unique<QTemporaryDir>();
+        const QString ini = pasta->filePath(QStringLiteral("korva.ini"));
+        {
+            QFile f(ini);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[automacao]\nendereco_escuta=127.0.0.1\n");
+        }
+        qputenv("KORVA_SETTINGS", ini.toLocal8Bit());
+        korva::ModuleSettings::instance().reload();
+        // A handler body that raises would otherwise open a modal box.
+        korva::setExceptionHandler([](QObject*, const std::exception& e) {
+            ADD_FAILURE() << "exceção num tratador da janela: " << e.what();
+        });
+        dia = std::stoll(db->scalar("select current_date - date '2020-01-01'"));
+    }
+    static void TearDownTestSuite() {
+        korva::setExceptionHandler(nullptr);
+        dataBase().close();
+        db.reset();
+        pasta.reset();
+    }
+
+    void SetUp() override {
+        console = new TF_ProducaoAutomatizada();
+        console->show();
+    }
+    void TearDown() override {
+        delete console;
+        console = nullptr;
+        QCoreApplication::processEvents();
+    }
+
+    static korva::db::Connection& dataBase() {
+        return korva::db::connection(QString::fromLatin1(korva::db::kDataBase));
+    }
+    static std::string scalar(const std::string& sql) { return db->scalar(sql); }
+    static void exec(const std::string& sql) { db->exec(sql); }
+
+    // Id of the demo's pre-label n of line (or product slot) `linha` for today.
+    static qlonglong preEtiqueta(int linha, int n) { return dia * 1000000 + linha * 10000 + n; }
+
+    // Runs the event loop until `condicao` holds; false when it never did.
+    static bool aguardar(const std::function<bool()>& condicao, int ms = 10000) {
+        QDeadlineTimer limite(ms);
+        while (!condicao()) {
+            if (limite.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            // deleteLater() outside a running event loop needs this.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QThread::msleep(2);
+        }
+        return true;
+    }
+
+    static quint16 portaLivre() {
+        QTcpServer s;
+        s.listen(QHostAddress::LocalHost, 0);
+        return s.serverPort();
+    }
+
+    void selecionarLinha(int idLinha) {
+        QComboBox* c = console->DBLookupComboBox1;
+        const int i = c->findData(double(idLinha));
+        ASSERT_GE(i, 0) << "linha " << idLinha << " fora da lista";
+        c->setCurrentIndex(i);
+    }
+
+    static inline std::unique_ptr<korva::test::TestDatabase> db;
+    static inline std::unique_ptr<QTemporaryDir> pasta;
+    static inline qlonglong dia = 0;
+    TF_ProducaoAutomatizada* console = nullptr;
+};

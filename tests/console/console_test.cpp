@@ -1,0 +1,239 @@
+// The production console driven offscreen against the demo plant.
+#include "console/console_fixture.h"
+#include "console/editor_data.h"
+#include "console/grade_producao.h"
+#include "reading/thread_leitura.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+void inserirRegistro(const std::function<void(const std::string&)>& exec, int linha, qlonglong preEtiqueta,
+                     const std::string& mensagem) {
+    exec("insert into korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+         "id_pre_etiqueta, data_criacao, mensagem_erro) values (nextval('korva_pcp.sq_producao_automatica'), " +
+         std::to_string(linha) + ", " + (preEtiqueta ? std::to_string(preEtiqueta) : std::string("null")) +
+         ", localtimestamp(0), '" + mensagem + "')");
+}
+
+QColor corPainel(const TF_ProducaoAutomatizada* c) { return c->pnInicio->palette().color(QPalette::Window); }
+
+// Row of the grid whose message is `mensagem`, -1 when absent.
+int linhaDaMensagem(const ModeloGradeProducao* m, const QString& mensagem) {
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->index(r, ModeloGradeProducao::Mensagem).data().toString() == mensagem)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+TEST(GradeProducaoCores, CorPorCodigoDeErro) {
+    struct Caso {
+        QVariant mensagem;
+        QColor cor;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)"),
+         ModeloGradeProducao::kCorCaixaUtilizada},
+        {QStringLiteral("ERROR_0014: Linha de produção não está ativa ou não pertence a linha automática"),
+         ModeloGradeProducao::kCorErroGeral},
+        {QStringLiteral("ERROR_0001: Não leitura de pré-etiqueta na balança"), ModeloGradeProducao::kCorErroGeral},
+        {QStringLiteral("ERROR_9993: Erro ao montar estrutura de leitura"), ModeloGradeProducao::kCorErroGeral},
+        {QStringLiteral("  ERROR_0005: com brancos"), ModeloGradeProducao::kCorCaixaUtilizada},
+        {QStringLiteral("ERROR_XXXX: código ilegível"), QColor()},
+        {QStringLiteral("Gerado Lote Entrada"), QColor()},
+        {QVariant(), QColor()},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(ModeloGradeProducao::corMensagem(c.mensagem), c.cor) << c.mensagem.toString().toStdString();
+    EXPECT_EQ(ModeloGradeProducao::kCorErroGeral, QColor(0xFF, 0x75, 0x75));
+    EXPECT_EQ(ModeloGradeProducao::kCorCaixaUtilizada, QColor(0xFF, 0xFF, 0x80));
+}
+
+TEST_F(ConsoleTest, AbreComTodasPrimeiroEAguardandoIniciar) {
+    EXPECT_EQ(console->DBLookupComboBox1->itemText(0), QStringLiteral("TODAS"));
+    EXPECT_EQ(console->DBLookupComboBox1->count(), 5);
+    EXPECT_EQ(console->edtprogresso->text(), QStringLiteral("Aguardando iniciar o processo..."));
+    EXPECT_EQ(console->windowTitle(), QStringLiteral("Produção Automática - Conexão Balança/Leitor Serial"));
+    EXPECT_FALSE(console->edtestacao->text().isEmpty());
+    EXPECT_FALSE(console->cxDateEdit1->vazio());
+    EXPECT_TRUE(console->pnInicio->isEnabled());
+    EXPECT_EQ(corPainel(console), TF_ProducaoAutomatizada::corPainelParado());
+    EXPECT_TRUE(console->fechamentoPermitido());
+    EXPECT_FALSE(console->TimerThread->isActive());
+    EXPECT_EQ(console->TimerThread->interval(), 1500000);
+}
+
+TEST_F(ConsoleTest, LinhasDaGradeColoridasPeloErro) {
+    inserirRegistro(&ConsoleTest::exec, 1, preEtiqueta(1, 90),
+                    "ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)");
+    inserirRegistro(&ConsoleTest::exec, 1, preEtiqueta(1, 91),
+                    "ERROR_0014: Linha de produção não está ativa ou não pertence a linha automática");
+    inserirRegistro(&ConsoleTest::exec, 1, preEtiqueta(1, 92), "Gerado Lote Entrada");
+    selecionarLinha(1);
+    console->btnatualizar->click();
+
+    ModeloGradeProducao* m = console->MainTable;
+    const int amarela = linhaDaMensagem(m, QStringLiteral("ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)"));
+    const int vermelha = linhaDaMensagem(
+        m, QStringLiteral("ERROR_0014: Linha de produção não está ativa ou não pertence a linha automática"));
+    const int normal = linhaDaMensagem(m, QStringLiteral("Gerado Lote Entrada"));
+    ASSERT_GE(amarela, 0);
+    ASSERT_GE(vermelha, 0);
+    ASSERT_GE(normal, 0);
+    // The whole row takes the colour.
+    for (int c = 0; c < ModeloGradeProducao::QuantidadeColunas; ++c) {
+        EXPECT_EQ(m->index(amarela, c).data(Qt::BackgroundRole).value<QColor>(), ModeloGradeProducao::kCorCaixaUtilizada);
+        EXPECT_EQ(m->index(vermelha, c).data(Qt::BackgroundRole).value<QColor>(), ModeloGradeProducao::kCorErroGeral);
+        EXPECT_FALSE(m->index(normal, c).data(Qt::BackgroundRole).isValid());
+    }
+    // Columns and formats of a row with a pre-label.
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Registro"));
+    EXPECT_EQ(m->headerData(10, Qt::Horizontal).toString(), QStringLiteral("Mensagem"));
+    EXPECT_EQ(m->index(normal, ModeloGradeProducao::Serial).data().toString(), QString::number(preEtiqueta(1, 92)));
+    EXPECT_EQ(m->index(normal, ModeloGradeProducao::Produto).data().toString(), QStringLiteral("1001"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(m->index(normal, ModeloGradeProducao::Registro).data().toString())
+                    .hasMatch());
+}
+
+TEST_F(ConsoleTest, DataVaziaDesabilitaInicioEF10) {
+    selecionarLinha(1);
+    console->cxDateEdit1->clear();
+    EXPECT_TRUE(console->cxDateEdit1->text().trimmed().isEmpty());
+    EXPECT_FALSE(console->pnInicio->isEnabled());
+    EXPECT_EQ(corPainel(console), TF_ProducaoAutomatizada::corPainelDesabilitado());
+    const QString antes = console->edtprogresso->text();
+    QTest::keyClick(console->cxGrid1, Qt::Key_F10);
+    EXPECT_FALSE(console->processoAtivo());
+    EXPECT_EQ(vThreadLeitura, nullptr);
+    EXPECT_EQ(console->edtprogresso->text(), antes);
+
+    // With a date again, F10 presses the start button (the serial line says
+    // why it does not run yet).
+    console->cxDateEdit1->setDate(QDate::currentDate());
+    EXPECT_TRUE(console->pnInicio->isEnabled());
+    EXPECT_EQ(corPainel(console), TF_ProducaoAutomatizada::corPainelParado());
+    QTest::keyClick(console->cxGrid1, Qt::Key_F10);
+    EXPECT_NE(console->edtprogresso->text(), antes);
+    EXPECT_FALSE(console->processoAtivo());
+    EXPECT_EQ(vThreadLeitura, nullptr);
+}
+
+TEST_F(ConsoleTest, TodasListaAsLinhasDoDia) {
+    inserirRegistro(&ConsoleTest::exec, 2, preEtiqueta(2, 80), "ERROR_0002: Não leitura de peso na balança");
+    inserirRegistro(&ConsoleTest::exec, 3, preEtiqueta(3, 80), "ERROR_0002: Não leitura de peso na balança");
+    inserirRegistro(&ConsoleTest::exec, 3, 0, "ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)");
+
+    auto series = [this] {
+        QSet<QString> s;
+        for (int r = 0; r < console->MainTable->rowCount(); ++r)
+            s.insert(console->MainTable->index(r, ModeloGradeProducao::Serial).data().toString());
+        return s;
+    };
+    selecionarLinha(0);
+    console->btnatualizar->click();
+    QSet<QString> todas = series();
+    EXPECT_TRUE(todas.contains(QString::number(preEtiqueta(2, 80))));
+    EXPECT_TRUE(todas.contains(QString::number(preEtiqueta(3, 80))));
+    EXPECT_TRUE(todas.contains(QString())); // the row without a pre-label
+
+    selecionarLinha(3);
+    console->btnatualizar->click();
+    QSet<QString> so3 = series();
+    EXPECT_FALSE(so3.contains(QString::number(preEtiqueta(2, 80))));
+    EXPECT_TRUE(so3.contains(QString::number(preEtiqueta(3, 80))));
+    EXPECT_TRUE(so3.contains(QString()));
+}
+
+TEST_F(ConsoleTest, GradeLidaPorPaginas) {
+    for (int n = 1; n <= 60; ++n)
+        inserirRegistro(&ConsoleTest::exec, 4, preEtiqueta(4, n), "ERROR_0002: Não leitura de peso na balança");
+    selecionarLinha(4);
+    console->btnatualizar->click();
+    ModeloGradeProducao* m = console->MainTable;
+    EXPECT_EQ(m->rowCount(), 28);
+    ASSERT_TRUE(m->canFetchMore({}));
+    m->fetchMore({});
+    EXPECT_EQ(m->rowCount(), 56);
+    m->fetchMore({});
+    EXPECT_EQ(m->rowCount(), 60);
+    EXPECT_FALSE(m->canFetchMore({}));
+    // Newest first, without repeats across pages.
+    QSet<QString> vistos;
+    for (int r = 0; r < m->rowCount(); ++r)
+        vistos.insert(m->index(r, ModeloGradeProducao::Serial).data().toString());
+    EXPECT_EQ(vistos.size(), 60);
+    EXPECT_EQ(m->index(0, ModeloGradeProducao::Serial).data().toString(), QString::number(preEtiqueta(4, 60)));
+}
+
+TEST_F(ConsoleTest, TituloESelecaoEnquantoExecuta) {
+    const quint16 porta = portaLivre();
+    exec("update korva_pcp.linha_producao set port_automatizacao = " + std::to_string(porta) +
+         " where id_linha_producao = 3");
+    console->close();
+    delete console;
+    console = new TF_ProducaoAutomatizada();
+    console->show();
+    console->cbMonitorar->setChecked(true);
+    selecionarLinha(3);
+
+    console->btnInicio->click();
+    ASSERT_TRUE(console->processoAtivo());
+    ASSERT_NE(vThreadLeitura, nullptr);
+    TThreadLeitura* t = vThreadLeitura;
+    EXPECT_FALSE(console->fechamentoPermitido());
+    EXPECT_TRUE(console->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(console->DBLookupComboBox1->isEnabled());
+    EXPECT_FALSE(console->cxDateEdit1->isEnabled());
+    EXPECT_EQ(console->btnInicio->text(), QStringLiteral("Parar"));
+    EXPECT_EQ(corPainel(console), TF_ProducaoAutomatizada::corPainelExecutando());
+    EXPECT_TRUE(aguardar([&] { return console->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando..."); }));
+    EXPECT_EQ(console->edtprogresso->palette().color(QPalette::Text), QColor(Qt::black));
+
+    console->btnInicio->click();
+    EXPECT_TRUE(t->wait(QDeadlineTimer(5000)));
+    EXPECT_FALSE(console->processoAtivo());
+    EXPECT_TRUE(console->fechamentoPermitido());
+    EXPECT_TRUE(console->DBLookupComboBox1->isEnabled());
+    EXPECT_TRUE(console->cxDateEdit1->isEnabled());
+    EXPECT_EQ(console->btnInicio->text(), QStringLiteral("Iniciar"));
+    EXPECT_EQ(corPainel(console), TF_ProducaoAutomatizada::corPainelParado());
+    EXPECT_TRUE(aguardar([&] { return vThreadLeitura == nullptr && console->findChildren<TThreadLeitura*>().isEmpty(); }));
+    EXPECT_EQ(console->edtprogresso->text(), QStringLiteral("Parado"));
+    EXPECT_EQ(console->edtprogresso->palette().color(QPalette::Text), QColor(Qt::red));
+
+    const QStringList log = console->mmMonitorar->toPlainText().split(QLatin1Char('\n'));
+    const QRegularExpression linhaLog(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d:\\d{3}: Finalizando Processo$"));
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const QString& l) { return linhaLog.match(l).hasMatch(); }))
+        << console->mmMonitorar->toPlainText().toStdString();
+}
+
+TEST_F(ConsoleTest, AsuanRecusaIniciarComMensagem) {
+    console->cbMonitorar->setChecked(true);
+    selecionarLinha(4);
+    console->btnInicio->click();
+    EXPECT_FALSE(console->processoAtivo());
+    EXPECT_EQ(vThreadLeitura, nullptr);
+    EXPECT_TRUE(console->edtprogresso->text().contains(QStringLiteral("Asuan")));
+    EXPECT_TRUE(console->mmMonitorar->toPlainText().contains(QStringLiteral("Asuan")));
+    EXPECT_TRUE(console->fechamentoPermitido());
+}
+
+TEST_F(ConsoleTest, PortIsOpenSondaPorta) {
+    QTcpServer servidor;
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, 0));
+    EXPECT_TRUE(TF_ProducaoAutomatizada::PortIsOpen(servidor.serverPort(), QStringLiteral("127.0.0.1")));
+    const quint16 fechada = portaLivre();
+    EXPECT_FALSE(TF_ProducaoAutomatizada::PortIsOpen(fechada, QStringLiteral("127.0.0.1")));
+    EXPECT_FALSE(TF_ProducaoAutomatizada::PortIsOpen(9095, QStringLiteral("nome.invalido.")));
+}

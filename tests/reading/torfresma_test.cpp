@@ -1,0 +1,187 @@
+// A Torfresma line: the controller (a plain TCP client here) connects to the
+// console's server, sends box patterns and failure words, and gets one reply
+// per box.
+#include "reading/controlador_fixture.h"
+#include "reading/mensagens_erro.h"
+
+#include <QDeadlineTimer>
+
+class TorfresmaTest : public ControladorTest {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        porta = portaLivre();
+        exec("update korva_pcp.linha_producao set port_automatizacao = " + std::to_string(porta) +
+             " where id_linha_producao = 3");
+        reabrirConsole();
+        selecionarLinha(3);
+        console->btnInicio->click();
+        ASSERT_TRUE(console->processoAtivo());
+        thread = vThreadLeitura;
+        ASSERT_NE(thread, nullptr);
+        ASSERT_TRUE(conectar(controlador));
+        QObject::connect(&controlador, &QTcpSocket::readyRead, [this] { respostas += controlador.readAll(); });
+    }
+    void TearDown() override {
+        controlador.abort();
+        ConsoleTest::TearDown();
+    }
+
+    bool conectar(QTcpSocket& s) {
+        s.connectToHost(QHostAddress::LocalHost, porta);
+        return aguardar([&] { return s.state() == QAbstractSocket::ConnectedState; }, 5000);
+    }
+    // Sends one controller message and waits for the reply it gets.
+    QString enviar(const QString& texto) {
+        const qsizetype antes = respostas.size();
+        controlador.write(texto.toLatin1());
+        controlador.flush();
+        if (!aguardar([&] { return respostas.size() > antes; }))
+            return QStringLiteral("<sem resposta>");
+        // Let a second reply (there must be none) have its chance.
+        aguardar([] { return false; }, 50);
+        return QString::fromLatin1(respostas.mid(antes));
+    }
+
+    // The console must keep running its event loop (it reads the sockets),
+    // so this waits with events instead of blocking in QThread::wait().
+    bool threadTerminou() {
+        const QPointer<TThreadLeitura> t(thread);
+        return aguardar([&] { return !t || t->isFinished(); });
+    }
+
+    quint16 porta = 0;
+    TThreadLeitura* thread = nullptr;
+    QTcpSocket controlador;
+    QByteArray respostas;
+};
+
+TEST_F(TorfresmaTest, CadaCaixaTemUmaRespostaEUmaLinhaDeErro) {
+    // Box already used: an earlier row gave it a box record.
+    exec("insert into korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao, id_pre_etiqueta, "
+         "id_lote_entrada, mensagem_erro) values (nextval('korva_pcp.sq_producao_automatica'), 3, " +
+         std::to_string(preEtiqueta(3, 2)) + ", 424242, 'Gerado Lote Entrada')");
+    // A pre-label of an inactive line.
+    exec("insert into korva_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, ativa, "
+         "utiliza_esteira_automatizada, fornecedor_esteira_automat) values (9, 1, 'LINHA 09 - PARADA', 0, 1, 'Torfresma') "
+         "on conflict do nothing");
+    exec("insert into korva_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao, sequencial_produto, amostra) values "
+         "(9000000001, 9, 3, 'N') on conflict do nothing");
+    // A pre-label drawn for sampling whose sample was not collected.
+    exec("update korva_pcp.pre_etiqueta set amostra = 'S', data_coleta_amostra = null where id_pre_etiqueta = " +
+         std::to_string(preEtiqueta(3, 3)));
+
+    const QString produto = QStringLiteral("000001003");
+    struct Caso {
+        QString texto;
+        QString erro;            // empty: accepted
+        std::string preEtiqueta; // id_pre_etiqueta of the error row ("null")
+    };
+    const Caso casos[] = {
+        {padrao(QStringLiteral("000000000"), preEtiqueta(3, 1), QStringLiteral("05"), QStringLiteral("12345g")),
+         MensagensErro::ERROR_0001, "null"},
+        {padrao(produto, 0, QStringLiteral("05"), QStringLiteral("12345g")), MensagensErro::ERROR_0001, "0"},
+        {padrao(produto, 9999999999LL, QStringLiteral("05"), QStringLiteral("12345g")), MensagensErro::ERROR_0004,
+         "null"},
+        {padrao(produto, preEtiqueta(3, 2), QStringLiteral("05"), QStringLiteral("12345g")),
+         MensagensErro::ERROR_0005, std::to_string(preEtiqueta(3, 2))},
+        {padrao(produto, 9000000001LL, QStringLiteral("05"), QStringLiteral("12345g")), MensagensErro::ERROR_0014,
+         "9000000001"},
+        {padrao(produto, preEtiqueta(3, 3), QStringLiteral("05"), QStringLiteral("12345g")),
+         MensagensErro::ERROR_0018, std::to_string(preEtiqueta(3, 3))},
+        {padrao(produto, preEtiqueta(3, 4), QStringLiteral("05"), QStringLiteral("0g")), MensagensErro::ERROR_0002,
+         std::to_string(preEtiqueta(3, 4))},
+        // Pieces "00" pass on a Torfresma line.
+        {padrao(produto, preEtiqueta(3, 5), QStringLiteral("00"), QStringLiteral("12345g")), QString(), ""},
+        // A failure word in lower case is the box text.
+        {QStringLiteral("erro10"), MensagensErro::ERROR_0026, "null"},
+        {QStringLiteral("ERRO1"), MensagensErro::ERROR_0024, "null"},
+    };
+
+    QByteArray esperado;
+    for (const Caso& c : casos) {
+        const QString resposta =
+            c.erro.isEmpty() ? QStringLiteral("200: Transação OK") : QStringLiteral("400: ") + c.erro;
+        EXPECT_EQ(enviar(c.texto), resposta) << c.texto.toStdString();
+        esperado += resposta.toLatin1();
+        const std::string linhas = "string_plc = " + aspas(c.texto);
+        if (c.erro.isEmpty()) {
+            EXPECT_EQ(contar(linhas), "0") << c.texto.toStdString();
+            continue;
+        }
+        EXPECT_EQ(contar(linhas + " and mensagem_erro = " + aspas(c.erro)), "1") << c.texto.toStdString();
+        const std::string pre = scalar("select coalesce(id_pre_etiqueta::text, 'null') from korva_pcp.producao_automatica "
+                                       "where " + linhas);
+        EXPECT_EQ(pre, c.preEtiqueta) << c.texto.toStdString();
+    }
+    // One reply per box, nothing more.
+    EXPECT_EQ(respostas, esperado);
+    EXPECT_EQ(scalar("select id_linha_producao from korva_pcp.producao_automatica where string_plc = " +
+                     aspas(casos[4].texto)),
+              "9");
+    EXPECT_TRUE(console->processoAtivo());
+    EXPECT_TRUE(aguardar([&] { return console->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando..."); }));
+}
+
+TEST_F(TorfresmaTest, CodigoNaoNumericoGravaExcecaoEPara) {
+    const QString texto = padrao(QStringLiteral("ABCDEFGHI"), preEtiqueta(3, 6), QStringLiteral("05"),
+                                 QStringLiteral("12345g"));
+    controlador.write(texto.toLatin1());
+    controlador.flush();
+    ASSERT_TRUE(threadTerminou());
+    EXPECT_TRUE(aguardar([&] { return !console->processoAtivo() && vThreadLeitura == nullptr; }));
+    EXPECT_EQ(console->edtprogresso->text(), QStringLiteral("Parado"));
+    EXPECT_EQ(console->btnInicio->text(), QStringLiteral("Iniciar"));
+    EXPECT_TRUE(console->fechamentoPermitido());
+    EXPECT_EQ(contar("string_plc = " + aspas(texto) + " and coalesce(mensagem_erro, '') = '' and id_pre_etiqueta is null"),
+              "1");
+    EXPECT_TRUE(monitor().contains(QStringLiteral("ERRO: \"except on E : Exception do\"'ABCDEFGHI'")));
+    EXPECT_TRUE(monitor().contains(QStringLiteral("Finally do execute \"Terminate\"")));
+    // No reply for a box that ended the automation.
+    EXPECT_TRUE(respostas.isEmpty());
+}
+
+TEST_F(TorfresmaTest, ParadaDuranteEsperaEncerraAThread) {
+    ASSERT_TRUE(aguardar([&] { return console->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando..."); }));
+    console->btnInicio->click();
+    EXPECT_TRUE(thread->wait(QDeadlineTimer(1000)));
+    EXPECT_FALSE(console->processoAtivo());
+}
+
+TEST_F(TorfresmaTest, ControladorMalComportadoNaoDerrubaOConsole) {
+    // Connections that come and go, some leaving half a message behind.
+    for (int i = 0; i < 50; ++i) {
+        QTcpSocket s;
+        ASSERT_TRUE(conectar(s));
+        if (i % 5 == 0)
+            s.write("0000010");
+        s.flush();
+        s.abort();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(console->processoAtivo());
+
+    // An oversized run of digits: taken in bounded pieces, each answered.
+    aguardar([] { return false; }, 300);
+    controlador.write(QByteArray(1024 * 1024, '1'));
+    EXPECT_TRUE(aguardar([&] {
+        return scalar("select coalesce(max(length(string_plc)), 0) from korva_pcp.producao_automatica") == "1024";
+    }));
+    EXPECT_TRUE(console->processoAtivo());
+
+    // Still answering boxes, once the big write has been taken in.
+    ASSERT_TRUE(aguardar([&] { return controlador.bytesToWrite() == 0; }));
+    aguardar([] { return false; }, 500);
+    const QString caixa =
+        padrao(QStringLiteral("000001003"), 9999999998LL, QStringLiteral("05"), QStringLiteral("1g"));
+    controlador.write(caixa.toLatin1());
+    EXPECT_TRUE(aguardar([&] { return contar("string_plc = " + aspas(caixa)) == "1"; }));
+    EXPECT_TRUE(aguardar([&] {
+        return QString::fromLatin1(respostas).endsWith(QStringLiteral("400: ") + MensagensErro::ERROR_0004);
+    }));
+
+    // Letters end the automation through its exception path, cleanly.
+    controlador.write(QByteArray(1024 * 1024, 'A'));
+    ASSERT_TRUE(threadTerminou());
+    EXPECT_TRUE(aguardar([&] { return !console->processoAtivo(); }));
+}
