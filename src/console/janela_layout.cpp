@@ -167,7 +167,7 @@ void TF_ProducaoAutomatizada::montarJanela() {
     QHeaderView* cabecalho = cxGrid1->horizontalHeader();
     cabecalho->setSectionResizeMode(QHeaderView::Interactive);
     cabecalho->setStretchLastSection(true);
-    const int larguras[] = {140, 95, 70, 260, 90, 70, 95, 45, 85, 95};
+    const int larguras[] = {140, 95, 65, 200, 85, 65, 90, 40, 75, 85};
     for (int c = 0; c < int(std::size(larguras)); ++c)
         cxGrid1->setColumnWidth(c, larguras[c]);
     centro->addWidget(cxGrid1, 1);
