@@ -72,7 +72,7 @@ void montarParametrosEtiqueta(TParametrosEtiquetaList& lista, const TEtiqueta& e
     oferecer("CODIGO_FABRICA", ftString, fixo(e.codigoFabricaCodBar));
     oferecer("PRODUTO_SIMILAR", ftString,
              fixo(ou(e.codigoProdutoSimilar).isValid() ? QVariant(e.codigoProdutoSimilar.toString())
-                                                        : QVariant()));
+                                                       : QVariant()));
     oferecer("SEQUENCIAL_PRODUTO_SIMILAR", ftFloat, fixo(ou(e.sequencialProdutoSimilar)));
     oferecer("ID_CARCACA_PESAGEM", ftFloat, fixo(ou(e.idCarcacaPesagem)));
     oferecer("CRACHA", ftString, fixo(e.cracha));

@@ -38,8 +38,9 @@ QString resolucaoDaEstacao() {
 
 QString mensagemParametro(const TParametrosEtiqueta& p) {
     const QString valor = p.valor.isValid() && !p.valor.isNull() ? p.valor.toString() : QString();
-    return QStringLiteral("Atenção Problemas no parâmetro ") + p.nome + QStringLiteral(" com valor ") +
-           valor + QStringLiteral(" e tipo de dados ") + QString::number(p.tipoDados);
+    return QStringLiteral("Atenção Problemas no parâmetro ") + p.nome +
+           QStringLiteral(" com valor ") + valor + QStringLiteral(" e tipo de dados ") +
+           QString::number(p.tipoDados);
 }
 
 // Binds one record to the statement parameter by its declared type; false
@@ -131,8 +132,7 @@ QString preencherModelo(QString modelo, const std::vector<std::pair<QString, QSt
 }
 
 bool TParametrosEtiquetaList::ImprimirEtiquetaZPL(const QString& porta, const QString& sqlFixa,
-                                                  const QString& resolucao,
-                                                  double idLayout) const {
+                                                  const QString& resolucao, double idLayout) const {
     const QString id = textoId(idLayout);
     const QString codigoResolucao = resolucao.isEmpty() ? resolucaoDaEstacao() : resolucao;
 
@@ -140,8 +140,8 @@ bool TParametrosEtiquetaList::ImprimirEtiquetaZPL(const QString& porta, const QS
     QString modelo;
     {
         Query q;
-        q.sql().add(QStringLiteral(
-            "SELECT L.SQL, L.LAYOUT_ETIQUETA, L.LAYOUT_ETIQUETA_300dpi, L.LAYOUT_ETIQUETA_600dpi "));
+        q.sql().add(QStringLiteral("SELECT L.SQL, L.LAYOUT_ETIQUETA, L.LAYOUT_ETIQUETA_300dpi, "
+                                   "L.LAYOUT_ETIQUETA_600dpi "));
         q.sql().add(QStringLiteral("  FROM KORVA_VEN.LAYOUT_EXP L "));
         q.sql().add(QStringLiteral(" WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT_EXP "));
         q.sql().add(QStringLiteral("   AND L.NOVO_LAYOUT = 1 "));

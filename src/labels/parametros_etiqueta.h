@@ -18,7 +18,7 @@ enum TipoDadosParametro : unsigned char {
 };
 
 struct TParametrosEtiqueta {
-    QString nome;  // as the statement spells it; matched without regard to case
+    QString nome;   // as the statement spells it; matched without regard to case
     QVariant valor; // Null = invalid QVariant
     unsigned char tipoDados = ftString;
 };
@@ -44,8 +44,8 @@ public:
     // the layout's use per row. `resolucao` empty: the station's printer
     // resolution. Returns true; every failure raises ErroImpressao (or the
     // database layer's error) with the operator text.
-    bool ImprimirEtiquetaZPL(const QString& porta, const QString& sqlFixa,
-                             const QString& resolucao, double idLayout) const;
+    bool ImprimirEtiquetaZPL(const QString& porta, const QString& sqlFixa, const QString& resolucao,
+                             double idLayout) const;
 
 private:
     std::vector<std::unique_ptr<TParametrosEtiqueta>> m_itens;

@@ -48,8 +48,9 @@ protected:
         const auto lit = [](const std::string& s) { return "$q$" + s + "$q$"; };
         s_db->exec("INSERT INTO korva_ven.layout_exp (id_layout_exp, descricao, tipo, sql, ativo,"
                    " novo_layout, layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi)"
-                   " VALUES (" + std::to_string(id) + ", 'teste', 'CAIXA', " + lit(sql) + ", 1, 1, " +
-                   lit(z203) + ", " + lit(z300) + ", " + lit(z600) +
+                   " VALUES (" +
+                   std::to_string(id) + ", 'teste', 'CAIXA', " + lit(sql) + ", 1, 1, " + lit(z203) +
+                   ", " + lit(z300) + ", " + lit(z600) +
                    ") ON CONFLICT (id_layout_exp) DO UPDATE SET sql = EXCLUDED.sql,"
                    " layout_etiqueta = EXCLUDED.layout_etiqueta,"
                    " layout_etiqueta_300dpi = EXCLUDED.layout_etiqueta_300dpi,"
@@ -79,11 +80,14 @@ QByteArray linha(const char* texto) {
 } // namespace
 
 TEST_F(EtiquetaZpl, DemoBoxLayoutReachesThePrinterAsTheTemplateWithTheRowsValues) {
-    s_db->exec("INSERT INTO korva_pcp.lote_entrada (id_lote_entrada, numero_caixa, data_producao,"
-               " sequencial_produto, peso, quantidade, data_validade, tara_total, id_linha_producao)"
-               " VALUES (990001, '00000123001', '2026-12-15', 1, 18.4, 1, '2027-12-15', 0.8, 1)");
-    const std::string empresa = s_db->scalar("SELECT razao_social FROM korva_fis.empresa WHERE codigo_empresa = 1");
-    const std::string sif = s_db->scalar("SELECT sif FROM korva_fis.empresa WHERE codigo_empresa = 1");
+    s_db->exec(
+        "INSERT INTO korva_pcp.lote_entrada (id_lote_entrada, numero_caixa, data_producao,"
+        " sequencial_produto, peso, quantidade, data_validade, tara_total, id_linha_producao)"
+        " VALUES (990001, '00000123001', '2026-12-15', 1, 18.4, 1, '2027-12-15', 0.8, 1)");
+    const std::string empresa =
+        s_db->scalar("SELECT razao_social FROM korva_fis.empresa WHERE codigo_empresa = 1");
+    const std::string sif =
+        s_db->scalar("SELECT sif FROM korva_fis.empresa WHERE codigo_empresa = 1");
     const QString modelo = QString::fromStdString(
         s_db->scalar("SELECT layout_etiqueta FROM korva_ven.layout_exp WHERE id_layout_exp = 1"));
 
@@ -119,8 +123,7 @@ TEST_F(EtiquetaZpl, DemoBoxLayoutReachesThePrinterAsTheTemplateWithTheRowsValues
         esperado.replace(QLatin1String(marca), valor);
     }
     ASSERT_FALSE(esperado.contains(QLatin1String("<<")));
-    EXPECT_EQ(impressora.aguardarTrabalhos(1),
-              QList<QByteArray>{esperado.toUtf8() + "\r\n"});
+    EXPECT_EQ(impressora.aguardarTrabalhos(1), QList<QByteArray>{esperado.toUtf8() + "\r\n"});
     EXPECT_EQ(usos(1), 1);
 }
 
@@ -137,11 +140,10 @@ TEST_F(EtiquetaZpl, OffersOnlyTheDeclaredNamesBoundByType) {
     e.idLinhaProducao = 2;
     e.banda = 2;
     TParametrosEtiquetaList lista;
-    montarParametrosEtiqueta(
-        lista, e,
-        QString::fromStdString(
-            s_db->scalar("SELECT sql FROM korva_ven.layout_exp WHERE id_layout_exp = 101")),
-        0);
+    montarParametrosEtiqueta(lista, e,
+                             QString::fromStdString(s_db->scalar(
+                                 "SELECT sql FROM korva_ven.layout_exp WHERE id_layout_exp = 101")),
+                             0);
     ASSERT_EQ(lista.Count(), 6); // NUMERO_CAIXA, PESO, MAQUINA, DATA, EMPRESA, BANDA
     EXPECT_EQ(lista.GetParam(QStringLiteral("numero_caixa"))->tipoDados, ftString);
     EXPECT_EQ(lista.GetParam(QStringLiteral("Peso"))->tipoDados, ftFloat);
@@ -161,8 +163,7 @@ TEST_F(EtiquetaZpl, OffersOnlyTheDeclaredNamesBoundByType) {
 }
 
 TEST_F(EtiquetaZpl, ResolutionPicksTheTemplateAndFourPrintsNothing) {
-    layout(102, "SELECT :NUMERO_CAIXA AS caixa", "203:<<CAIXA>>", "300:<<CAIXA>>",
-           "600:<<CAIXA>>");
+    layout(102, "SELECT :NUMERO_CAIXA AS caixa", "203:<<CAIXA>>", "300:<<CAIXA>>", "600:<<CAIXA>>");
     TParametrosEtiquetaList lista;
     lista.Add(QStringLiteral("NUMERO_CAIXA"), QStringLiteral("7"), ftString);
     SimuladorImpressora impressora;
@@ -172,13 +173,14 @@ TEST_F(EtiquetaZpl, ResolutionPicksTheTemplateAndFourPrintsNothing) {
         const char* esperado; // nullptr: nothing printed
     };
     const Caso casos[] = {
-        {"1", "", "203:7"},  {"2", "", "300:7"}, {"3", "", "600:7"},
-        {"4", "", nullptr},  {"1", "4", nullptr}, {"1", "3", "600:7"},
+        {"1", "", "203:7"}, {"2", "", "300:7"},  {"3", "", "600:7"},
+        {"4", "", nullptr}, {"1", "4", nullptr}, {"1", "3", "600:7"},
     };
     QList<QByteArray> esperados;
     for (const Caso& c : casos) {
-        s_db->exec(std::string("UPDATE korva_pcp.parametro_balanca SET resolucao_impressora_zebra = '") +
-                   c.estacao + "'");
+        s_db->exec(
+            std::string("UPDATE korva_pcp.parametro_balanca SET resolucao_impressora_zebra = '") +
+            c.estacao + "'");
         EXPECT_TRUE(lista.ImprimirEtiquetaZPL(impressora.endereco(), QString(),
                                               QLatin1String(c.argumento), 102))
             << c.estacao << c.argumento;

@@ -1,0 +1,336 @@
+// The run of a label thread: lock, numbering, record steps, printing with the
+// primary and secondary layout, second-copy marking, console refresh and the
+// weighing confirmation, then the end every waiting caller sees.
+#include "labels/gera_etiqueta_testeira.h"
+
+#include "db/db.h"
+#include "labels/aborto_etiqueta.h"
+#include "labels/conexao_etiqueta.h"
+#include "labels/conjunto_parametros.h"
+#include "labels/erro_impressao.h"
+#include "labels/mensagem_sincronizada.h"
+#include "labels/numero_caixa.h"
+#include "labels/parametros_etiqueta.h"
+#include "module/utilitarios.h"
+
+#include <QCoreApplication>
+#include <QtGlobal>
+#include <atomic>
+#include <cmath>
+
+namespace korva::labels {
+
+namespace {
+
+std::atomic<int>& tempoConfirmacao() {
+    static std::atomic<int> ms{[] {
+        bool ok = false;
+        const int v = qEnvironmentVariableIntValue("KORVA_CONFIRMACAO_PESAGEM_MS", &ok);
+        return ok && v >= 0 ? v : 800;
+    }()};
+    return ms;
+}
+
+QString textoExcecao(const std::exception& e) {
+    if (const auto* p = dynamic_cast<const ErroImpressao*>(&e))
+        return p->mensagem();
+    if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e))
+        return d->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+std::mutex& TGeraEtiquetaTesteira::secaoCritica() {
+    static std::mutex secao;
+    return secao;
+}
+
+int TGeraEtiquetaTesteira::tempoConfirmacaoPesagemMs() {
+    return tempoConfirmacao().load();
+}
+
+void TGeraEtiquetaTesteira::definirTempoConfirmacaoPesagemMs(int milissegundos) {
+    tempoConfirmacao().store(qMax(0, milissegundos));
+}
+
+TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInterna)
+    : etiqueta(etq), m_conclusao(std::make_shared<ConclusaoEtiqueta>()) {
+    if (etqInterna) {
+        etiqueta.etiquetaInterna = true;
+        quantidadeEtiquetasInternas = etiqueta.qtdEtiquetas;
+        etiqueta.qtdEtiquetas = 1;
+    } else {
+        etiqueta.Q_ParametrosAdicionais = nullptr;
+        etiqueta.atualizarQuantidadeEtiquetasInternasImpressas = false;
+        etiqueta.etiquetaInterna = false;
+    }
+    dataBaseNameThread = nomeConexaoEtiqueta(etiqueta.dataBaseName);
+}
+
+std::shared_ptr<ConclusaoEtiqueta> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq,
+                                                                   bool etqInterna) {
+    auto* thread = new TGeraEtiquetaTesteira(etq, etqInterna);
+    std::shared_ptr<ConclusaoEtiqueta> conclusao = thread->m_conclusao;
+    // The object frees itself: its deletion is queued to the user-interface
+    // thread, whose loop runs whichever thread started the run.
+    if (const QCoreApplication* app = QCoreApplication::instance())
+        thread->moveToThread(app->thread());
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    return conclusao;
+}
+
+void TGeraEtiquetaTesteira::run() {
+    Execute();
+}
+
+void TGeraEtiquetaTesteira::Execute() {
+    ConclusaoEtiqueta& fim = *m_conclusao;
+    std::unique_lock<std::mutex> trava(secaoCritica(), std::defer_lock);
+    if (!etiqueta.usaSpoolImpressora)
+        trava.lock();
+    try {
+        IniciarProcesso();
+        const qint32 total = etiqueta.qtdEtiquetas;
+        for (qint32 i = 0; i < total; ++i) {
+            if (isInterruptionRequested() || fim.interrupcaoSolicitada())
+                break;
+            if (!executarEtiqueta())
+                break;
+        }
+    } catch (const AbortoEtiqueta&) {
+        // An aborted label was neither recorded nor printed.
+        fim.m_abortado = true;
+        etiqueta.retornoValidacaoTesteira = false;
+    } catch (const std::exception& e) {
+        fim.m_abortado = true;
+        etiqueta.retornoValidacaoTesteira = false;
+        fim.m_falha = textoExcecao(e);
+        qWarning("label run ended by a failure: %s", qUtf8Printable(fim.m_falha));
+    } catch (...) {
+        fim.m_abortado = true;
+        etiqueta.retornoValidacaoTesteira = false;
+        fim.m_falha = QStringLiteral("unknown failure");
+        qWarning("label run ended by an unknown failure");
+    }
+    fim.m_retorno = etiqueta.retornoValidacaoTesteira;
+    fim.m_idLoteEntradaGerado = etiqueta.idLoteEntradaGerado;
+    fim.m_iteracao = etiqueta.iteracaoEtiquetas;
+    fim.m_numeroCaixa = etiqueta.numeroCaixa;
+    fim.m_impressas = m_impressas;
+    // The lock goes before the end is told, so a caller that saw the end
+    // never finds it still held by this run.
+    if (trava.owns_lock())
+        trava.unlock();
+    fim.concluir();
+}
+
+void TGeraEtiquetaTesteira::IniciarProcesso() {
+    etiqueta.iteracaoEtiquetas = 0;
+    IniciarStatus();
+    if (etiqueta.qtdEtiquetas <= 0)
+        etiqueta.qtdEtiquetas = 1;
+    IniciarBarraProgresso();
+}
+
+// One label, start to end; false ends the run here.
+bool TGeraEtiquetaTesteira::executarEtiqueta() {
+    ++etiqueta.iteracaoEtiquetas;
+    if (etiqueta.numeroCaixa.toUpper() != QLatin1String("ISENTO") &&
+        (etiqueta.numeroCaixa.isEmpty() || etiqueta.iteracaoEtiquetas > 1))
+        etiqueta.numeroCaixa = GeraNumeroCaixa();
+
+    validouEtq = true;
+    etiqueta.retornoValidacaoTesteira = true;
+    if (etiqueta.validaTesteira) {
+        ValidarTesteira();
+        if (etiqueta.etiquetaRetornoMateriaPrima) {
+            etiqueta.pesoRetornoMateriaPrima -= double(etiqueta.pesoLiquido);
+            etiqueta.qtdeEtiquetaRetorno -= 1;
+            if (!validouEtq)
+                return false;
+        }
+    }
+    if (validouEtq && etiqueta.geraLoteEntrada) {
+        etiqueta.producao = 1;
+        GerarLoteEntrada();
+    }
+    if (etiqueta.atualizaLoteAbate == 1)
+        AtualizarLoteAbate();
+    if (validouEtq && etiqueta.atualizaPrateleira)
+        AtualizarPrateleira();
+
+    if (validouEtq && etiqueta.imprimeTesteira) {
+        if (etiqueta.seta2ViaImpressa) {
+            marcarSegundaVia(1);
+            inserirSegundaVia();
+        }
+        const bool primaria = ImprimirEtiqueta(false);
+        const bool secundaria = primaria && ImprimirEtiqueta(true);
+        if (primaria && secundaria)
+            ++m_impressas;
+        else if (etiqueta.seta2ViaImpressa)
+            marcarSegundaVia(0);
+    }
+    etiqueta.retornoValidacaoTesteira = validouEtq;
+
+    AvancarBarraProgresso();
+    AtualizarStatus();
+    AtualizarRastreabilidade();
+    AtualizarResumo();
+    AtualizarPallet();
+    AtualizarSaldoProducao();
+
+    if (validouEtq) {
+        if (etiquetaImpressa || !etiqueta.imprimeTesteira) {
+            MostrarConfirmacaoPesagem();
+            QThread::msleep(unsigned(tempoConfirmacaoPesagemMs()));
+            OcultarConfirmacaoPesagem();
+        } else {
+            etiqueta.retornoValidacaoTesteira = etiquetaImpressa;
+        }
+    } else {
+        etiqueta.retornoValidacaoTesteira = etiquetaImpressa;
+    }
+    return true;
+}
+
+QString TGeraEtiquetaTesteira::GeraNumeroCaixa() {
+    try {
+        try {
+            db::Query q(conexaoEtiqueta(dataBaseNameThread));
+            q.sql().add(QStringLiteral(" select /*PRG #8214*/ "));
+            q.sql().add(QStringLiteral("        lp.codigo_fabrica "));
+            q.sql().add(QStringLiteral("   from korva_pcp.linha_producao lp "));
+            q.sql().add(QStringLiteral("  where lp.id_linha_producao = :id_linha_producao "));
+            q.setFloat(QStringLiteral("id_linha_producao"), double(etiqueta.idLinhaProducao));
+            q.open();
+            etiqueta.codigoFabricaCodBar = q.field(QStringLiteral("codigo_fabrica")).asString();
+        } catch (const std::exception&) {
+            // the factory code stays as the caller gave it
+        }
+        const QVariant empresa =
+            BuscaCampo(QStringLiteral("KORVA_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
+                       QStringLiteral("ID_LINHA_PRODUCAO"), double(etiqueta.idLinhaProducao));
+        db::Query q(conexaoEtiqueta(dataBaseNameThread));
+        q.sql().add(QStringLiteral(" select /*PRG #8214*/ p.*, "));
+        q.sql().add(QStringLiteral("        e.sif, "));
+        q.sql().add(QStringLiteral("        p.imprime_empresa "));
+        q.sql().add(QStringLiteral("   from korva_pcp.parametro_numero_etiqueta p, "));
+        q.sql().add(QStringLiteral("        korva_fis.empresa e "));
+        q.sql().add(QStringLiteral("  where p.codigo_empresa = e.codigo_empresa "));
+        q.sql().add(QStringLiteral("    and e.codigo_empresa = :codigo_empresa "));
+        q.setFloat(QStringLiteral("codigo_empresa"), empresa.toDouble());
+        q.open();
+
+        const double proximo = ProximoSequencial(QStringLiteral("KORVA_PCP.SQ_NUMERO_CAIXA"));
+        QString mascara = q.field(QStringLiteral("formato_numero_caixa")).asString();
+        if (mascara.isEmpty())
+            mascara = QStringLiteral("00000000");
+        QString numero = formatarMascaraNumerica(qlonglong(proximo), mascara);
+        if (q.field(QStringLiteral("imprime_empresa")).asInteger() == 1) {
+            bool ok = false;
+            const double fabrica = etiqueta.codigoFabricaCodBar.trimmed().toDouble(&ok);
+            if (!ok)
+                return QString();
+            numero +=
+                formatarMascaraNumerica(qlonglong(std::llround(fabrica)), QStringLiteral("000"));
+        }
+        return numero;
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+bool TGeraEtiquetaTesteira::ImprimirEtiqueta(bool secundaria) {
+    const double id =
+        secundaria ? etiqueta.idLayoutImpressaoSecundaria : etiqueta.idLayoutImpressao;
+    if (secundaria && std::trunc(id) < 1)
+        return true;
+
+    db::Query q(conexaoEtiqueta(dataBaseNameThread));
+    q.sql().add(QStringLiteral("SELECT /*PRG #8214*/ L.ID_LAYOUT_EXP, "));
+    q.sql().add(QStringLiteral("       L.DESCRICAO, "));
+    q.sql().add(QStringLiteral("       L.PREFIXO, "));
+    q.sql().add(QStringLiteral("       L.EXTENSAO, "));
+    q.sql().add(QStringLiteral("       L.TIPO, "));
+    q.sql().add(QStringLiteral("       L.ID_IDIOMA, "));
+    q.sql().add(QStringLiteral("       L.SQL, "));
+    q.sql().add(QStringLiteral("       L.ATIVO, "));
+    q.sql().add(QStringLiteral("       COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT "));
+    q.sql().add(QStringLiteral(" FROM KORVA_VEN.LAYOUT_EXP L "));
+    q.sql().add(QStringLiteral(" WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT "));
+    q.setFloat(QStringLiteral("ID_LAYOUT"), id);
+    q.open();
+    if (q.eof()) {
+        mensagem(QStringLiteral("Verifique a existência do Layout Informado(") +
+                     db::formatFloat(id) + QStringLiteral(")!"),
+                 20, true);
+        throw AbortoEtiqueta{};
+    }
+    bool resultado = false;
+    if (q.field(QStringLiteral("NOVO_LAYOUT")).asInteger() == 1) {
+        const QString sql = q.field(QStringLiteral("SQL")).asString();
+        q.close();
+        try {
+            TParametrosEtiquetaList parametros;
+            montarParametrosEtiqueta(parametros, etiqueta, sql, quantidadeEtiquetasInternas);
+            resultado = parametros.ImprimirEtiquetaZPL(etiqueta.portaImpressora,
+                                                       etiqueta.sqlFixaImpressao, QString(), id);
+        } catch (const std::exception& e) {
+            mensagem(textoExcecao(e), 20, true);
+            resultado = false;
+        }
+    } else {
+        q.close();
+        resultado = ImprimirEtiquetaRegistros(id);
+    }
+    etiquetaImpressa = resultado;
+    return resultado;
+}
+
+void TGeraEtiquetaTesteira::marcarSegundaVia(int valor) {
+    db::Query q(conexaoEtiqueta(dataBaseNameThread));
+    q.sql().add(QStringLiteral(" update /*PRG #8214*/ korva_pcp.lote_entrada "));
+    q.sql().add(valor == 1 ? QStringLiteral("    set segunda_via = 1 ")
+                           : QStringLiteral("    set segunda_via = 0 "));
+    q.sql().add(QStringLiteral("  where numero_caixa = :numero_caixa "));
+    q.setText(QStringLiteral("numero_caixa"), etiqueta.numeroCaixa);
+    q.execSql();
+}
+
+void TGeraEtiquetaTesteira::inserirSegundaVia() {
+    const auto numero = [](const QVariant& v, db::Param& p) {
+        if (!v.isValid() || v.isNull())
+            p.setNull();
+        else
+            p.setFloat(v.toDouble());
+    };
+    db::Query q(conexaoEtiqueta(dataBaseNameThread));
+    q.sql().add(QStringLiteral(" INSERT INTO KORVA_PCP.SEGUNDA_VIA ( "));
+    q.sql().add(QStringLiteral("    ID_LOTE_ENTRADA, "));
+    q.sql().add(QStringLiteral("    ID_MOTIVO_SEGUNDA_VIA, "));
+    q.sql().add(QStringLiteral("    ESTACAO) "));
+    q.sql().add(QStringLiteral(" VALUES ( "));
+    q.sql().add(QStringLiteral("    :ID_LOTE_ENTRADA,  "));
+    q.sql().add(QStringLiteral("    :ID_MOTIVO_SEGUNDA_VIA, "));
+    q.sql().add(QStringLiteral("    :ESTACAO )"));
+    numero(etiqueta.idLoteEntrada, q.param(QStringLiteral("ID_LOTE_ENTRADA")));
+    numero(etiqueta.idMotivoSegundaVia, q.param(QStringLiteral("ID_MOTIVO_SEGUNDA_VIA")));
+    q.setText(QStringLiteral("ESTACAO"), etiqueta.nomeTerminal);
+    q.execSql();
+}
+
+void TGeraEtiquetaTesteira::mensagem(const QString& texto, int tamanhoFonte, bool somErro) {
+    mensagemSincronizada = texto;
+    tamanhoFonteMsg = tamanhoFonte;
+    disparaSomErro = somErro;
+    MostrarMensagem();
+}
+
+void TGeraEtiquetaTesteira::MostrarMensagem() {
+    mostrarMensagemSincronizada(mensagemSincronizada, tamanhoFonteMsg, disparaSomErro);
+}
+
+} // namespace korva::labels

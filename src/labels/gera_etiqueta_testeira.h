@@ -1,0 +1,90 @@
+#pragma once
+// The label generation thread: one run of labels in the background, so that
+// weighing never waits for a printer. The caller fills a TEtiqueta and calls
+// CriarEtq; the thread copies the record, starts at once, produces
+// qtdEtiquetas labels one after the other and frees itself. The caller learns
+// of the end through the returned ConclusaoEtiqueta.
+//
+// Console controls and queries named by the record are touched only inside
+// calls run synchronised on the user-interface thread, and operator messages
+// are shown there too: a caller waiting for the run must not block that
+// thread (ConclusaoEtiqueta::aguardar keeps it going when called on it).
+#include "labels/conclusao_etiqueta.h"
+#include "labels/etiqueta.h"
+
+#include <QThread>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace korva::labels {
+
+class TGeraEtiquetaTesteira : public QThread {
+    Q_OBJECT
+public:
+    // Starts a run on a copy of `etq`. `etqInterna`: an internal-label run
+    // prints once and hands the count asked for to the layout.
+    static std::shared_ptr<ConclusaoEtiqueta> CriarEtq(const TEtiqueta& etq, bool etqInterna);
+
+    // How long the weighing confirmation panel stays up after each finished
+    // label: $KORVA_CONFIRMACAO_PESAGEM_MS or 800 until set.
+    static int tempoConfirmacaoPesagemMs();
+    static void definirTempoConfirmacaoPesagemMs(int milissegundos);
+
+    // The process-wide lock that serialises every run printing straight to a
+    // port, for the whole run.
+    static std::mutex& secaoCritica();
+
+protected:
+    void run() override;
+
+private:
+    TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInterna);
+
+    void Execute();
+    bool executarEtiqueta();
+    void IniciarProcesso();
+    QString GeraNumeroCaixa();
+    bool ImprimirEtiqueta(bool secundaria);
+    bool ImprimirEtiquetaZplLayout(double idLayout);
+    void marcarSegundaVia(int valor);
+    void inserirSegundaVia();
+
+    // User-interface steps (run synchronised on the user-interface thread).
+    void sincronizar(const std::function<void()>& passo);
+    void IniciarStatus();
+    void IniciarBarraProgresso();
+    void AvancarBarraProgresso();
+    void AtualizarStatus();
+    void AtualizarRastreabilidade();
+    void AtualizarResumo();
+    void AtualizarPallet();
+    void AtualizarSaldoProducao();
+    void MostrarConfirmacaoPesagem();
+    void OcultarConfirmacaoPesagem();
+    void MostrarMensagem();
+    void mensagem(const QString& texto, int tamanhoFonte, bool somErro);
+
+    // Steps of the box record, label validation and record-kind layouts
+    // (etapas_registro.cpp).
+    void ValidarTesteira();
+    void GerarLoteEntrada();
+    void AtualizarLoteAbate();
+    void AtualizarPrateleira();
+    void CancelarLoteEntrada(const QString& motivo);
+    bool ImprimirEtiquetaRegistros(double idLayout);
+
+    bool validouEtq = false;
+    bool etiquetaImpressa = false;
+    bool Impressaodll = false;
+    QString mensagemSincronizada;
+    qint32 tamanhoFonteMsg = 0;
+    bool disparaSomErro = false;
+    qint32 quantidadeEtiquetasInternas = 0;
+    TEtiqueta etiqueta;
+    QString dataBaseNameThread;
+    std::shared_ptr<ConclusaoEtiqueta> m_conclusao;
+    int m_impressas = 0;
+};
+
+} // namespace korva::labels

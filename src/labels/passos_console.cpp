@@ -1,0 +1,149 @@
+// The console steps of a label run. Each runs synchronised on the
+// user-interface thread (the label thread waits for it) and does nothing
+// when its control or query is null.
+#include "db/db.h"
+#include "labels/gera_etiqueta_testeira.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QStatusBar>
+
+namespace korva::labels {
+
+namespace {
+
+// Close and reopen, errors ignored; false when the reopen failed.
+bool reabrir(db::Query* q) {
+    if (!q)
+        return true;
+    try {
+        q->close();
+        q->open();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+void TGeraEtiquetaTesteira::sincronizar(const std::function<void()>& passo) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return; // no user interface to refresh
+    if (QThread::currentThread() == app->thread()) {
+        passo();
+        return;
+    }
+    QMetaObject::invokeMethod(app, passo, Qt::BlockingQueuedConnection);
+}
+
+void TGeraEtiquetaTesteira::IniciarStatus() {
+    const QPointer<QStatusBar> barra = etiqueta.BarraStatus;
+    const QString texto =
+        QStringLiteral("Etiquetas : 1 de ") + QString::number(etiqueta.qtdEtiquetas);
+    sincronizar([barra, texto] {
+        if (!barra)
+            return;
+        // Clear its panels and show one simple text.
+        for (QWidget* w : barra->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            barra->removeWidget(w);
+        barra->showMessage(texto);
+    });
+}
+
+void TGeraEtiquetaTesteira::IniciarBarraProgresso() {
+    const QPointer<QProgressBar> barra = etiqueta.BarraProgressao;
+    const int maximo = etiqueta.qtdEtiquetas;
+    sincronizar([barra, maximo] {
+        if (!barra)
+            return;
+        barra->setMinimum(0);
+        barra->setMaximum(maximo);
+        barra->setValue(0);
+    });
+}
+
+void TGeraEtiquetaTesteira::AvancarBarraProgresso() {
+    const QPointer<QProgressBar> barra = etiqueta.BarraProgressao;
+    sincronizar([barra] {
+        if (barra)
+            barra->setValue(barra->value() + 1);
+    });
+}
+
+void TGeraEtiquetaTesteira::AtualizarStatus() {
+    const QPointer<QStatusBar> barra = etiqueta.BarraStatus;
+    const QString texto = QStringLiteral("Etiquetas Impressas: ") +
+                          QString::number(etiqueta.iteracaoEtiquetas) + QStringLiteral(" de ") +
+                          QString::number(etiqueta.qtdEtiquetas);
+    sincronizar([barra, texto] {
+        if (barra)
+            barra->showMessage(texto);
+    });
+}
+
+void TGeraEtiquetaTesteira::AtualizarRastreabilidade() {
+    db::Query* q = etiqueta.Q_Rastreabilidade;
+    sincronizar([q] { reabrir(q); });
+}
+
+void TGeraEtiquetaTesteira::AtualizarResumo() {
+    db::Query* q = etiqueta.Q_Resumo;
+    sincronizar([q] { reabrir(q); });
+}
+
+void TGeraEtiquetaTesteira::AtualizarPallet() {
+    db::Query* q = etiqueta.Q_BuscaPallet;
+    bool ok = true;
+    sincronizar([q, &ok] { ok = reabrir(q); });
+    if (!ok)
+        mensagem(QStringLiteral("Problemas com a impressão da Etiqueta Pallet!"), 20, true);
+}
+
+void TGeraEtiquetaTesteira::AtualizarSaldoProducao() {
+    db::Query* q = etiqueta.Q_SaldoProducao;
+    sincronizar([q] {
+        if (!q)
+            return;
+        try {
+            QString codigo;
+            if (q->isActive() && !q->eof())
+                codigo = q->field(QStringLiteral("CODIGO_PRODUTO")).asString();
+            q->close();
+            q->open();
+            if (q->isEmpty()) {
+                q->close();
+                return;
+            }
+            if (codigo.isEmpty())
+                return;
+            for (q->first(); !q->eof(); q->next())
+                if (q->field(QStringLiteral("CODIGO_PRODUTO")).asString() == codigo)
+                    return;
+            q->first(); // not there any more: stay on the first row
+        } catch (const std::exception&) {
+            // a balance that cannot be refreshed stays as it was
+        }
+    });
+}
+
+void TGeraEtiquetaTesteira::MostrarConfirmacaoPesagem() {
+    const QPointer<QWidget> painel = etiqueta.pnlConfirmaPesagem;
+    sincronizar([painel] {
+        if (!painel)
+            return;
+        painel->setVisible(true);
+        painel->repaint();
+    });
+}
+
+void TGeraEtiquetaTesteira::OcultarConfirmacaoPesagem() {
+    const QPointer<QWidget> painel = etiqueta.pnlConfirmaPesagem;
+    sincronizar([painel] {
+        if (painel)
+            painel->setVisible(false);
+    });
+}
+
+} // namespace korva::labels
