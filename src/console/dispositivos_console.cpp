@@ -2,6 +2,7 @@
 // its hand-over field, where the reading thread picks it up. Also the TCP
 // probe, the error-table button and the error label.
 #include "console/producao_automatizada.h"
+#include "devices/packet_framer.h"
 #include "module/exception_router.h"
 #include "module/module_settings.h"
 #include "reading/enlace_controlador.h"
@@ -38,6 +39,23 @@ void TF_ProducaoAutomatizada::ligarClienteAutomatizacao(QTcpSocket* socket) {
             [this, socket] { korva::guarded(this, [this, socket] { ssClientAutomatizacaoRead(socket); }); });
     // ssClientAutomatizacaoError: socket errors are swallowed; a broken
     // controller connection shows only as the absence of new texts.
+}
+
+void TF_ProducaoAutomatizada::ligarLeitorSerial(korva::devices::PacketFramer* framer) {
+    connect(framer, &korva::devices::PacketFramer::packet, this, [this](const QString& Str) {
+        korva::guarded(this, [this, &Str] { DataPacketLeitorPacket(Str); });
+    });
+}
+
+void TF_ProducaoAutomatizada::ligarBalancaSerial(korva::devices::PacketFramer* framer) {
+    connect(framer, &korva::devices::PacketFramer::packet, this, [this](const QString& Str) {
+        korva::guarded(this, [this, &Str] { DataPacketBalancaPacket(Str); });
+    });
+}
+
+void TF_ProducaoAutomatizada::ligarClienteBalanca(QTcpSocket* socket) {
+    connect(socket, &QTcpSocket::readyRead, this,
+            [this, socket] { korva::guarded(this, [this, socket] { ssClientBalancaRead(socket); }); });
 }
 
 void TF_ProducaoAutomatizada::ligarServidorAutomatizacao(QTcpServer* servidor) {

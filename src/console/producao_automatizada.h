@@ -62,6 +62,9 @@ public:
     QObject* contexto() override { return this; }
     void ligarClienteAutomatizacao(QTcpSocket* socket) override;
     void ligarServidorAutomatizacao(QTcpServer* servidor) override;
+    void ligarLeitorSerial(korva::devices::PacketFramer* framer) override;
+    void ligarBalancaSerial(korva::devices::PacketFramer* framer) override;
+    void ligarClienteBalanca(QTcpSocket* socket) override;
     void advertencia(const QString& texto) override;
     void limparMonitor() override;
     void Monitoragem(const QString& FMsg) override;

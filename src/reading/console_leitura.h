@@ -15,6 +15,9 @@ class QObject;
 class QTcpServer;
 class QTcpSocket;
 class TrocaDispositivos;
+namespace korva::devices {
+class PacketFramer;
+}
 
 class ConsoleLeitura {
 public:
@@ -40,6 +43,12 @@ public:
     // thread created (the handlers fill the hand-over fields).
     virtual void ligarClienteAutomatizacao(QTcpSocket* socket) = 0;
     virtual void ligarServidorAutomatizacao(QTcpServer* servidor) = 0;
+    // [UI] Hooks the console's packet handlers to the framers of the barcode
+    // reader and the serial scale, and its read handler to a network scale's
+    // socket (each handler fills its hand-over field).
+    virtual void ligarLeitorSerial(korva::devices::PacketFramer* framer) = 0;
+    virtual void ligarBalancaSerial(korva::devices::PacketFramer* framer) = 0;
+    virtual void ligarClienteBalanca(QTcpSocket* socket) = 0;
     // [UI] The ".:: Advertência ::." warning box.
     virtual void advertencia(const QString& texto) = 0;
     // [UI] Clears the monitor memo.

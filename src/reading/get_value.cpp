@@ -17,8 +17,10 @@ QString TThreadLeitura::GetValue() {
         return GetValueAplipack();
     if (linha.vEsteira == QLatin1String("Torfresma"))
         return GetValueTorfresma();
-    // Asuan (OPC) and serial lines are refused at construction until their
-    // readers are part of the module, so a running thread never gets here.
+    if (linha.vEsteira != QLatin1String("Asuan"))
+        return GetValueSerial();
+    // Asuan (OPC) lines are refused at construction until their reader is
+    // part of the module, so a running thread never gets here.
     throw std::logic_error("GetValue: fornecedor sem leitura disponível: " +
                            linha.vEsteira.toStdString());
 }

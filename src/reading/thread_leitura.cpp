@@ -2,6 +2,7 @@
 #include "reading/thread_leitura.h"
 
 #include "db/query.h"
+#include "devices/balanca.h"
 #include "reading/console_leitura.h"
 #include "reading/enlace_controlador.h"
 #include "reading/troca_dispositivos.h"
@@ -66,7 +67,7 @@ void TThreadLeitura::DesconectarThread() {
         return;
     }
     linha.pesagemAtiva = false;
-    // Serial lines own no ports yet (see VerificarPerifericos).
+    fecharPerifericosSerial();
 }
 
 void TThreadLeitura::FecharPortaAutomatizacao() {

@@ -5,12 +5,16 @@
 // Files by concern: thread_leitura.cpp (construction, stop, per-box reset),
 // thread_leitura_execute.cpp (the box cycle and its checks),
 // thread_leitura_registros.cpp (production-log rows), get_value.cpp (the
-// controller exchange), verificar_perifericos.cpp (the devices of the line),
+// controller exchange), get_value_serial.cpp (barcode and weighing of a
+// serial line), verificar_perifericos.cpp (the devices of the line),
+// perifericos_serial.cpp (reader and scale of a serial line),
 // etapas_status.cpp (steps queued to the console), integracoes.cpp (the
 // hand-over points to order resolution, records, labels and OPC).
+#include "devices/parametrizacao_periferico.h"
 #include "reading/estado_leitura.h"
 #include "reading/registro.h"
 
+#include <QList>
 #include <QPointer>
 #include <QThread>
 #include <functional>
@@ -19,11 +23,17 @@
 
 class ConsoleLeitura;
 class QLineEdit;
+class QSerialPort;
 class QTcpServer;
 class QTcpSocket;
 namespace korva::db {
 class Query;
 }
+namespace korva::devices {
+class ClientSocket;
+class PacketFramer;
+class TBalanca;
+} // namespace korva::devices
 
 // The construction was refused (nothing was started); the text says why.
 class EConstrucaoRecusada : public std::runtime_error {
@@ -65,6 +75,11 @@ public:
     // What the last box left (read by tests once the thread has ended).
     QString ultimoErro() const { return linha.vERRO; }
 
+    // One text received from the scale as a weight in kilograms (the
+    // workstation's number format), or empty when no weighing is in progress
+    // or the scale object failed. Sleeps the scale's TempoEspera first.
+    QString LeituraGenerica(const QString& texto);
+
     static QString CompletarZerosEsquerda(const QString& texto, int tamanho);
     // The pieces check of a box: ERROR_0010 for an Asuan box without pieces
     // ("00" or none), empty otherwise (other suppliers may send 0 pieces).
@@ -101,8 +116,29 @@ private:
                               inspecionar);
     bool reabrirLinhaProducao(double idLinha);
 
+    // get_value_serial.cpp
+    QString GetValueSerial();
+    QString aguardarCodigoBarras();
+    // The weight of the last reading within the line's weighing window, kg.
+    QString pesarCaixa();
+    void limparBuffersPortas();
+
     // verificar_perifericos.cpp
     void VerificarPerifericos();
+
+    // perifericos_serial.cpp
+    void VerificarPerifericosSerial();
+    void CriaListaBalanca();
+    void SetarConfiguracaoLeitor();
+    void SetarConfiguracaoBalancaGenerica();
+    void SetarConfiguracaoBalanca();
+    QSerialPort* ObterBalanca(int indice) const;
+    // Warns, releases what was created and refuses the construction.
+    [[noreturn]] void recusarPerifericos(const QString& texto);
+    // Closes and releases the serial devices on the user-interface thread
+    // (queued when called from the reading thread).
+    void liberarPerifericosSerial();
+    void fecharPerifericosSerial();
 
     // thread_leitura_registros.cpp
     void CriaQuerys();
@@ -145,6 +181,21 @@ private:
     // touched there (the thread queues what it needs done with them).
     QPointer<QTcpSocket> ssClientAutomatizacao;
     QPointer<QTcpServer> ssServerAutomatizacao;
+
+    // Serial line devices, owned by the console (user-interface thread).
+    QPointer<QSerialPort> ComPortLeitor;
+    QPointer<korva::devices::PacketFramer> DataPacketLeitor;
+    QPointer<QSerialPort> ComPortBalanca;
+    QPointer<korva::devices::PacketFramer> DataPacketBalanca;
+    QPointer<korva::devices::ClientSocket> ssClientBalanca;
+    QList<QPointer<QObject>> FListaDeBalanca;
+    bool m_listaBalancaCriada = false;
+    // Q_Balanca's first row: the scale used.
+    int m_indiceBalanca = 0;
+    QVariant m_itemBalanca;
+    // Used by the reading thread only, once construction is over.
+    std::unique_ptr<korva::devices::TBalanca> objBalanca;
+    korva::devices::TParametrizacaoPeriferico parametroPeriferico;
 };
 
 // The per-box reset of a reading thread and of the console's last reader and

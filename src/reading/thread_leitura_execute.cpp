@@ -253,6 +253,7 @@ void TThreadLeitura::blocoFinal() {
             }
         },
         Qt::QueuedConnection);
+    liberarPerifericosSerial();
     Monitoragem(QStringLiteral("Finally do execute \"LiberaQuerys\""));
     LiberaQuerys();
     Monitoragem(QStringLiteral("Finally do execute \"Terminate\""));

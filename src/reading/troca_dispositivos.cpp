@@ -1,5 +1,6 @@
 #include "reading/troca_dispositivos.h"
 
+#include <algorithm>
 #include <chrono>
 
 void TrocaDispositivos::escrever(Campo campo, const QString& valor) {
@@ -36,6 +37,16 @@ std::uint64_t TrocaDispositivos::aguardarMudanca(std::uint64_t versaoVista,
     // owner forgot to call despertar(); it costs nothing measurable.
     while (m_versao == versaoVista && !parar())
         m_mudou.wait_for(guarda, std::chrono::milliseconds(250));
+    return m_versao;
+}
+
+std::uint64_t TrocaDispositivos::aguardarMudancaAte(std::uint64_t versaoVista,
+                                                    std::chrono::steady_clock::time_point limite,
+                                                    const std::function<bool()>& parar) {
+    std::unique_lock<std::mutex> guarda(m_lock);
+    while (m_versao == versaoVista && !parar() && std::chrono::steady_clock::now() < limite)
+        m_mudou.wait_until(guarda, std::min(limite, std::chrono::steady_clock::now() +
+                                                        std::chrono::milliseconds(250)));
     return m_versao;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,10 @@ public:
     // returns the current version. `parar` is checked whenever the waiter
     // wakes: whoever makes it true must call `despertar()`.
     std::uint64_t aguardarMudanca(std::uint64_t versaoVista, const std::function<bool()>& parar);
+    // Same, giving up at `limite` as well.
+    std::uint64_t aguardarMudancaAte(std::uint64_t versaoVista,
+                                     std::chrono::steady_clock::time_point limite,
+                                     const std::function<bool()>& parar);
     // Wakes every waiter without changing a field (a stop request).
     void despertar();
 

@@ -59,10 +59,6 @@ void TThreadLeitura::VerificarPerifericos() {
         return;
     }
 
-    // Lines with their own serial scale and barcode reader need the device
-    // layer (scale parameters, serial ports, scale protocol), which arrives
-    // with its own change. Until then such a line does not start.
-    throw EConstrucaoRecusada(
-        tr("Leitura por balança e leitor serial ainda não disponível nesta versão do módulo: a "
-           "linha não foi iniciada."));
+    // Every other line reads its own barcode reader and weighs on its scale.
+    VerificarPerifericosSerial();
 }

@@ -3,6 +3,7 @@
 // helpers to wait for what its event loop and reading thread do.
 #include "console/producao_automatizada.h"
 #include "db/db.h"
+#include "devices/avisos.h"
 #include "module/exception_router.h"
 #include "module/module_settings.h"
 #include "support/test_database.h"
@@ -36,10 +37,14 @@ protected:
         korva::setExceptionHandler([](QObject*, const std::exception& e) {
             ADD_FAILURE() << "exceção num tratador da janela: " << e.what();
         });
+        // Device warnings (a station without scales, a missing port) would
+        // open modal boxes too; a test that looks at them installs its own.
+        korva::devices::definirTratadorAvisos([](const korva::devices::Aviso&) {});
         dia = std::stoll(db->scalar("select current_date - date '2020-01-01'"));
     }
     static void TearDownTestSuite() {
         korva::setExceptionHandler(nullptr);
+        korva::devices::definirTratadorAvisos(nullptr);
         dataBase().close();
         db.reset();
         pasta.reset();

@@ -118,8 +118,8 @@ TEST_F(ConsoleTest, DataVaziaDesabilitaInicioEF10) {
     EXPECT_EQ(vThreadLeitura, nullptr);
     EXPECT_EQ(console->edtprogresso->text(), antes);
 
-    // With a date again, F10 presses the start button (the serial line says
-    // why it does not run yet).
+    // With a date again, F10 presses the start button (this workstation has
+    // no scale: the serial line says why it does not run).
     console->cxDateEdit1->setDate(QDate::currentDate());
     EXPECT_TRUE(console->pnInicio->isEnabled());
     EXPECT_EQ(corPainel(console), TF_ProducaoAutomatizada::corPainelParado());

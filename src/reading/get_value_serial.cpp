@@ -1,0 +1,182 @@
+// GetValue of a line without conveyor automation: the box's barcode from the
+// serial reader, then its weight from the line's scale during the line's
+// weighing window.
+#include "db/query.h"
+#include "devices/balanca.h"
+#include "devices/client_socket.h"
+#include "devices/packet_framer.h"
+#include "reading/console_leitura.h"
+#include "reading/conversoes.h"
+#include "reading/mensagens_erro.h"
+#include "reading/pesagem.h"
+#include "reading/thread_leitura.h"
+#include "reading/troca_dispositivos.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QSerialPort>
+#include <QWidget>
+#include <chrono>
+
+namespace {
+
+// A box that was read but whose barcode had the wrong length.
+const QString kPadraoZero = QStringLiteral("00000000000000000000000000000g");
+constexpr qsizetype kTamanhoCodigoBarras = 25;
+
+QStringList preEtiquetaPorId() {
+    return {
+        QStringLiteral("select pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra, pe.data_coleta_amostra"),
+        QStringLiteral("  from korva_pcp.pre_Etiqueta pe"),
+        QStringLiteral(" where pe.id_pre_etiqueta = :id_pre_etiqueta"),
+    };
+}
+
+} // namespace
+
+QString TThreadLeitura::GetValueSerial() {
+    const QString codigo = aguardarCodigoBarras();
+    if (codigo.isEmpty())
+        return QString(); // asked to end
+
+    QString padrao;
+    if (codigo.size() == kTamanhoCodigoBarras) {
+        padrao = codigo;
+    } else {
+        padrao = kPadraoZero;
+        linha.vERRO = MensagensErro::ERROR_0019 + QStringLiteral(": ") + codigo;
+    }
+
+    if (padrao != kPadraoZero) {
+        const QString numeroCaixa = padrao.mid(9, 10);
+        if (numeroCaixa.isEmpty() || numeroCaixa == QLatin1String("0000000000"))
+            linha.vERRO = MensagensErro::ERROR_0001;
+        if (linha.vERRO.isEmpty()) {
+            Q_Aux->close();
+            Q_Aux->sql().clear();
+            for (const QString& l : preEtiquetaPorId())
+                Q_Aux->sql().add(l);
+            // Letters where digits belong read as no box (ERROR_0004), like
+            // the cycle's own box-number checks.
+            Q_Aux->setFloat(QStringLiteral("id_pre_etiqueta"), Conversoes::textoParaReal(numeroCaixa, 0));
+            Q_Aux->open();
+            if (Q_Aux->eof())
+                linha.vERRO = MensagensErro::ERROR_0004;
+            else
+                linha.vLinhaProducao = int(Q_Aux->field(QStringLiteral("id_linha_producao")).asInteger());
+        }
+        if (linha.vERRO.isEmpty()) {
+            if (reabrirLinhaProducao(linha.vLinhaProducao)) {
+                linha.vLimite = int(Q_LinhaProducao->field(QStringLiteral("timeout_pesagem")).asInteger());
+                linha.vImprimiEtiquetaErro =
+                    int(Q_LinhaProducao->field(QStringLiteral("imprime_etiqueta_erro")).asInteger());
+            } else {
+                linha.vERRO = MensagensErro::ERROR_0014;
+            }
+        }
+        if (linha.vERRO.isEmpty()) {
+            const QString peso = pesarCaixa();
+            if (isInterruptionRequested()) {
+                // Stopped while weighing: no box, no error row.
+                linha.vERRO.clear();
+                limparBuffersPortas();
+                return QString();
+            }
+            if (!peso.isEmpty())
+                padrao += gramasDoPeso(peso) + QStringLiteral("g");
+            else
+                linha.vERRO = MensagensErro::ERROR_0002;
+        }
+    }
+    limparBuffersPortas();
+    return padrao;
+}
+
+QString TThreadLeitura::aguardarCodigoBarras() {
+    TrocaDispositivos& troca = m_console.troca();
+    std::uint64_t versao = troca.versao();
+    for (;;) {
+        if (isInterruptionRequested())
+            return QString();
+        const QString codigo = troca.ler(TrocaDispositivos::vRetornoComPortLeitor).trimmed();
+        if (!codigo.isEmpty())
+            return codigo;
+        versao = troca.aguardarMudanca(versao, [this] { return isInterruptionRequested(); });
+    }
+}
+
+QString TThreadLeitura::pesarCaixa() {
+    TrocaDispositivos& troca = m_console.troca();
+    const bool rede = parametroPeriferico.balancaComunicacao == QLatin1String("I");
+    linha.pesagemAtiva = true;
+    enfileirar([](TThreadLeitura& t) { t.Sincronizar(); });
+
+    // Elapsed time, not the clock of the day: a window that crosses midnight
+    // (or a clock adjustment) lasts vLimite like any other.
+    QElapsedTimer decorrido;
+    decorrido.start();
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(linha.vLimite);
+    std::uint64_t versao = troca.versao();
+    QString peso;
+    for (;;) {
+        if (isInterruptionRequested())
+            break;
+        QString texto;
+        if (rede) {
+            objBalanca->setUltimaLeituraBalanca(QDateTime::currentDateTime());
+            texto = objBalanca->geraStringLeitura(troca.ler(TrocaDispositivos::vRetornossClientBalanca));
+        } else {
+            texto = troca.ler(TrocaDispositivos::vRetornoComPortBalanca).trimmed();
+        }
+        peso = texto.isEmpty() ? texto : LeituraGenerica(texto);
+        if (decorrido.elapsed() >= linha.vLimite)
+            break;
+        // The next reading waits for the scale's next text (each one is read
+        // once), or for the end of the window.
+        versao = troca.aguardarMudancaAte(versao, fim, [this] { return isInterruptionRequested(); });
+    }
+    linha.pesagemAtiva = false;
+    return peso;
+}
+
+QString TThreadLeitura::LeituraGenerica(const QString& texto) {
+    if (!linha.pesagemAtiva || !objBalanca)
+        return QString();
+    producao.Peso_Gravar = 0;
+    if (parametroPeriferico.TempoEspera > 0)
+        QThread::msleep(ulong(parametroPeriferico.TempoEspera));
+    try {
+        objBalanca->processarString(QVariant(texto));
+        // Taken stable or not: the weighing window decides, not the scale.
+        producao.Peso_Gravar = objBalanca->Peso();
+        return Conversoes::texto(producao.Peso_Gravar);
+    } catch (const std::exception& e) {
+        const QString mensagem =
+            tr("Erro na Rotina de Pesagem Genérica. Erro:") + QString::fromUtf8(e.what());
+        QObject* contexto = m_contexto;
+        auto mostrar = [contexto, mensagem] {
+            QMessageBox::critical(qobject_cast<QWidget*>(contexto), QString(), mensagem, QMessageBox::Ok);
+        };
+        // The dialog belongs to the user-interface thread; the weighing waits for it.
+        if (QThread::currentThread() == contexto->thread())
+            mostrar();
+        else
+            QMetaObject::invokeMethod(contexto, mostrar, Qt::BlockingQueuedConnection);
+        return QString();
+    }
+}
+
+void TThreadLeitura::limparBuffersPortas() {
+    const QPointer<QSerialPort> leitor = ComPortLeitor;
+    const QPointer<QSerialPort> balanca = ComPortBalanca;
+    QMetaObject::invokeMethod(
+        m_contexto,
+        [leitor, balanca] {
+            for (QSerialPort* porta : {leitor.data(), balanca.data()})
+                if (porta && porta->isOpen())
+                    porta->clear(QSerialPort::AllDirections);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,112 @@
+// A line without conveyor automation: the console opens the station's barcode
+// reader and scale (simulators on real pseudo-terminals), the reading thread
+// takes each barcode and weighs the box during the line's window.
+#include "../devices/portas_fixture.h"
+#include "reading/controlador_fixture.h"
+#include "reading/mensagens_erro.h"
+
+class LinhaSerialTest : public ControladorTest {
+protected:
+    void SetUp() override {
+        qputenv("ClientName", "ESTACAO01");
+        // Short window; the scale frames its readings between STX and ETX,
+        // which stay in the packet, so the weight starts after the STX.
+        exec("update korva_pcp.linha_producao set timeout_pesagem = 300 where id_linha_producao = 1");
+        exec("update korva_pcp.parametro_balanca set posicoes_peso = 2, terminal_sem_porta_serial = 0 "
+             "where id_parametro_balanca = 1");
+        ConsoleTest::SetUp();
+        reabrirConsole();
+    }
+    void TearDown() override {
+        ConsoleTest::TearDown();
+        qunsetenv("ClientName");
+    }
+    void iniciar() {
+        balanca = ambiente.balanca(QStringLiteral("COM3"), {"--stx", "--etx", "--template", "{P}", "--weights", "1.250"});
+        leitor = ambiente.leitor(QStringLiteral("COM4"), {"--stdin", "--suffix", "\\r"});
+        selecionarLinha(1);
+        console->btnInicio->click();
+        ASSERT_TRUE(console->processoAtivo()) << avisos.textos().join('\n').toStdString();
+        ASSERT_TRUE(aguardar([&] {
+            return console->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando...");
+        }));
+    }
+    // Each box starts by clearing the last reader text: a barcode is sent
+    // once the thread is waiting for the n-th box (1-based).
+    void lerCodigo(const QString& codigo, int caixa) {
+        ASSERT_TRUE(aguardar([&] { return ocorrencias(QStringLiteral("Inicio GetValue")) >= caixa; }))
+            << monitor().toStdString();
+        leitor->comando(codigo);
+    }
+    int ocorrencias(const QString& texto) const { return int(monitor().count(texto)); }
+    // Product 1001 of line 1, pre-label n, temperature R, line type 1, pieces 05.
+    static QString codigoBarras(int n) {
+        return QStringLiteral("000001001") + QStringLiteral("%1").arg(preEtiqueta(1, n), 10, 10, QLatin1Char('0')) +
+               QStringLiteral("R1X05%");
+    }
+
+    korva::test::AmbientePortas ambiente;
+    korva::test::CapturaAvisos avisos;
+    std::unique_ptr<korva::test::Simulador> balanca;
+    std::unique_ptr<korva::test::Simulador> leitor;
+};
+
+TEST_F(LinhaSerialTest, CodigoDoLeitorEPesoDaBalancaFormamOPadrao) {
+    iniciar();
+    const QString codigo = codigoBarras(21);
+    ASSERT_EQ(codigo.size(), 25);
+    lerCodigo(codigo, 1);
+    const QString valido = QStringLiteral("Valor Retorno GetValue(PLC) valido: ") + codigo + QStringLiteral("1250g");
+    EXPECT_TRUE(monitorContem(valido)) << monitor().toStdString();
+    EXPECT_TRUE(console->processoAtivo());
+
+    // A second box with another weight on the scale: the last reading counts.
+    balanca->comando(QStringLiteral("w 2.5"));
+    lerCodigo(codigoBarras(22), 2);
+    EXPECT_TRUE(monitorContem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") + codigoBarras(22) +
+                              QStringLiteral("2500g")))
+        << monitor().toStdString();
+}
+
+TEST_F(LinhaSerialTest, CodigoDeTamanhoErradoGravaErro0019) {
+    iniciar();
+    const QString base = codigoBarras(23);
+    int caixa = 0;
+    for (const QString& codigo : {base.left(24), base + QStringLiteral("7")}) {
+        SCOPED_TRACE(codigo.toStdString());
+        const QString erro = MensagensErro::ERROR_0019 + QStringLiteral(": ") + codigo;
+        const std::string filtro = "mensagem_erro = " + aspas(erro);
+        ASSERT_EQ(contar(filtro), "0");
+        lerCodigo(codigo, ++caixa);
+        ASSERT_TRUE(aguardar([&] { return contar(filtro) == "1"; })) << monitor().toStdString();
+        // The zero pattern is what the row keeps; no pre-label was looked up.
+        EXPECT_EQ(contar(filtro + " and string_plc = '00000000000000000000000000000g' and id_pre_etiqueta is null"), "1");
+    }
+    EXPECT_TRUE(console->processoAtivo());
+}
+
+TEST_F(LinhaSerialTest, EstacaoSemBalancaOuSemPortaSerialNaoInicia) {
+    struct Caso {
+        const char* estacao;
+        const char* terminalSemPorta;
+        QString aviso;
+    };
+    const Caso casos[] = {
+        {"ESTACAO99", "0", QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.")},
+        {"ESTACAO01", "1", QStringLiteral("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.estacao);
+        exec(std::string("update korva_pcp.parametro_balanca set terminal_sem_porta_serial = ") + c.terminalSemPorta +
+             " where id_parametro_balanca = 1");
+        qputenv("ClientName", c.estacao);
+        const qsizetype antes = avisos.avisos().size();
+        selecionarLinha(1);
+        console->btnInicio->click();
+        EXPECT_FALSE(console->processoAtivo());
+        const auto lista = avisos.avisos();
+        ASSERT_EQ(lista.size(), antes + 1);
+        EXPECT_EQ(lista.last().tipo, korva::devices::TipoAviso::Atencao);
+        EXPECT_EQ(lista.last().texto, c.aviso);
+    }
+}
