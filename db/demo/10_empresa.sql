@@ -1,4 +1,4 @@
--- Demo plant, part 1: the company (code 1) and its parameters.
+-- Demo plant: the company (code 1) and its parameters.
 -- Every demo file is an upsert: loading the demo again (scripts/pg load) puts
 -- the demo rows back to these values and keeps whatever else was recorded.
 

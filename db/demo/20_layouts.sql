@@ -1,4 +1,4 @@
--- Demo plant, part 2: label layouts.
+-- Demo plant: label layouts.
 --   1  box label, ZPL at 203/300/600 dpi (every demo product's material)
 --   2  error label, ZPL: the production-log row whose id the label thread
 --      receives as box number (the lines' id_layout_pre_etq_erro)

@@ -1,4 +1,4 @@
--- Demo plant, part 3: packages, product structure, products, destinations
+-- Demo plant: packages, product structure, products, destinations
 -- and the export sales order.
 --   product 1001 -> line 1 (serial scale and reader)
 --   product 1002 -> line 2 (Aplipack; codes fit its six-digit field)

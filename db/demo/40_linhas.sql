@@ -1,4 +1,4 @@
--- Demo plant, part 4: the four automated lines, who may run them, and the
+-- Demo plant: the four automated lines, who may run them, and the
 -- workstation ESTACAO01.
 --   line 1  LINHA 01 - BALANÇA E LEITOR SERIAL  no conveyor supplier: serial
 --           scale on COM3 and barcode reader on COM4 of the workstation

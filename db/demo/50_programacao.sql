@@ -1,4 +1,4 @@
--- Demo plant, part 5: the day's production programme and pre-labels, for the
+-- Demo plant: the day's production programme and pre-labels, for the
 -- day the demo is loaded (load it again on another day to add that day's).
 -- With d = current_date - 2020-01-01 (days):
 --   orders     d*100 + n: n = 1..4 the main order of line n, n = 11 the export
