@@ -28,7 +28,8 @@ constexpr qsizetype kTamanhoCodigoBarras = 25;
 
 QStringList preEtiquetaPorId() {
     return {
-        QStringLiteral("select pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra, pe.data_coleta_amostra"),
+        QStringLiteral(
+            "select pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra, pe.data_coleta_amostra"),
         QStringLiteral("  from korva_pcp.pre_Etiqueta pe"),
         QStringLiteral(" where pe.id_pre_etiqueta = :id_pre_etiqueta"),
     };
@@ -60,18 +61,21 @@ QString TThreadLeitura::GetValueSerial() {
                 Q_Aux->sql().add(l);
             // Letters where digits belong read as no box (ERROR_0004), like
             // the cycle's own box-number checks.
-            Q_Aux->setFloat(QStringLiteral("id_pre_etiqueta"), Conversoes::textoParaReal(numeroCaixa, 0));
+            Q_Aux->setFloat(QStringLiteral("id_pre_etiqueta"),
+                            Conversoes::textoParaReal(numeroCaixa, 0));
             Q_Aux->open();
             if (Q_Aux->eof())
                 linha.vERRO = MensagensErro::ERROR_0004;
             else
-                linha.vLinhaProducao = int(Q_Aux->field(QStringLiteral("id_linha_producao")).asInteger());
+                linha.vLinhaProducao =
+                    int(Q_Aux->field(QStringLiteral("id_linha_producao")).asInteger());
         }
         if (linha.vERRO.isEmpty()) {
             if (reabrirLinhaProducao(linha.vLinhaProducao)) {
-                linha.vLimite = int(Q_LinhaProducao->field(QStringLiteral("timeout_pesagem")).asInteger());
-                linha.vImprimiEtiquetaErro =
-                    int(Q_LinhaProducao->field(QStringLiteral("imprime_etiqueta_erro")).asInteger());
+                linha.vLimite =
+                    int(Q_LinhaProducao->field(QStringLiteral("timeout_pesagem")).asInteger());
+                linha.vImprimiEtiquetaErro = int(
+                    Q_LinhaProducao->field(QStringLiteral("imprime_etiqueta_erro")).asInteger());
             } else {
                 linha.vERRO = MensagensErro::ERROR_0014;
             }
@@ -126,7 +130,8 @@ QString TThreadLeitura::pesarCaixa() {
         QString texto;
         if (rede) {
             objBalanca->setUltimaLeituraBalanca(QDateTime::currentDateTime());
-            texto = objBalanca->geraStringLeitura(troca.ler(TrocaDispositivos::vRetornossClientBalanca));
+            texto = objBalanca->geraStringLeitura(
+                troca.ler(TrocaDispositivos::vRetornossClientBalanca));
         } else {
             texto = troca.ler(TrocaDispositivos::vRetornoComPortBalanca).trimmed();
         }
@@ -135,7 +140,8 @@ QString TThreadLeitura::pesarCaixa() {
             break;
         // The next reading waits for the scale's next text (each one is read
         // once), or for the end of the window.
-        versao = troca.aguardarMudancaAte(versao, fim, [this] { return isInterruptionRequested(); });
+        versao =
+            troca.aguardarMudancaAte(versao, fim, [this] { return isInterruptionRequested(); });
     }
     linha.pesagemAtiva = false;
     return peso;
@@ -157,7 +163,8 @@ QString TThreadLeitura::LeituraGenerica(const QString& texto) {
             tr("Erro na Rotina de Pesagem Genérica. Erro:") + QString::fromUtf8(e.what());
         QObject* contexto = m_contexto;
         auto mostrar = [contexto, mensagem] {
-            QMessageBox::critical(qobject_cast<QWidget*>(contexto), QString(), mensagem, QMessageBox::Ok);
+            QMessageBox::critical(qobject_cast<QWidget*>(contexto), QString(), mensagem,
+                                  QMessageBox::Ok);
         };
         // The dialog belongs to the user-interface thread; the weighing waits for it.
         if (QThread::currentThread() == contexto->thread())

@@ -30,7 +30,8 @@ void TThreadLeitura::VerificarPerifericosSerial() {
     Q_Balanca.setFloat(QStringLiteral("CODIGO_EMPRESA"), empresa);
     Q_Balanca.open();
     if (Q_Balanca.eof())
-        recusarPerifericos(tr("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
+        recusarPerifericos(
+            tr("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
     m_indiceBalanca = int(Q_Balanca.field(QStringLiteral("INDICE")).asInteger());
     m_itemBalanca = Q_Balanca.field(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).asFloat();
 
@@ -45,7 +46,8 @@ void TThreadLeitura::VerificarPerifericosSerial() {
     parametroPeriferico = CarregarParametrizacaoPeriferico(qint32(empresa), NomeEstacao(),
                                                            qint32(m_itemBalanca.toDouble()));
     if (parametroPeriferico.TerminalSemPortaSerial != 0)
-        recusarPerifericos(tr("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique."));
+        recusarPerifericos(
+            tr("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique."));
 
     CriaListaBalanca();
     SetarConfiguracaoLeitor();
@@ -59,8 +61,10 @@ void TThreadLeitura::recusarPerifericos(const QString& texto) {
     mostrarAtencao(texto);
     // Nothing of this thread will run: what it created goes now.
     fecharPerifericosSerial();
-    for (QObject* o : {static_cast<QObject*>(ComPortLeitor.data()), static_cast<QObject*>(DataPacketLeitor.data()),
-                       static_cast<QObject*>(ComPortBalanca.data()), static_cast<QObject*>(DataPacketBalanca.data()),
+    for (QObject* o : {static_cast<QObject*>(ComPortLeitor.data()),
+                       static_cast<QObject*>(DataPacketLeitor.data()),
+                       static_cast<QObject*>(ComPortBalanca.data()),
+                       static_cast<QObject*>(DataPacketBalanca.data()),
                        static_cast<QObject*>(ssClientBalanca.data())})
         delete o;
     for (const QPointer<QObject>& o : FListaDeBalanca)
@@ -126,7 +130,8 @@ void TThreadLeitura::SetarConfiguracaoBalanca() {
         FecharPorta(ssClientBalanca.data());
         QSerialPort* porta = ObterBalanca(m_indiceBalanca);
         if (!porta)
-            recusarPerifericos(tr("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
+            recusarPerifericos(
+                tr("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
         // The port created for the scale gives way to the list's entry.
         if (ComPortBalanca && ComPortBalanca.data() != porta)
             ComPortBalanca->deleteLater();
@@ -134,7 +139,8 @@ void TThreadLeitura::SetarConfiguracaoBalanca() {
         DataPacketBalanca->setComPort(porta);
         DataPacketBalanca->setStartString(p.CaracterInicio != 0 ? QString(QChar(p.CaracterInicio))
                                                                 : QString());
-        DataPacketBalanca->setStopString(p.CaracterFim != 0 ? QString(QChar(p.CaracterFim)) : QString());
+        DataPacketBalanca->setStopString(p.CaracterFim != 0 ? QString(QChar(p.CaracterFim))
+                                                            : QString());
         DataPacketBalanca->setIncludeStrings(true);
         if (porta->isOpen())
             porta->close();
@@ -162,8 +168,10 @@ void TThreadLeitura::fecharPerifericosSerial() {
 
 void TThreadLeitura::liberarPerifericosSerial() {
     QList<QPointer<QObject>> componentes = FListaDeBalanca;
-    componentes << QPointer<QObject>(ComPortLeitor.data()) << QPointer<QObject>(DataPacketLeitor.data())
-                << QPointer<QObject>(ComPortBalanca.data()) << QPointer<QObject>(DataPacketBalanca.data())
+    componentes << QPointer<QObject>(ComPortLeitor.data())
+                << QPointer<QObject>(DataPacketLeitor.data())
+                << QPointer<QObject>(ComPortBalanca.data())
+                << QPointer<QObject>(DataPacketBalanca.data())
                 << QPointer<QObject>(ssClientBalanca.data());
     QMetaObject::invokeMethod(
         m_contexto,

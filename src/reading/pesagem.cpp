@@ -7,7 +7,8 @@
 
 qint64 MilissegundosDoDia(const QDateTime& momento) {
     const QTime t = momento.time();
-    return qint64(t.hour()) * 3600000 + qint64(t.minute()) * 60000 + qint64(t.second()) * 1000 + t.msec();
+    return qint64(t.hour()) * 3600000 + qint64(t.minute()) * 60000 + qint64(t.second()) * 1000 +
+           t.msec();
 }
 
 QString gramasDoPeso(const QString& quilos) {

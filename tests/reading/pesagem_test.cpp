@@ -15,7 +15,8 @@ TEST(Pesagem, MilissegundosDoDia) {
         {QTime(23, 59, 59, 999), 86399999},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(MilissegundosDoDia(QDateTime(QDate(2026, 12, 15), c.hora)), c.esperado) << c.hora.toString().toStdString();
+        EXPECT_EQ(MilissegundosDoDia(QDateTime(QDate(2026, 12, 15), c.hora)), c.esperado)
+            << c.hora.toString().toStdString();
 }
 
 TEST(Pesagem, GramasDoPeso) {
@@ -25,8 +26,10 @@ TEST(Pesagem, GramasDoPeso) {
         const char* quilos;
         const char* gramas;
     };
-    const Caso casos[] = {{"1,25", "1250"}, {"0,001", "1"}, {"12,345", "12345"}, {"0", "0"}, {"2,5", "2500"}};
+    const Caso casos[] = {
+        {"1,25", "1250"}, {"0,001", "1"}, {"12,345", "12345"}, {"0", "0"}, {"2,5", "2500"}};
     for (const Caso& c : casos)
-        EXPECT_EQ(gramasDoPeso(QString::fromLatin1(c.quilos)), QString::fromLatin1(c.gramas)) << c.quilos;
+        EXPECT_EQ(gramasDoPeso(QString::fromLatin1(c.quilos)), QString::fromLatin1(c.gramas))
+            << c.quilos;
     QLocale::setDefault(anterior);
 }

@@ -53,3 +53,20 @@ TEST(TrocaDispositivos, EsperaAcordaComEscritaEComParada) {
     t.despertar();
     EXPECT_EQ(parada.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 }
+
+TEST(TrocaDispositivos, EsperaComLimiteTerminaNoLimiteOuComEscrita) {
+    TrocaDispositivos t;
+    // Nothing written: the wait gives up at its limit with the version unchanged.
+    const auto vista = t.versao();
+    EXPECT_EQ(t.aguardarMudancaAte(vista,
+                                   std::chrono::steady_clock::now() + std::chrono::milliseconds(20),
+                                   [] { return false; }),
+              vista);
+    // A write from another thread ends it before a far limit.
+    auto espera = std::async(std::launch::async, [&t, vista] {
+        return t.aguardarMudancaAte(vista, std::chrono::steady_clock::now() + std::chrono::hours(1),
+                                    [] { return false; });
+    });
+    t.escrever(TrocaDispositivos::vRetornoComPortBalanca, QStringLiteral("001250"));
+    EXPECT_GT(espera.get(), vista);
+}
