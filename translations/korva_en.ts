@@ -480,8 +480,16 @@
         <translation>controller address not configured</translation>
     </message>
     <message>
-        <source>Leitura por balança e leitor serial ainda não disponível nesta versão do módulo: a linha não foi iniciada.</source>
-        <translation>Reading by serial scale and reader is not available in this version of the module yet: the line was not started.</translation>
+        <source>Erro na Rotina de Pesagem Genérica. Erro:</source>
+        <translation>Error in the generic weighing routine. Error:</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.</source>
+        <translation>ATTENTION! No scales are configured. Please check.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.</source>
+        <translation>ATTENTION! This terminal has no serial port configured. Please check.</translation>
     </message>
 </context>
 <context>

@@ -480,8 +480,16 @@
         <translation>dirección del controlador no configurada</translation>
     </message>
     <message>
-        <source>Leitura por balança e leitor serial ainda não disponível nesta versão do módulo: a linha não foi iniciada.</source>
-        <translation>Lectura por balanza y lector serie aún no disponible en esta versión del módulo: la línea no fue iniciada.</translation>
+        <source>Erro na Rotina de Pesagem Genérica. Erro:</source>
+        <translation>Error en la rutina de pesaje genérica. Error:</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.</source>
+        <translation>¡ATENCIÓN! No hay balanzas configuradas. Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.</source>
+        <translation>¡ATENCIÓN! Terminal sin puerto serie configurado. Por favor verifique.</translation>
     </message>
 </context>
 <context>

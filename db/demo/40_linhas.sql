@@ -62,8 +62,9 @@ ON CONFLICT (id_balanca) DO UPDATE
       forma_envio_peso = EXCLUDED.forma_envio_peso, posicao_inicio_seq_pesagem = EXCLUDED.posicao_inicio_seq_pesagem,
       tamanho_seq_pesagem = EXCLUDED.tamanho_seq_pesagem;
 
--- Workstation ESTACAO01: scale on COM3 (9600 8N1, STX ... ETX frames, weight
--- in the first 6 characters with 3 implied decimals, stable after 3 equal
+-- Workstation ESTACAO01: scale on COM3 (9600 8N1, STX ... ETX frames kept in
+-- the packet, so the weight is the 6 characters after the STX, with 3 implied
+-- decimals, stable after 3 equal
 -- readings), barcode reader on COM4 (9600 8N1, frames end with CR), ZPL
 -- printer at tcp://127.0.0.1:9100 (203 dpi), and the Asuan OPC item names.
 INSERT INTO korva_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, balanca,
@@ -78,7 +79,7 @@ INSERT INTO korva_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, e
   plc_comunicacao, plc_tag_server, plc_tag_identificador, plc_tag_read_item1, plc_tag_write_item1)
 VALUES (1, 1, 'ESTACAO01', 'GENERICA',
   0, 8, 1, 9600, NULL, NULL, 'NENHUM',
-  3, 2, 0, 3, 'NENHUM', 'COM3', NULL, 1,
+  3, 2, 0, 3, 'NENHUM', 'COM3', NULL, 2,
   3, 0, 6, 0, 0,
   0,
   'COM4', 'SERIAL', NULL, E'\r', 9600, 8,
