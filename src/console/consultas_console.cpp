@@ -66,31 +66,6 @@ QStringList Q_ValidaTodasLinhasAplipack() {
     return s;
 }
 
-QStringList Q_Parametros() {
-    return {
-        QStringLiteral("select coalesce(p.producao::text, '') PRODUCAO,"),
-        QStringLiteral("       coalesce(p.reprocessamento::text, '') REPROCESSAMENTO,"),
-        QStringLiteral("       coalesce(p.reclassificacao::text, '') RECLASSIFICACAO,"),
-        QStringLiteral("       p.miudos, p.desossa,"),
-        QStringLiteral("       to_char(p.hora_inicio_dia, 'HH24:MI') hora_inicio_dia,"),
-        QStringLiteral("       to_char(LOCALTIMESTAMP(0), 'HH24:MI') hora_transacao,"),
-        QStringLiteral("       p.atualiza_tara_embalagem, p.informar_layout_reprocesso,"),
-        QStringLiteral("       p.impressao_automatica_producao, p.impressao_automatica_miudos,"),
-        QStringLiteral("       p.impressao_automatica_tendal, p.sql_carne_com_osso,"),
-        QStringLiteral("       p.utiliza_estocagem_producao, p.utiliza_estocagem_miudos,"),
-        QStringLiteral("       p.tipo_mov_industrializado, p.tara_carretilha, p.tara_gancheira,"),
-        QStringLiteral("       p.desmontar_pallet_ler_etq_exp,"),
-        QStringLiteral("       coalesce(pp.habilitado_ue, 0) habilitado_ue,"),
-        QStringLiteral("       p.imprime_lote_abate_testeira, p.utiliza_controle_paradas, p.id_motivo_estorno,"),
-        QStringLiteral("       n.imprime_empresa, e.sif"),
-        QStringLiteral("  from korva_pcp.parametros p"),
-        QStringLiteral("  join korva_pcp.parametro_numero_etiqueta n on n.codigo_empresa = p.codigo_empresa"),
-        QStringLiteral("  join korva_fis.empresa e on e.codigo_empresa = p.codigo_empresa"),
-        QStringLiteral("  left join korva_pec.parametros pp on pp.codigo_empresa = p.codigo_empresa"),
-        QStringLiteral(" where p.codigo_empresa = :codigo_empresa"),
-    };
-}
-
 QStringList Q_ParametrosProducao() {
     // The station row with its default scale item. The full scale-parameter
     // statement (item values over station values) belongs to the device

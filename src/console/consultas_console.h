@@ -9,7 +9,6 @@ QStringList Q_Empresa();
 // The user's Aplipack lines (the "TODAS" entry runs as one of them).
 QStringList Q_ValidaTodasLinhasAplipack();
 // Production parameters of a company (:codigo_empresa).
-QStringList Q_Parametros();
 // The station's default scale and printer settings (:CODIGO_EMPRESA, :NOME_ESTACAO).
 QStringList Q_ParametrosProducao();
 // Processes of a line with manual exit weighing (:ID_LINHA_PRODUCAO).

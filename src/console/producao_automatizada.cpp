@@ -7,6 +7,7 @@
 #include "db/query.h"
 #include "module/exception_router.h"
 #include "module/utilitarios.h"
+#include "reading/consultas_leitura.h"
 #include "reading/thread_leitura.h"
 
 #include <QApplication>
@@ -146,7 +147,7 @@ void TF_ProducaoAutomatizada::abrirLinhas() {
 void TF_ProducaoAutomatizada::reabrirParametros() {
     const double empresa = linhaSelecionada().real(QStringLiteral("codigo_empresa"));
     korva::db::Query q;
-    abrirConsulta(q, ConsultasConsole::Q_Parametros());
+    abrirConsulta(q, ConsultasLeitura::Q_Parametros());
     q.setFloat(QStringLiteral("codigo_empresa"), empresa);
     q.open();
     m_parametros = Registro::daLinhaAtual(q);

@@ -58,6 +58,7 @@ public:
     Registro parametros() const override { return m_parametros; }
     Registro processoAtual() const override { return m_processo; }
     QList<Registro> todasLinhasAplipack() const override { return m_todasAplipack; }
+    Registro parametrosProducao() const override { return m_parametrosProducao; }
     QString estacao() const override;
     QObject* contexto() override { return this; }
     void ligarClienteAutomatizacao(QTcpSocket* socket) override;

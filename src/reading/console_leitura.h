@@ -32,6 +32,8 @@ public:
     virtual Registro parametros() const = 0;
     virtual Registro processoAtual() const = 0;
     virtual QList<Registro> todasLinhasAplipack() const = 0;
+    // [UI] The station's scale and printer parameters (Q_ParametrosProducao).
+    virtual Registro parametrosProducao() const = 0;
     // [UI] The station name shown in the console.
     virtual QString estacao() const = 0;
 

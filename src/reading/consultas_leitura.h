@@ -6,6 +6,9 @@ namespace ConsultasLeitura {
 
 // One row only for an active, automated line allowed to the session's user.
 QStringList Q_LinhaProducao();
+// The company's production parameters (with the server's time of day as
+// hora_transacao), parameter codigo_empresa.
+QStringList Q_Parametros();
 // The automatic-production log row (successes, errors, exceptions).
 QStringList Q_InsereProducao_Automatica();
 // Q_Aux texts.

@@ -1,6 +1,7 @@
 #pragma once
 // The reading thread's fields, grouped by concern. The names are the ones the
 // rest of the module knows them by.
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <atomic>
@@ -18,28 +19,62 @@ struct CaixaDecodificada {
     QString FPesoUN;
 };
 
-// Order, process and record context of the current box.
+// Order, process and record context of the current box. Dates are QDate
+// values (data_abate a QDateTime); an invalid QVariant is Null.
 struct ContextoProducao {
     QVariant utiliza_rendimento;
-    QVariant data_producao; // date-time or null
-    QVariant data_impressa;
-    QVariant data_Validade;
-    QVariant data_abate;
+    QVariant data_producao; // QDate or null
+    QVariant data_impressa; // QDate or null
+    QVariant data_Validade; // QDate or null
+    QVariant data_abate;    // QDateTime or null
+    QDate p_data;           // the production date
     QString Operacao;
     QString v_origem;
     QString Origem;
     QString numero_op;
+    QString sexo;
     double idioma = 0;
     double idioma_padrao = 0;
     double codigo_almoxarifado = 0;
-    double Peso_Gravar = 0; // kg
+    double Peso_Gravar = 0; // kg: gross on entry, then the weight to record
     double vIdLoteEntrada = 0;
     double vPesoPadraoReal = 0;
+    double pesopadraoMinimo = 0;
+    double pesopadraoMaximo = 0;
     double vIdProcesso = 0;
     bool producao = false;
     bool reprocessa = false;
     bool reimpressao = false;
     bool layout_padrao = true;
+    double layout_impressao = 0;
+    bool validaPesoMinimoMaximo = false;
+
+    // Order resolution.
+    double generica = 0; // 1: the order has no programming date
+    double parametro_lote = 0;
+    QString operacao_lote;
+    QString numero_lote;
+    double peso_minimo = 0; // kg
+    double peso_maximo = 0; // kg
+    double peca_minima = 0;
+    double peca_maxima = 0;
+    double tipo_movimento = 0;
+    bool utilizaControlePC = false;
+
+    // Tare, kg.
+    double vUtilizaEmbalagemPlastica = 0;
+    double peso_embalagem_externa = 0;
+    double tara_embalagem = 0;
+    double peso_embalagem_agregado = 0;
+    double taraAgregada = 0;
+    double p_pesoCarretilha = 0;
+    double p_pesoGancheira = 0;
+    double p_tara = 0;
+
+    // Movement species of the box record and of its label.
+    QString v_especieMovimento;
+    QString v_especieReprocessamento;
+    QString v_especieReclassificacao;
 };
 
 // The line, its supplier and the outcome of the current box.

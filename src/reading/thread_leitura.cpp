@@ -23,6 +23,11 @@ TThreadLeitura::TThreadLeitura(ConsoleLeitura& console, QLineEdit* AEdit, QObjec
     m_parametros = console.parametros();
     m_processo = console.processoAtual();
     m_estacao = console.estacao();
+    m_ciclo.parametrosProducao = console.parametrosProducao();
+    m_ciclo.monitor = [this](const QString& mensagem) { Monitoragem(mensagem); };
+    m_ciclo.impressaoErro = [&console](int qtd, double idioma, const QString& numeroCaixa) {
+        return console.ImpressaoErro(qtd, idioma, numeroCaixa);
+    };
 
     linha.vEsteira = m_linhaSelecionada.texto(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT"));
     linha.vImprimiEtiquetaErro =

@@ -11,8 +11,11 @@
 // etapas_status.cpp (steps queued to the console), integracoes.cpp (the
 // hand-over points to order resolution, records, labels and OPC).
 #include "devices/parametrizacao_periferico.h"
-#include "reading/estado_leitura.h"
-#include "reading/registro.h"
+#include "reading/ciclo_caixa.h"
+#include "reading/lote_separacao.h"
+#include "reading/registro_producao.h"
+#include "reading/resolucao_ordem.h"
+#include "reading/solicitacao_etiqueta.h"
 
 #include <QList>
 #include <QPointer>
@@ -143,7 +146,6 @@ private:
     // thread_leitura_registros.cpp
     void CriaQuerys();
     void LiberaQuerys();
-    double proximoIdProducaoAutomatica();
     void gravarLinhaErro();
     void gravarLinhaExcecao();
 
@@ -161,21 +163,26 @@ private:
     QObject* m_contexto;
     QPointer<QLineEdit> FEdit;
 
-    // Copies of the console's rows taken at construction.
-    Registro m_linhaSelecionada;
-    Registro m_parametros;
-    Registro m_processo;
-    QString m_estacao;
-
-    QString FRetorno;
-    CaixaDecodificada caixa;
-    ContextoProducao producao;
-    EstadoLinha linha;
+    // What the steps of a box share; the names below are the thread's own
+    // names for its parts.
+    CicloCaixa m_ciclo;
+    Registro& m_linhaSelecionada = m_ciclo.empresa;
+    Registro& m_parametros = m_ciclo.parametros;
+    Registro& m_processo = m_ciclo.processo;
+    QString& m_estacao = m_ciclo.estacao;
+    QString& FRetorno = m_ciclo.FRetorno;
+    CaixaDecodificada& caixa = m_ciclo.caixa;
+    ContextoProducao& producao = m_ciclo.producao;
+    EstadoLinha& linha = m_ciclo.linha;
     EstadoOPC opc;
+    std::unique_ptr<korva::db::Query>& Q_Aux = m_ciclo.consultas.Q_Aux;
+    std::unique_ptr<korva::db::Query>& Q_LinhaProducao = m_ciclo.consultas.Q_LinhaProducao;
 
-    std::unique_ptr<korva::db::Query> Q_Aux;
-    std::unique_ptr<korva::db::Query> Q_LinhaProducao;
-    std::unique_ptr<korva::db::Query> Q_InsereProducao_Automatica;
+    // The steps of a box.
+    ResolucaoOrdem m_ordem{m_ciclo};
+    LoteSeparacao m_lote{m_ciclo};
+    SolicitacaoEtiqueta m_etiqueta{m_ciclo};
+    RegistroProducao m_registro{m_ciclo, m_ordem, m_lote, m_etiqueta};
 
     // Controller sockets: objects of the user-interface thread, only ever
     // touched there (the thread queues what it needs done with them).

@@ -1,0 +1,37 @@
+#pragma once
+// What the steps of one box share: the decoded box, its production context,
+// the line's state, the thread's own statements and the console rows copied
+// when the automation started. The reading thread holds one; the steps
+// (order resolution, lot separation, the box record, the label request) work
+// on it and on nothing else, so each can be run on its own.
+#include "reading/consultas_ciclo.h"
+#include "reading/estado_leitura.h"
+#include "reading/registro.h"
+
+#include <QString>
+#include <functional>
+
+struct CicloCaixa {
+    CaixaDecodificada caixa;
+    ContextoProducao producao;
+    EstadoLinha linha;
+    ConsultasCiclo consultas;
+    QString FRetorno; // the raw controller pattern of the box
+
+    // Copies of the console's rows.
+    Registro empresa;            // Q_Empresa: the line selected in the console
+    Registro parametros;         // Q_Parametros (reopened by the order search)
+    Registro processo;           // Q_Processo: the line's current process
+    Registro parametrosProducao; // Q_ParametrosProducao: the station's printer ports
+    QString estacao;             // the station name shown in the console
+
+    // The console's monitor log (queued to it by the thread).
+    std::function<void(const QString&)> monitor;
+    // The console's ImpressaoErro (quantity, language, box number).
+    std::function<bool(int, double, const QString&)> impressaoErro;
+
+    void Monitoragem(const QString& mensagem) const {
+        if (monitor)
+            monitor(mensagem);
+    }
+};

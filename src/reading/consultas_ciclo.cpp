@@ -1,0 +1,55 @@
+#include "reading/consultas_ciclo.h"
+
+#include "reading/consultas_leitura.h"
+#include "reading/consultas_lote.h"
+#include "reading/consultas_ordem.h"
+#include "reading/consultas_registro.h"
+
+ConsultasCiclo::Consulta ConsultasCiclo::nova(const QStringList& linhas) {
+    auto q = std::make_unique<korva::db::Query>();
+    for (const QString& l : linhas)
+        q->sql().add(l);
+    return q;
+}
+
+void ConsultasCiclo::trocarSql(korva::db::Query& q, const QStringList& linhas) {
+    q.close();
+    q.sql().clear();
+    for (const QString& l : linhas)
+        q.sql().add(l);
+}
+
+void ConsultasCiclo::criar() {
+    Q_Aux = nova();
+    Q_LinhaProducao = nova(ConsultasLeitura::Q_LinhaProducao());
+    Q_InsereProducao_Automatica = nova(ConsultasLeitura::Q_InsereProducao_Automatica());
+    Q_Parametros = nova(ConsultasLeitura::Q_Parametros());
+
+    Q_OrdemProducaoDefault = nova(ConsultasOrdem::Q_OrdemProducaoDefault());
+    Q_Prioridade_OP = nova(ConsultasOrdem::Q_Prioridade_OP());
+    Q_OrdemProducao = nova(ConsultasOrdem::Q_OrdemProducao());
+    Q_DetalhesProduto = nova(ConsultasOrdem::Q_DetalhesProduto());
+    Q_Tara = nova(ConsultasOrdem::Q_Tara());
+
+    Q_ValidarEtiqueta = nova(ConsultasRegistro::Q_ValidarEtiqueta());
+    Q_InsereLoteEntrada = nova(ConsultasRegistro::Q_InsereLoteEntrada());
+    Q_Layout_Ordem = nova(ConsultasRegistro::Q_Layout_Ordem());
+    Q_Layout = nova(ConsultasRegistro::Q_Layout());
+
+    Q_DestinoOP = nova(ConsultasLote::Q_DestinoOP());
+    Q_LoteSeparacao = nova(ConsultasLote::Q_LoteSeparacao());
+    Q_PreEtiquetaQtdAmostra = nova(ConsultasLote::Q_PreEtiquetaQtdAmostra());
+    Q_InsereLoteSeparacao = nova(ConsultasLote::Q_InsereLoteSeparacao());
+    Q_PreEtiqueta = nova(ConsultasLote::Q_PreEtiqueta());
+    Q_AlteraPreEtiqueta = nova(ConsultasLote::Q_AlteraPreEtiqueta());
+    Q_BuscaOPAtiva = nova(ConsultasLote::Q_BuscaOPAtiva());
+}
+
+void ConsultasCiclo::liberar() {
+    for (Consulta* c : {&Q_Aux, &Q_LinhaProducao, &Q_InsereProducao_Automatica, &Q_Parametros,
+                        &Q_OrdemProducaoDefault, &Q_Prioridade_OP, &Q_OrdemProducao, &Q_DetalhesProduto,
+                        &Q_Tara, &Q_ValidarEtiqueta, &Q_InsereLoteEntrada, &Q_Layout_Ordem, &Q_Layout,
+                        &Q_DestinoOP, &Q_LoteSeparacao, &Q_PreEtiquetaQtdAmostra, &Q_InsereLoteSeparacao,
+                        &Q_PreEtiqueta, &Q_AlteraPreEtiqueta, &Q_BuscaOPAtiva})
+        c->reset();
+}

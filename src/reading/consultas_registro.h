@@ -1,0 +1,23 @@
+#pragma once
+// Statements of the box record: remaining raw-material pieces, the record
+// insert, box numbering and the label layout of the box.
+#include <QStringList>
+
+namespace ConsultasRegistro {
+
+// Pieces still possible for an order item from the raw material that entered
+// its order (CODIGO_PRODUTO, ID_ITEM_TABELA_PCP): QUANTIDADE_PC_RESTANTE.
+QStringList Q_ValidarEtiqueta();
+// The box record.
+QStringList Q_InsereLoteEntrada();
+// Q_Aux texts: next box-record id; the line's factory code
+// (id_linha_producao); the company's numbering parameters (codigo_empresa).
+QStringList proximoIdLoteEntrada();
+QStringList codigoFabrica();
+QStringList parametrosNumeracao();
+// The order item's layout (layout_reprocesso, codigo_produto, id_tabela_pcp)
+// and the product material's layout (codigo_produto).
+QStringList Q_Layout_Ordem();
+QStringList Q_Layout();
+
+} // namespace ConsultasRegistro

@@ -1,0 +1,52 @@
+#include "reading/log_producao.h"
+
+#include "reading/ciclo_caixa.h"
+#include "reading/consultas_leitura.h"
+#include "reading/conversoes.h"
+
+#include <cmath>
+#include <limits>
+
+namespace LogProducao {
+
+double proximoId(CicloCaixa& c) {
+    korva::db::Query& q = *c.consultas.Q_Aux;
+    ConsultasCiclo::trocarSql(q, ConsultasLeitura::proximoIdProducaoAutomatica());
+    q.open();
+    return q.field(QStringLiteral("id_producao_automatica")).asFloat();
+}
+
+void gravar(CicloCaixa& c, const Linha& l) {
+    korva::db::Query& q = *c.consultas.Q_InsereProducao_Automatica;
+    q.setFloat(QStringLiteral("id_producao_automatica"), l.id);
+    q.setValue(QStringLiteral("id_linha_producao"), l.idLinhaProducao);
+    q.setValue(QStringLiteral("id_pre_etiqueta"), l.idPreEtiqueta);
+    q.setValue(QStringLiteral("id_lote_entrada"), l.idLoteEntrada);
+    // Bound as a date-time rather than as workstation-formatted text, so the
+    // server never has to guess the day/month order.
+    if (l.dataProducao.isValid() && !l.dataProducao.isNull())
+        q.setDateTime(QStringLiteral("data_producao"), l.dataProducao.toDateTime());
+    else
+        q.setNull(QStringLiteral("data_producao"));
+    q.setText(QStringLiteral("string_plc"), l.stringPlc);
+    q.setText(QStringLiteral("mensagem_erro"), l.mensagemErro);
+    q.setValue(QStringLiteral("id_tabela_pcp"), l.idTabelaPcp);
+    q.execSql();
+}
+
+QVariant numeroCaixaComoChave(const QString& numeroCaixa) {
+    if (numeroCaixa.isEmpty())
+        return QVariant();
+    const double v = Conversoes::textoParaReal(numeroCaixa, std::numeric_limits<double>::quiet_NaN());
+    return std::isnan(v) ? QVariant() : QVariant(v);
+}
+
+QVariant idLoteEntrada(double vIdLoteEntrada) {
+    return vIdLoteEntrada > 0 ? QVariant(vIdLoteEntrada) : QVariant();
+}
+
+QVariant idTabelaPcp(const QString& numeroOp) {
+    return numeroOp.isEmpty() ? QVariant() : QVariant(numeroOp);
+}
+
+} // namespace LogProducao

@@ -1,0 +1,35 @@
+#pragma once
+// Rows of the automatic-production log (KORVA_PCP.PRODUCAO_AUTOMATICA) of the
+// box cycle: the success row of a box record, the error rows of a failed box
+// or label, and the row of the exception that ends the thread.
+#include <QString>
+#include <QVariant>
+
+struct CicloCaixa;
+
+namespace LogProducao {
+
+// The next id of the log (through Q_Aux).
+double proximoId(CicloCaixa& c);
+
+// One log row. Null (invalid) variants store null.
+struct Linha {
+    double id = 0;
+    QVariant idLinhaProducao;
+    QVariant idPreEtiqueta;
+    QVariant idLoteEntrada;
+    QVariant dataProducao; // QDate / QDateTime
+    QString stringPlc;
+    QString mensagemErro;
+    QVariant idTabelaPcp;
+};
+void gravar(CicloCaixa& c, const Linha& linha);
+
+// The pre-label number as a key: null when it is empty or not a number.
+QVariant numeroCaixaComoChave(const QString& numeroCaixa);
+// The box record id when one was assigned (greater than 0), else null.
+QVariant idLoteEntrada(double vIdLoteEntrada);
+// The order id text, null when empty.
+QVariant idTabelaPcp(const QString& numeroOp);
+
+} // namespace LogProducao

@@ -1,0 +1,36 @@
+#pragma once
+// The second half of a box cycle: pieces and weight against the order's
+// limits, the weight to record, the remaining raw-material pieces, export lot
+// separation, the box record with its number, the item's completion, the
+// success log row and the box label.
+#include <QString>
+
+struct CicloCaixa;
+class ResolucaoOrdem;
+class LoteSeparacao;
+class SolicitacaoEtiqueta;
+
+class RegistroProducao {
+public:
+    RegistroProducao(CicloCaixa& ciclo, ResolucaoOrdem& ordem, LoteSeparacao& lote,
+                     SolicitacaoEtiqueta& etiqueta)
+        : c(ciclo), m_ordem(ordem), m_lote(lote), m_etiqueta(etiqueta) {}
+
+    // Every step runs only while vERRO is empty; leaves vERRO, vIdLoteEntrada
+    // and numero_op for the cycle.
+    void CriarRegistroProducao();
+
+    // The steps, in their order.
+    void validarPecas();
+    void definirPesoGravar();
+    void validarPecasRestantes();
+    QString GeraNumeroCaixa();
+    void inserirLoteEntrada(const QString& numeroCaixa);
+    void gravarLinhaSucesso();
+
+private:
+    CicloCaixa& c;
+    ResolucaoOrdem& m_ordem;
+    LoteSeparacao& m_lote;
+    SolicitacaoEtiqueta& m_etiqueta;
+};
