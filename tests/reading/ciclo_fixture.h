@@ -1,0 +1,114 @@
+#pragma once
+// One box's shared state (CicloCaixa) on a fresh copy of the demo plant, with
+// the console rows of a line loaded as the console would hand them to the
+// reading thread, so each step of a box (order resolution, lots, the record,
+// the label request) runs on its own against the real database.
+#include "console/consultas_console.h"
+#include "db/db.h"
+#include "db/query.h"
+#include "reading/ciclo_caixa.h"
+#include "reading/consultas_leitura.h"
+#include "support/test_database.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+class CicloTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        db = std::make_unique<korva::test::TestDatabase>("korva_demo_tpl");
+        dataBase().open(QString::fromStdString(db->connInfo()));
+        dia = std::stoll(db->scalar("select current_date - date '2020-01-01'"));
+    }
+    static void TearDownTestSuite() {
+        dataBase().close();
+        db.reset();
+    }
+
+    void SetUp() override {
+        ciclo = std::make_unique<CicloCaixa>();
+        ciclo->consultas.criar();
+        ciclo->monitor = [this](const QString& m) { monitor << m; };
+        ciclo->estacao = QStringLiteral("ESTACAO01");
+    }
+    void TearDown() override { ciclo.reset(); }
+
+    // The console rows of line `idLinha` and the line of the box, as the
+    // cycle leaves them right before order resolution (pre-label checked,
+    // line reopened, process type and origin derived).
+    void carregarLinha(int idLinha) {
+        CicloCaixa& c = *ciclo;
+        c.empresa = linhaDe(ConsultasConsole::Q_Empresa(), "id_linha_producao", idLinha);
+        const double empresa = c.empresa.real(QStringLiteral("codigo_empresa"));
+        c.parametros = linhaDe(ConsultasLeitura::Q_Parametros(), "codigo_empresa", empresa);
+        c.processo = linhaDe(ConsultasConsole::Q_Processo(), "ID_LINHA_PRODUCAO", idLinha);
+        {
+            korva::db::Query q;
+            for (const QString& l : ConsultasConsole::Q_ParametrosProducao())
+                q.sql().add(l);
+            q.setFloat(QStringLiteral("CODIGO_EMPRESA"), empresa);
+            q.setText(QStringLiteral("NOME_ESTACAO"), c.estacao);
+            q.open();
+            c.parametrosProducao = Registro::daLinhaAtual(q);
+        }
+        korva::db::Query& l = *c.consultas.Q_LinhaProducao;
+        l.close();
+        l.setFloat(QStringLiteral("id_linha_producao"), idLinha);
+        l.open();
+        ASSERT_FALSE(l.eof()) << "linha " << idLinha << " não é automática";
+        c.linha.vLinhaProducao = idLinha;
+        c.linha.vEmpresa = empresa;
+        c.linha.vEsteira = l.field(QStringLiteral("fornecedor_esteira_automat")).asString();
+        c.linha.vImprimiEtiquetaErro = int(l.field(QStringLiteral("imprime_etiqueta_erro")).asInteger());
+        c.producao.Operacao = l.field(QStringLiteral("tipo_processo")).asString();
+        c.producao.v_origem = c.producao.Operacao;
+        const QString& o = c.producao.v_origem;
+        c.producao.Origem = o == QLatin1String("D") ? QStringLiteral("P") : o;
+    }
+
+    // The decoded box: product code, pre-label, pieces, gross weight (kg).
+    void caixa(const QString& produto, qlonglong preEtiqueta, const QString& pecas, double pesoBruto) {
+        CicloCaixa& c = *ciclo;
+        c.caixa.FCodigoProduto = produto;
+        c.caixa.FNumeroCaixa = QStringLiteral("%1").arg(preEtiqueta, 10, 10, QLatin1Char('0'));
+        c.caixa.FPecas = pecas;
+        c.producao.Peso_Gravar = pesoBruto;
+        c.FRetorno = QStringLiteral("%1").arg(produto.toLongLong(), 9, 10, QLatin1Char('0')) +
+                     c.caixa.FNumeroCaixa + QStringLiteral("R1X") + pecas + QStringLiteral("%") +
+                     QString::number(qlonglong(pesoBruto * 1000)) + QStringLiteral("g");
+    }
+
+    static korva::db::Connection& dataBase() {
+        return korva::db::connection(QString::fromLatin1(korva::db::kDataBase));
+    }
+    static std::string scalar(const std::string& sql) { return db->scalar(sql); }
+    static void exec(const std::string& sql) { db->exec(sql); }
+
+    // Demo ids of today: order n, its item k, pre-label n of line/slot s.
+    static qlonglong ordem(int n) { return dia * 100 + n; }
+    static qlonglong item(int n, int k) { return ordem(n) * 10 + k; }
+    static qlonglong preEtiqueta(int s, int n) { return dia * 1000000 + s * 10000 + n; }
+
+    static inline std::unique_ptr<korva::test::TestDatabase> db;
+    static inline qlonglong dia = 0;
+    std::unique_ptr<CicloCaixa> ciclo;
+    QStringList monitor;
+
+private:
+    static Registro linhaDe(const QStringList& sql, const char* parametro, double valor) {
+        korva::db::Query q;
+        for (const QString& l : sql)
+            q.sql().add(l);
+        if (korva::db::Param* p = q.findParam(QString::fromLatin1(parametro)))
+            p->setFloat(valor);
+        q.open();
+        // Q_Empresa lists every line: move to the one asked for.
+        if (q.fieldIndex(QStringLiteral("id_linha_producao")) >= 0 &&
+            QString::fromLatin1(parametro) == QLatin1String("id_linha_producao"))
+            while (!q.eof() && q.field(QStringLiteral("id_linha_producao")).asFloat() != valor)
+                q.next();
+        return Registro::daLinhaAtual(q);
+    }
+};
