@@ -1,5 +1,6 @@
 #include "reading/consultas_ciclo.h"
 
+#include "reading/consultas_etiqueta.h"
 #include "reading/consultas_leitura.h"
 #include "reading/consultas_lote.h"
 #include "reading/consultas_ordem.h"
@@ -33,8 +34,8 @@ void ConsultasCiclo::criar() {
 
     Q_ValidarEtiqueta = nova(ConsultasRegistro::Q_ValidarEtiqueta());
     Q_InsereLoteEntrada = nova(ConsultasRegistro::Q_InsereLoteEntrada());
-    Q_Layout_Ordem = nova(ConsultasRegistro::Q_Layout_Ordem());
-    Q_Layout = nova(ConsultasRegistro::Q_Layout());
+    Q_Layout_Ordem = nova(ConsultasEtiqueta::Q_Layout_Ordem());
+    Q_Layout = nova(ConsultasEtiqueta::Q_Layout());
 
     Q_DestinoOP = nova(ConsultasLote::Q_DestinoOP());
     Q_LoteSeparacao = nova(ConsultasLote::Q_LoteSeparacao());

@@ -22,12 +22,4 @@ QStringList parametrosNumeracao() {
     return {};
 }
 
-QStringList Q_Layout_Ordem() {
-    return {};
-}
-
-QStringList Q_Layout() {
-    return {};
-}
-
 } // namespace ConsultasRegistro

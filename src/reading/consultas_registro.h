@@ -1,6 +1,6 @@
 #pragma once
 // Statements of the box record: remaining raw-material pieces, the record
-// insert, box numbering and the label layout of the box.
+// insert, and box numbering.
 #include <QStringList>
 
 namespace ConsultasRegistro {
@@ -15,9 +15,5 @@ QStringList Q_InsereLoteEntrada();
 QStringList proximoIdLoteEntrada();
 QStringList codigoFabrica();
 QStringList parametrosNumeracao();
-// The order item's layout (layout_reprocesso, codigo_produto, id_tabela_pcp)
-// and the product material's layout (codigo_produto).
-QStringList Q_Layout_Ordem();
-QStringList Q_Layout();
 
 } // namespace ConsultasRegistro

@@ -1,0 +1,1 @@
+#include "ciclo_fixture.h"
