@@ -7,6 +7,7 @@
 //
 //   scripts/pg start && scripts/pg templates
 //   build/bin/bench_reading_torfresma --pg "$(scripts/pg env)"
+#include "banco_bench.h"
 #include "cpu_thread.h"
 
 #include <QCommandLineParser>
@@ -15,39 +16,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <libpq-fe.h>
-#include <memory>
 #include <unistd.h>
 
 namespace {
-
-[[noreturn]] void falhar(const QString& texto) {
-    std::fprintf(stderr, "bench_reading_torfresma: %s\n", qPrintable(texto));
-    std::exit(1);
-}
-
-void executarSql(const QString& conninfo, const QString& sql) {
-    std::unique_ptr<PGconn, decltype(&PQfinish)> c(PQconnectdb(conninfo.toUtf8().constData()),
-                                                   &PQfinish);
-    if (PQstatus(c.get()) != CONNECTION_OK)
-        falhar(QString::fromUtf8(PQerrorMessage(c.get())).trimmed());
-    std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(c.get(), sql.toUtf8().constData()),
-                                                    &PQclear);
-    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK && PQresultStatus(r.get()) != PGRES_TUPLES_OK)
-        falhar(QString::fromUtf8(PQerrorMessage(c.get())).trimmed());
-}
-
-quint16 portaLivre() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
 
 // CPU of the whole process (all threads), nanoseconds.
 qint64 cpuDoProcessoNs(pid_t pid) {
@@ -59,12 +35,6 @@ qint64 cpuDoProcessoNs(pid_t pid) {
     return c.size() < 13
                ? 0
                : (c[11].toLongLong() + c[12].toLongLong()) * 1000000000LL / sysconf(_SC_CLK_TCK);
-}
-
-double percentil(QList<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0
-                       : v[std::min<qsizetype>(v.size() - 1, qsizetype(p * (v.size() - 1) + 0.5))];
 }
 
 } // namespace
@@ -88,24 +58,20 @@ int main(int argc, char** argv) {
     parser.process(app);
     const QString pg = parser.value("pg");
     if (pg.isEmpty())
-        falhar(QStringLiteral(
+        bench::falhar(QStringLiteral(
             "give --pg \"$(scripts/pg env)\" (the private cluster must be running)"));
     const int segundos = parser.value("wait").toInt();
     const int caixas = parser.value("boxes").toInt();
 
-    const QString banco = QStringLiteral("korva_bench_%1").arg(::getpid());
-    const QString bancoInfo = pg + QStringLiteral(" dbname=") + banco;
-    executarSql(
-        pg + QStringLiteral(" dbname=postgres"),
-        QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(banco, parser.value("template")));
-    const quint16 porta = portaLivre();
-    executarSql(bancoInfo,
-                QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1%2 "
-                               "WHERE id_linha_producao = 3")
-                    .arg(porta)
-                    .arg(parser.isSet("error-labels")
-                             ? QString()
-                             : QStringLiteral(", imprime_etiqueta_erro = 0")));
+    const bench::BancoBench banco(pg, parser.value("template"));
+    const QString bancoInfo = banco.conninfo();
+    const quint16 porta = bench::portaLivre();
+    banco.executar(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1%2 "
+                                  "WHERE id_linha_producao = 3")
+                       .arg(porta)
+                       .arg(parser.isSet("error-labels")
+                                ? QString()
+                                : QStringLiteral(", imprime_etiqueta_erro = 0")));
 
     QProcess host;
     host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -120,8 +86,6 @@ int main(int argc, char** argv) {
                 host.kill();
             host.waitForFinished(5000);
         }
-        executarSql(pg + QStringLiteral(" dbname=postgres"),
-                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(banco));
         return codigo;
     };
 
@@ -189,8 +153,8 @@ int main(int argc, char** argv) {
         "error path, message to \"400: \" reply (%s error label), %lld boxes: min %.2f ms, median "
         "%.2f ms, "
         "p90 %.2f ms, max %.2f ms%s\n",
-        parser.isSet("error-labels") ? "with" : "no", qint64(tempos.size()), percentil(tempos, 0),
-        percentil(tempos, 0.5), percentil(tempos, 0.9), percentil(tempos, 1),
+        parser.isSet("error-labels") ? "with" : "no", qint64(tempos.size()), bench::percentil(tempos, 0),
+        bench::percentil(tempos, 0.5), bench::percentil(tempos, 0.9), bench::percentil(tempos, 1),
         semResposta ? qPrintable(QStringLiteral(", %1 without reply").arg(semResposta)) : "");
     return encerrar(0);
 }

@@ -1,0 +1,75 @@
+#include "banco_bench.h"
+
+#include <QTcpServer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <libpq-fe.h>
+#include <memory>
+#include <unistd.h>
+
+namespace bench {
+
+namespace {
+
+using Conexao = std::unique_ptr<PGconn, decltype(&PQfinish)>;
+using Resultado = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+Conexao conectar(const QString& conninfo) {
+    Conexao c(PQconnectdb(conninfo.toUtf8().constData()), &PQfinish);
+    if (PQstatus(c.get()) != CONNECTION_OK)
+        falhar(QString::fromUtf8(PQerrorMessage(c.get())).trimmed());
+    return c;
+}
+
+Resultado rodar(PGconn* c, const QString& sql) {
+    Resultado r(PQexec(c, sql.toUtf8().constData()), &PQclear);
+    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK && PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        falhar(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+    return r;
+}
+
+} // namespace
+
+void falhar(const QString& texto) {
+    std::fprintf(stderr, "bench: %s\n", qPrintable(texto));
+    std::exit(1);
+}
+
+BancoBench::BancoBench(const QString& pg, const QString& modelo)
+    : m_pg(pg), m_nome(QStringLiteral("korva_bench_%1").arg(::getpid())),
+      m_conninfo(pg + QStringLiteral(" dbname=") + m_nome) {
+    Conexao c = conectar(m_pg + QStringLiteral(" dbname=postgres"));
+    rodar(c.get(), QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_nome, modelo));
+}
+
+BancoBench::~BancoBench() {
+    Conexao c = conectar(m_pg + QStringLiteral(" dbname=postgres"));
+    rodar(c.get(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nome));
+}
+
+void BancoBench::executar(const QString& sql) const {
+    Conexao c = conectar(m_conninfo);
+    rodar(c.get(), sql);
+}
+
+QString BancoBench::valor(const QString& sql) const {
+    Conexao c = conectar(m_conninfo);
+    Resultado r = rodar(c.get(), sql);
+    if (PQntuples(r.get()) == 0 || PQgetisnull(r.get(), 0, 0))
+        return QString();
+    return QString::fromUtf8(PQgetvalue(r.get(), 0, 0));
+}
+
+quint16 portaLivre() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+double percentil(QList<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[std::min<qsizetype>(v.size() - 1, qsizetype(p * double(v.size() - 1) + 0.5))];
+}
+
+} // namespace bench

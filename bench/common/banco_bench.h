@@ -1,0 +1,35 @@
+#pragma once
+// A benchmark's own copy of a template database in the private cluster,
+// dropped again when the benchmark ends, and small helpers around it.
+#include <QList>
+#include <QString>
+
+namespace bench {
+
+[[noreturn]] void falhar(const QString& texto);
+
+class BancoBench {
+public:
+    // `pg`: connection string of the cluster without a database name.
+    BancoBench(const QString& pg, const QString& modelo);
+    ~BancoBench();
+    BancoBench(const BancoBench&) = delete;
+    BancoBench& operator=(const BancoBench&) = delete;
+
+    const QString& conninfo() const { return m_conninfo; }
+    // Runs SQL (one or more statements); ends the benchmark on an error.
+    void executar(const QString& sql) const;
+    // First column of the first row ("" for none or null).
+    QString valor(const QString& sql) const;
+
+private:
+    QString m_pg;
+    QString m_nome;
+    QString m_conninfo;
+};
+
+quint16 portaLivre();
+// The p-th fraction of the values (nearest rank).
+double percentil(QList<double> v, double p);
+
+} // namespace bench
