@@ -2,6 +2,7 @@
 // The box label of an accepted weighing: fills a label record from the box's
 // context, chooses its layout, hands it to the label generation thread and
 // waits for the run to end. A failed run becomes ERROR_9992 with its log row.
+#include "db/field.h"
 #include "labels/conclusao_etiqueta.h"
 #include "labels/etiqueta.h"
 
@@ -24,5 +25,16 @@ public:
     std::shared_ptr<korva::labels::ConclusaoEtiqueta> v_gera_etiqueta;
 
 private:
+    // A column of the company's production parameters: the thread's own
+    // statement when it holds a row, else the console's copy.
+    korva::db::Field parametro(const QString& nome) const;
+    // A column of the product's order details; null when there is no row.
+    korva::db::Field detalhe(const QString& nome) const;
+    bool temDetalhes() const;
+    void preencherMovimento(korva::labels::TEtiqueta& e);
+    void preencherDatas(korva::labels::TEtiqueta& e);
+    // ERROR_9992 and its log row.
+    void falhaEtiqueta();
+
     CicloCaixa& c;
 };
