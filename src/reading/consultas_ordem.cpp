@@ -69,43 +69,195 @@ QStringList Q_DetalhesProduto() {
 }
 
 QStringList Q_OrdemProducaoDefault() {
-    return {};
+    // The default order first, then the day's programmed orders by priority.
+    return {
+        QStringLiteral("select x.id_tabela_pcp, x.id_item_tabela_pcp, x.generica, x.id_linha_producao,"),
+        QStringLiteral("       x.data_etiqueta"),
+        QStringLiteral("  from (select 0 parte, t.prioridade, i.prioridade_producao,"),
+        QStringLiteral("               lpad(t.id_tabela_pcp::text, 9, '0') id_tabela_pcp, i.id_item_tabela_pcp,"),
+        QStringLiteral("               case when t.data_programacao is null then 1 else 0 end generica,"),
+        QStringLiteral("               t.id_linha_producao, i.data_etiqueta"),
+        QStringLiteral("          from korva_pcp.parametros pa"),
+        QStringLiteral("          join korva_pcp.tabela_pcp t on t.id_tabela_pcp = pa.id_tabela_pcp"),
+        QStringLiteral("          join korva_pcp.item_tabela_pcp i on i.id_tabela_pcp = t.id_tabela_pcp"),
+        QStringLiteral("          join korva_ven.produto p on p.sequencial_produto = i.sequencial_produto"),
+        QStringLiteral("         where pa.codigo_empresa = :codigo_empresa"),
+        QStringLiteral("           and t.id_linha_producao = :id_linha_producao"),
+        QStringLiteral("           and t.situacao = 'A'"),
+        QStringLiteral("           and i.situacao = 'A'"),
+        QStringLiteral("           and (p.codigo_produto = :codigo_produto or :codigo_produto = '0')"),
+        QStringLiteral("           and (coalesce(i.id_processo, 0) = :id_processo or :id_processo = 0)"),
+        QStringLiteral("           and (pa.utiliza_controle_producao = 0"),
+        QStringLiteral("                or (pa.utiliza_controle_producao = 1"),
+        QStringLiteral("                    and substr(korva_pcp.pkg_historico_horas_tabela_pcp_situacao_tabela_pcp("),
+        QStringLiteral("                               t.id_tabela_pcp), 1, 30) = 'Iniciada'"),
+        QStringLiteral("                    and korva_pcp.pkg_historico_horas_tabela_pcp_situacao_historico("),
+        QStringLiteral("                          t.id_tabela_pcp) = 'S'))"),
+        QStringLiteral("        union all"),
+        QStringLiteral("        select 1 parte, t.prioridade, i.prioridade_producao,"),
+        QStringLiteral("               lpad(t.id_tabela_pcp::text, 9, '0') id_tabela_pcp, i.id_item_tabela_pcp,"),
+        QStringLiteral("               case when t.data_programacao is null then 1 else 0 end generica,"),
+        QStringLiteral("               t.id_linha_producao, i.data_etiqueta"),
+        QStringLiteral("          from korva_pcp.tabela_pcp t"),
+        QStringLiteral("          join korva_pcp.item_tabela_pcp i on i.id_tabela_pcp = t.id_tabela_pcp"),
+        QStringLiteral("          join korva_ven.produto p on p.sequencial_produto = i.sequencial_produto"),
+        QStringLiteral("          left join korva_pcp.parametros pa on pa.codigo_empresa = :codigo_empresa"),
+        QStringLiteral("         where t.data_programacao = :data"),
+        QStringLiteral("           and t.id_linha_producao = :id_linha_producao"),
+        QStringLiteral("           and t.situacao = 'A'"),
+        QStringLiteral("           and i.situacao = 'A'"),
+        QStringLiteral("           and (p.codigo_produto = :codigo_produto or :codigo_produto = '0')"),
+        QStringLiteral("           and (coalesce(i.id_processo, 0) = :id_processo or :id_processo = 0)"),
+        QStringLiteral("           and (coalesce(pa.utiliza_controle_producao, 0) = 0"),
+        QStringLiteral("                or (pa.utiliza_controle_producao = 1"),
+        QStringLiteral("                    and substr(korva_pcp.pkg_historico_horas_tabela_pcp_situacao_tabela_pcp("),
+        QStringLiteral("                               t.id_tabela_pcp), 1, 30) = 'Iniciada'"),
+        QStringLiteral("                    and korva_pcp.pkg_historico_horas_tabela_pcp_situacao_historico("),
+        QStringLiteral("                          t.id_tabela_pcp) in ('A', 'S')))) x"),
+        QStringLiteral(" order by x.parte, x.prioridade, x.prioridade_producao"),
+    };
 }
 
 QStringList Q_Prioridade_OP() {
-    return {};
+    return {
+        QStringLiteral("select t.id_tabela_pcp, i.id_item_tabela_pcp,"),
+        QStringLiteral("       case when t.data_programacao is null then 1 else 0 end generica,"),
+        QStringLiteral("       t.id_linha_producao, t.prioridade, i.prioridade_producao, i.data_etiqueta"),
+        QStringLiteral("  from korva_pcp.tabela_pcp t"),
+        QStringLiteral("  join korva_pcp.item_tabela_pcp i on i.id_tabela_pcp = t.id_tabela_pcp"),
+        QStringLiteral("  join korva_ven.produto p on p.sequencial_produto = i.sequencial_produto"),
+        QStringLiteral("  left join korva_pcp.parametros pa on pa.codigo_empresa = t.codigo_empresa"),
+        QStringLiteral(" where t.id_linha_producao = :id_linha_producao"),
+        QStringLiteral("   and p.codigo_produto = :codigo_produto"),
+        QStringLiteral("   and t.situacao = 'A'"),
+        QStringLiteral("   and i.situacao = 'A'"),
+        QStringLiteral("   and (coalesce(i.id_processo, 0) = :id_processo or :id_processo = 0)"),
+        QStringLiteral("   and (coalesce(pa.utiliza_controle_producao, 0) = 0"),
+        QStringLiteral("        or (pa.utiliza_controle_producao = 1"),
+        QStringLiteral("            and substr(korva_pcp.pkg_historico_horas_tabela_pcp_situacao_tabela_pcp("),
+        QStringLiteral("                       t.id_tabela_pcp), 1, 30) = 'Iniciada'"),
+        QStringLiteral("            and korva_pcp.pkg_historico_horas_tabela_pcp_situacao_historico("),
+        QStringLiteral("                  t.id_tabela_pcp) in ('A', 'S')))"),
+        QStringLiteral("   and coalesce(korva_pcp.pkg_linha_producao_visualizaopturno("),
+        QStringLiteral("                  t.id_tabela_pcp, t.id_linha_producao, 'I'), 1) = 1"),
+        QStringLiteral(" order by t.prioridade, i.prioridade_producao,"),
+        QStringLiteral("          coalesce(i.data_etiqueta, LOCALTIMESTAMP(0)::date)"),
+    };
 }
 
 QStringList Q_OrdemProducao() {
-    return {};
+    // The item list is cut to the first item unless the line lets the
+    // operator choose among them (permite_selecionar_op).
+    return {
+        QStringLiteral("select t.id_tabela_pcp, t.id_tabela_pcp || ' - ' || t.descricao descricao, t.operacao,"),
+        QStringLiteral("       it.id_item_tabela_pcp, it.situacao, it.codigo_produto, it.prioridade_producao,"),
+        QStringLiteral("       it.codigo_almoxarifado, it.imprime_etiqueta_pallet, it.id_layout_etiqueta_pallet,"),
+        QStringLiteral("       it.quantidade_produzida_pallet, it.unidade_produzida_pallet, it.pallet_distinto,"),
+        QStringLiteral("       it.enderecar_automaticamente, it.id_endereco_almoxarifado, it.exige_etiqueta_interna"),
+        QStringLiteral("  from korva_pcp.tabela_pcp t"),
+        QStringLiteral("  left join lateral"),
+        QStringLiteral("       (select i.id_item_tabela_pcp, i.situacao, p.codigo_produto, i.prioridade_producao,"),
+        QStringLiteral("               m.codigo_almoxarifado, i.imprime_etiqueta_pallet, i.id_layout_etiqueta_pallet,"),
+        QStringLiteral("               i.quantidade_produzida_pallet,"),
+        QStringLiteral("               case upper(i.unidade_produzida_pallet) when 'CX' then 'Cx'"),
+        QStringLiteral("                    when 'KG' then 'Kg' end unidade_produzida_pallet,"),
+        QStringLiteral("               i.pallet_distinto, coalesce(i.enderecar_automaticamente, 0) enderecar_automaticamente,"),
+        QStringLiteral("               i.id_endereco_almoxarifado, i.exige_etiqueta_interna"),
+        QStringLiteral("          from korva_pcp.item_tabela_pcp i"),
+        QStringLiteral("          join korva_ven.produto p on p.sequencial_produto = i.sequencial_produto"),
+        QStringLiteral("          left join korva_mat.material m on m.codigo_material = p.codigo_material"),
+        QStringLiteral("         where i.id_tabela_pcp = t.id_tabela_pcp"),
+        QStringLiteral("           and p.codigo_produto = :CODIGO_PRODUTO"),
+        QStringLiteral("           and i.situacao <> 'C'"),
+        QStringLiteral("         order by i.prioridade_producao"),
+        QStringLiteral("         limit case when :permite_selecionar_op = 1 then null else 1 end) it on true"),
+        QStringLiteral(" where t.id_tabela_pcp in (select ci.numero from korva.clausula_in ci where ci.chave = 9)"),
+        QStringLiteral("   and coalesce(korva_pcp.pkg_linha_producao_visualizaopturno("),
+        QStringLiteral("                  t.id_tabela_pcp, :id_linha_producao, 'I'), 1) = 1"),
+        QStringLiteral(" order by t.prioridade, it.prioridade_producao"),
+    };
 }
 
 QStringList Q_Tara() {
-    return {};
+    // tara_embalagem_prg keeps the server's null arithmetic: an item with only
+    // one of its two tares set falls back to the package's total tare.
+    return {
+        QStringLiteral("select coalesce(emb.utiliza_embalagem_plastica, 0) utiliza_embalagem_plastica,"),
+        QStringLiteral("       coalesce(emb.peso_embalagem_plastica, 0) peso_embalagem_plastica,"),
+        QStringLiteral("       case when coalesce(i.tara_ordem_producao, 0) <> 0 then i.tara_ordem_producao"),
+        QStringLiteral("            else emb.peso end peso_embalagem,"),
+        QStringLiteral("       i.tara_embalagem + i.tara_ordem_producao tara_embalagem_prg,"),
+        QStringLiteral("       coalesce(i.tara_embalagem,"),
+        QStringLiteral("                korva_ven.peso_bruto_produto(p.sequencial_produto, 0, :p_qtd_pc, 1,"),
+        QStringLiteral("                                             i.tara_ordem_producao)"),
+        QStringLiteral("                - case when coalesce(i.tara_ordem_producao, 0) <> 0 then i.tara_ordem_producao"),
+        QStringLiteral("                       else emb.peso end) tara_embalagem,"),
+        QStringLiteral("       korva_ven.peso_bruto_produto(p.sequencial_produto, 0, :p_qtd_pc, 0,"),
+        QStringLiteral("                                    i.tara_ordem_producao) TARA_TOTAL"),
+        QStringLiteral("  from korva_ven.produto p"),
+        QStringLiteral("  left join korva_ven.embalagem emb on emb.id_embalagem = p.id_embalagem"),
+        QStringLiteral("  left join korva_pcp.item_tabela_pcp i"),
+        QStringLiteral("         on i.sequencial_produto = p.sequencial_produto"),
+        QStringLiteral("        and i.id_item_tabela_pcp = :ID_ITEM_TABELA_PCP"),
+        QStringLiteral(" where p.codigo_produto = :codigo_produto"),
+    };
 }
 
 QStringList situacaoItem() {
-    return {};
+    return {
+        QStringLiteral("SELECT i.situacao, i.quantidade_produzida, i.id_processo"),
+        QStringLiteral("  FROM korva_pcp.item_tabela_pcp i, korva_ven.produto p"),
+        QStringLiteral(" WHERE i.sequencial_produto = p.sequencial_produto"),
+        QStringLiteral("   AND i.id_item_tabela_pcp = :id_item_tabela_pcp"),
+    };
 }
 
 QStringList controlePecaMercadoInterno() {
-    return {};
+    return {
+        QStringLiteral("SELECT DA.UTILIZA_CONTROLE_PECA, DA.DATA_PRODUCAO_DATA_ABATE"),
+        QStringLiteral("  FROM KORVA_PEC.DESTINO_ABATE DA"),
+        QStringLiteral(" WHERE DA.MERCADO_INTERNO = 1"),
+        QStringLiteral("   AND DA.TIPO_DESTINO = 'D'"),
+        QStringLiteral(" ORDER BY DA.ID_DESTINO_ABATE"),
+    };
 }
 
 QStringList controlePecaOrdemVenda() {
-    return {};
+    return {
+        QStringLiteral("SELECT DA.UTILIZA_CONTROLE_PECA, DA.DATA_PRODUCAO_DATA_ABATE"),
+        QStringLiteral("  FROM KORVA_VEN.ORDEM_VENDA OV"),
+        QStringLiteral("  JOIN KORVA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE"),
+        QStringLiteral(" WHERE OV.ID_ORDEM_VENDA = :ID_ORDEM_VENDA"),
+    };
 }
 
-QStringList quantidadeProduzida(bool /*porUnidade*/) {
-    return {};
+QStringList quantidadeProduzida(bool porUnidade) {
+    return {
+        QStringLiteral("SELECT * FROM ( SELECT p.codigo_produto,"),
+        QStringLiteral("       coalesce(i.quantidade_produzir, 0) quantidade_produzir,"),
+        porUnidade ? QStringLiteral("       (SELECT count(1) FROM korva_pcp.lote_entrada l")
+                   : QStringLiteral("       (SELECT sum(peso) FROM korva_pcp.lote_entrada l"),
+        QStringLiteral("         WHERE l.id_item_tabela_pcp = i.id_item_tabela_pcp"),
+        QStringLiteral("           AND l.producao = 1) quantidade_produzida"),
+        QStringLiteral("  FROM korva_pcp.item_tabela_pcp i, korva_ven.produto p"),
+        QStringLiteral(" WHERE i.sequencial_produto = p.sequencial_produto"),
+        QStringLiteral("   AND i.id_item_tabela_pcp = :id_item_tabela_pcp"),
+        QStringLiteral("   AND p.codigo_produto = :codigo_produto ) x"),
+    };
 }
 
 QStringList concluirItem() {
-    return {};
+    return {
+        QStringLiteral("update korva_pcp.item_tabela_pcp set situacao = 'C'"),
+        QStringLiteral(" where id_item_tabela_pcp = :id_item_tabela_pcp"),
+        QStringLiteral("   and sequencial_produto = :sequencial_produto"),
+    };
 }
 
 QStringList pesoPadraoProduto() {
-    return {};
+    return {
+        QStringLiteral("SELECT PESO_LIQUIDO FROM KORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :codigo_produto"),
+    };
 }
 
 } // namespace ConsultasOrdem

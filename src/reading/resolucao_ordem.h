@@ -5,12 +5,18 @@
 // the production, printed, slaughter and expiry dates, the weight and piece
 // limits, the lot parameter, the tare and the piece-control flag. Also closes
 // an order item once its programmed quantity has been produced.
+#include "db/field.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 struct CicloCaixa;
+namespace korva::db {
+class Query;
+}
 
 class ResolucaoOrdem {
 public:
@@ -37,5 +43,23 @@ public:
                              const QString& horaInicioDia);
 
 private:
+    // The production day now, by the company's start hour and the transaction
+    // time of the last reading of its parameters.
+    QDate diaProducaoAtual() const;
+    // A column of the box's line (Q_LinhaProducao).
+    korva::db::Field campoLinha(const QString& nome) const;
+    // Reopens the company's parameters (a fresh transaction time).
+    void atualizarParametros();
+    // Q_Prioridade_OP for the code, on the box's line and the current process.
+    void abrirPrioridade(const QString& codigoProduto);
+    // Files the orders of `q` under key 9, each once, in the query's order.
+    void arquivarCandidatas(korva::db::Query& q,
+                            const std::function<QVariant(const korva::db::Field&)>& valor);
+    // Steps of BuscaProduto on the row of Q_DetalhesProduto.
+    void definirLote();
+    void definirLimites();
+    void definirValidade(const QString& codigoProduto);
+    void definirControlePeca();
+
     CicloCaixa& c;
 };
