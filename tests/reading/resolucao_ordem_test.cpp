@@ -535,3 +535,48 @@ TEST_F(ResolucaoOrdemTest, SugerePesoPadraoDoProduto) {
     EXPECT_DOUBLE_EQ(resolucao().SugerePesoPadrao(QStringLiteral("999999")), 0);
     EXPECT_DOUBLE_EQ(resolucao().SugerePesoPadrao(QVariant()), 0);
 }
+
+TEST_F(ResolucaoOrdemTest, ControleDeProducaoETurnoFiltramAsOrdens) {
+    const QString codigo = produto(911);
+    ordemTeste(900111, 91, 1);
+    itemTeste(9001111, 900111, 911);
+    exec("insert into korva_pcp.turno (id_turno, descricao, hora_inicio, hora_fim)"
+         " values (911, 'Fora de hora', to_char(LOCALTIMESTAMP + interval '1 hour', 'HH24:MI'),"
+         "  to_char(LOCALTIMESTAMP + interval '2 hours', 'HH24:MI'))");
+    const std::string base =
+        "update korva_pcp.parametros set utiliza_controle_producao = 0 where codigo_empresa = 1;"
+        "delete from korva_pcp.historico_horas_tabela_pcp where id_tabela_pcp = 900111;"
+        "update korva_pcp.tabela_pcp set id_turno = null where id_tabela_pcp = 900111;";
+    Restaurar r{base};
+    struct Caso {
+        const char* nome;
+        bool controle; // the company's production control
+        const char* sql;
+        bool encontra;
+    };
+    const char* controle =
+        "update korva_pcp.parametros set utiliza_controle_producao = 1 where codigo_empresa = 1;";
+    const Caso casos[] = {
+        {"sem controle de produção", false, "", true},
+        {"controle, ordem não iniciada", true, "", false},
+        {"controle, ordem em andamento", true,
+         "insert into korva_pcp.historico_horas_tabela_pcp (id_tabela_pcp, data_inicio)"
+         " values (900111, LOCALTIMESTAMP(0) - interval '1 hour')",
+         true},
+        {"controle, ordem parada", true,
+         "insert into korva_pcp.historico_horas_tabela_pcp (id_tabela_pcp, data_inicio, data_fim)"
+         " values (900111, LOCALTIMESTAMP(0) - interval '2 hours',"
+         "  LOCALTIMESTAMP(0) - interval '1 hour')",
+         true},
+        {"turno fora do horário", false,
+         "update korva_pcp.tabela_pcp set id_turno = 911 where id_tabela_pcp = 900111", false},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        exec(base + (k.controle ? controle : "") + k.sql);
+        SetUp();
+        resolver(91, codigo);
+        EXPECT_EQ(ciclo->linha.vERRO, k.encontra ? QString() : MensagensErro::ERROR_0006);
+        EXPECT_EQ(ciclo->producao.numero_op, k.encontra ? QStringLiteral("900111") : QString());
+    }
+}
