@@ -4,6 +4,9 @@
 // product and day, some are pulled out as samples, and weighings that would
 // overrun the order or leave another order of the destination unfinished are
 // refused. Fills in the box's pre-label (weight, lot, sequence, sample marks).
+#include <QString>
+#include <QVariant>
+
 struct CicloCaixa;
 
 class LoteSeparacao {
@@ -13,6 +16,33 @@ public:
     // Runs for the current box once its weight is final; refusals set vERRO.
     void executar();
 
+    // The ERROR_0022 text naming the started order and the kilograms it still
+    // lacks, in the workstation's number format ("1.234,50" in pt_BR).
+    static QString erroOrdemIncompleta(qlonglong idTabelaPcp, double restante);
+
+    // Nearest whole number, halves to the even one (2.5 -> 2, 3.5 -> 4).
+    static double arredondar(double valor);
+
 private:
+    struct Lote {
+        double id = 0;        // L
+        double sequencia = 0; // S: label sequence in the lot
+        double amostras = 0;  // A: automatic samples so far
+    };
+
+    void processar();
+    void abrirLoteDoDia(double idLote);
+    void verificarLimitesDaOrdem(double mediaPeso);
+    Lote escolherLote(double mediaPeso);
+    Lote abrirNovoLote(double idLoteAtual);
+    // Sampling rules; true when this box is pulled out as a sample.
+    bool amostrar(const Lote& lote, double pesoLote, double mediaPeso);
+    void alterarPreEtiqueta(const Lote& lote, double pesoLote, double mediaPeso,
+                            double qtdAmostras);
+
+    double ordemAtual() const;
+    double sequencialProduto() const;
+    QVariant dataProducao() const;
+
     CicloCaixa& c;
 };
