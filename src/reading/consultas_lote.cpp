@@ -6,23 +6,21 @@ namespace ConsultasLote {
 // product's standard net weight per unit.
 QStringList Q_DestinoOP() {
     return {
-        QStringLiteral("select da.id_destino_abate, da.sigla, da.utiliza_separacao_lote, "
-                       "da.qtde_maxima_kg_lote,"),
-        QStringLiteral(
-            "       da.formatacao_lote, da.tempo_parada_lote, da.coleta_primeira_caixa_lote,"),
-        QStringLiteral("       da.coleta_aleatoria_caixa_lote, da.qtde_caixa_coleta_lote, "
-                       "da.coleta_ultima_caixa_lote,"),
-        QStringLiteral("       da.utiliza_coleta_lote, da.controle_lote_por_op, da.programado_op, "
-                       "t.id_familia,"),
+        QStringLiteral("select da.id_destino_abate, da.sigla, da.utiliza_separacao_lote,"),
+        QStringLiteral("       da.qtde_maxima_kg_lote, da.formatacao_lote, da.tempo_parada_lote,"),
+        QStringLiteral("       da.coleta_primeira_caixa_lote, da.coleta_aleatoria_caixa_lote,"),
+        QStringLiteral("       da.qtde_caixa_coleta_lote, da.coleta_ultima_caixa_lote,"),
+        QStringLiteral("       da.utiliza_coleta_lote, da.controle_lote_por_op, da.programado_op,"),
+        QStringLiteral("       t.id_familia,"),
         QStringLiteral("       case when i.tipo_unidade_medida = 'P' then i.quantidade_produzir"),
-        QStringLiteral(
-            "            else i.quantidade_produzir * p.peso_liquido end quantidade_produzir"),
+        QStringLiteral("            else i.quantidade_produzir * p.peso_liquido"),
+        QStringLiteral("       end quantidade_produzir"),
         QStringLiteral("  from korva_pcp.tabela_pcp t"),
         QStringLiteral("  join korva_pcp.item_tabela_pcp i on i.id_tabela_pcp = t.id_tabela_pcp"),
         QStringLiteral("  join korva_ven.produto p on p.sequencial_produto = i.sequencial_produto"),
         QStringLiteral("  join korva_ven.ordem_venda ov on ov.id_ordem_venda = i.id_ordem_venda"),
-        QStringLiteral(
-            "  join korva_pec.destino_abate da on da.id_destino_abate = ov.id_destino_abate"),
+        QStringLiteral("  join korva_pec.destino_abate da"),
+        QStringLiteral("    on da.id_destino_abate = ov.id_destino_abate"),
         QStringLiteral(" where t.id_tabela_pcp = :id_tabela_pcp"),
         QStringLiteral("   and i.sequencial_produto = :sequencial_produto"),
         QStringLiteral(" order by i.prioridade_producao, i.id_item_tabela_pcp"),
@@ -32,10 +30,9 @@ QStringList Q_DestinoOP() {
 // id 0: the product's latest lot (highest id) of the date; else that lot.
 QStringList Q_LoteSeparacao() {
     return {
-        QStringLiteral(
-            "select l.id_lote_separacao, l.codigo_empresa, l.data_lote, l.sequencial_produto,"),
-        QStringLiteral("       l.sequencia_lote, l.peso_limite_lote, l.peso_produzido, "
-                       "l.total_amostras, l.situacao"),
+        QStringLiteral("select l.id_lote_separacao, l.codigo_empresa, l.data_lote,"),
+        QStringLiteral("       l.sequencial_produto, l.sequencia_lote, l.peso_limite_lote,"),
+        QStringLiteral("       l.peso_produzido, l.total_amostras, l.situacao"),
         QStringLiteral("  from korva_pcp.lote_separacao l"),
         QStringLiteral(" where (:id_lote_separacao = 0"),
         QStringLiteral("        and l.sequencial_produto = :sequencial_produto"),
@@ -58,63 +55,64 @@ QStringList Q_PreEtiquetaQtdAmostra() {
 QStringList Q_InsereLoteSeparacao() {
     return {
         QStringLiteral("insert into korva_pcp.lote_separacao"),
-        QStringLiteral(
-            "  (id_lote_separacao, codigo_empresa, data_lote, sequencial_produto, sequencia_lote,"),
-        QStringLiteral("   peso_limite_lote, peso_produzido, total_amostras, situacao)"),
+        QStringLiteral("  (id_lote_separacao, codigo_empresa, data_lote, sequencial_produto,"),
+        QStringLiteral("   sequencia_lote, peso_limite_lote, peso_produzido, total_amostras,"),
+        QStringLiteral("   situacao)"),
         QStringLiteral("values"),
-        QStringLiteral("  (:id_lote_separacao, :codigo_empresa, :data_lote, :sequencial_produto, "
-                       ":sequencia_lote,"),
-        QStringLiteral("   :peso_limite_lote, :peso_produzido, :total_amostras, :situacao)"),
+        QStringLiteral("  (:id_lote_separacao, :codigo_empresa, :data_lote, :sequencial_produto,"),
+        QStringLiteral("   :sequencia_lote, :peso_limite_lote, :peso_produzido, :total_amostras,"),
+        QStringLiteral("   :situacao)"),
     };
 }
 
 // The per-lot totals are taken over the rows the filters keep (the order's
-// pre-labels of the lot when an order is given). The creation date is the
-// weighing moment: the update below overwrites it.
+// pre-labels of the lot when an order is given). The production date is the
+// lot's: a box weighed after midnight for a production day that starts later
+// belongs to the previous day's lots although its weighing moment
+// (data_criacao) falls on the next calendar day.
 QStringList Q_PreEtiqueta() {
     return {
-        QStringLiteral("select t.id_pre_etiqueta, t.id_linha_producao, t.sequencial_produto, "
-                       "t.id_tabela_pcp,"),
-        QStringLiteral("       t.amostra, t.data_coleta_amostra, t.amostra_automatica, "
-                       "t.user_separacao_amostra,"),
-        QStringLiteral("       t.data_separacao_amostra, t.peso_liquido, t.tara, t.pecas, "
-                       "t.id_lote_separacao,"),
-        QStringLiteral("       t.sequencia_etiqueta, t.ultima_etiqueta_lote, t.data_criacao,"),
-        QStringLiteral("       l.sequencia_lote, l.data_lote, l.situacao situacao_lote, "
-                       "p.codigo_produto, p.descricao,"),
+        QStringLiteral("select t.id_pre_etiqueta, t.id_linha_producao, t.sequencial_produto,"),
+        QStringLiteral("       t.id_tabela_pcp, t.amostra, t.data_coleta_amostra,"),
+        QStringLiteral("       t.amostra_automatica, t.user_separacao_amostra,"),
+        QStringLiteral("       t.data_separacao_amostra, t.peso_liquido, t.tara, t.pecas,"),
+        QStringLiteral("       t.id_lote_separacao, t.sequencia_etiqueta, t.ultima_etiqueta_lote,"),
+        QStringLiteral("       t.data_criacao, l.sequencia_lote, l.data_lote,"),
+        QStringLiteral("       l.situacao situacao_lote, p.codigo_produto, p.descricao,"),
         QStringLiteral("       sum(t.peso_liquido) over lote total_peso_liquido,"),
         QStringLiteral("       max(t.sequencia_etiqueta) over lote ultima_sequencia,"),
         QStringLiteral("       sum(t.amostra_automatica) over lote total_amostra_automatica,"),
-        QStringLiteral("       round(sum(t.peso_liquido) over lote / count(*) over lote, 2) "
-                       "media_peso_liquido,"),
-        QStringLiteral(
-            "       korva_pcp.pkg_lote_separacao_etiqueta_lote(l.data_lote, p.codigo_produto,"),
-        QStringLiteral("         l.sequencia_lote, da.formatacao_lote) etiqueta_lote,"),
-        QStringLiteral("       case when t.amostra = 'S' then 'Pesagem Selecionada para Amostra' "
-                       "end descricao_amostra,"),
+        QStringLiteral("       round(sum(t.peso_liquido) over lote / count(*) over lote, 2)"),
+        QStringLiteral("         media_peso_liquido,"),
+        QStringLiteral("       korva_pcp.pkg_lote_separacao_etiqueta_lote(l.data_lote,"),
+        QStringLiteral("         p.codigo_produto, l.sequencia_lote, da.formatacao_lote)"),
+        QStringLiteral("         etiqueta_lote,"),
+        QStringLiteral("       case when t.amostra = 'S'"),
+        QStringLiteral("            then 'Pesagem Selecionada para Amostra'"),
+        QStringLiteral("       end descricao_amostra,"),
         QStringLiteral("       to_char(t.data_criacao, 'HH24:MI') hora_criacao,"),
-        QStringLiteral("       lpad(p.codigo_produto, 9, '0') || lpad(t.id_pre_etiqueta::text, 10, "
-                       "'0') etiqueta"),
+        QStringLiteral("       lpad(p.codigo_produto, 9, '0')"),
+        QStringLiteral("         || lpad(t.id_pre_etiqueta::text, 10, '0') etiqueta"),
         QStringLiteral("  from korva_pcp.pre_etiqueta t"),
-        QStringLiteral(
-            "  join korva_pcp.lote_separacao l on l.id_lote_separacao = t.id_lote_separacao"),
+        QStringLiteral("  join korva_pcp.lote_separacao l"),
+        QStringLiteral("    on l.id_lote_separacao = t.id_lote_separacao"),
         QStringLiteral("  join korva_ven.produto p on p.sequencial_produto = t.sequencial_produto"),
         QStringLiteral("  join lateral (select d.formatacao_lote"),
         QStringLiteral("                 from korva_pcp.item_tabela_pcp i"),
-        QStringLiteral("                 join korva_ven.ordem_venda ov on ov.id_ordem_venda = "
-                       "i.id_ordem_venda"),
-        QStringLiteral("                 join korva_pec.destino_abate d on d.id_destino_abate = "
-                       "ov.id_destino_abate"),
+        QStringLiteral("                 join korva_ven.ordem_venda ov"),
+        QStringLiteral("                   on ov.id_ordem_venda = i.id_ordem_venda"),
+        QStringLiteral("                 join korva_pec.destino_abate d"),
+        QStringLiteral("                   on d.id_destino_abate = ov.id_destino_abate"),
         QStringLiteral("                where i.id_tabela_pcp = t.id_tabela_pcp"),
         QStringLiteral("                  and i.sequencial_produto = t.sequencial_produto"),
         QStringLiteral("                order by i.id_item_tabela_pcp"),
         QStringLiteral("                limit 1) da on true"),
-        QStringLiteral(
-            " where (:SEQUENCIAL_PRODUTO = 0 or t.sequencial_produto = :SEQUENCIAL_PRODUTO)"),
+        QStringLiteral(" where (:SEQUENCIAL_PRODUTO = 0"),
+        QStringLiteral("        or t.sequencial_produto = :SEQUENCIAL_PRODUTO)"),
         QStringLiteral("   and (:ID_PRE_ETIQUETA = 0 or t.id_pre_etiqueta = :ID_PRE_ETIQUETA)"),
         QStringLiteral("   and (:ID_TABELA_PCP = 0 or t.id_tabela_pcp = :ID_TABELA_PCP)"),
-        QStringLiteral("   and t.data_criacao >= :DATA_PRODUCAO"),
-        QStringLiteral("   and t.data_criacao < :DATA_PRODUCAO + interval '1 day'"),
+        QStringLiteral("   and l.data_lote >= :DATA_PRODUCAO"),
+        QStringLiteral("   and l.data_lote < :DATA_PRODUCAO + interval '1 day'"),
         QStringLiteral("window lote as (partition by t.id_lote_separacao)"),
         QStringLiteral(" order by l.sequencia_lote desc, t.sequencia_etiqueta desc"),
     };
@@ -144,14 +142,13 @@ QStringList Q_AlteraPreEtiqueta() {
 // ordering.
 QStringList Q_BuscaOPAtiva() {
     return {
-        QStringLiteral(
-            "select t.id_tabela_pcp, t.id_tabela_pcp || ' - ' || coalesce(t.descricao, '') op,"),
-        QStringLiteral(
-            "       t.descricao, t.prioridade, i.situacao situacao_item, i.quantidade_produzida,"),
-        QStringLiteral("       t.situacao situacao_op,"),
+        QStringLiteral("select t.id_tabela_pcp,"),
+        QStringLiteral("       t.id_tabela_pcp || ' - ' || coalesce(t.descricao, '') op,"),
+        QStringLiteral("       t.descricao, t.prioridade, i.situacao situacao_item,"),
+        QStringLiteral("       i.quantidade_produzida, t.situacao situacao_op,"),
         QStringLiteral("       case when i.tipo_unidade_medida = 'P' then i.quantidade_produzir"),
-        QStringLiteral(
-            "            else i.quantidade_produzir * p.peso_liquido end quantidade_produzir,"),
+        QStringLiteral("            else i.quantidade_produzir * p.peso_liquido"),
+        QStringLiteral("       end quantidade_produzir,"),
         QStringLiteral("       da.programado_op, da.qtde_maxima_kg_lote,"),
         QStringLiteral("       coalesce(pe.peso_liquido, 0) peso_liquido,"),
         QStringLiteral("       da.qtde_maxima_kg_lote - coalesce(pe.peso_liquido, 0) restante"),
@@ -159,13 +156,13 @@ QStringList Q_BuscaOPAtiva() {
         QStringLiteral("  join korva_pcp.item_tabela_pcp i on i.id_tabela_pcp = t.id_tabela_pcp"),
         QStringLiteral("  join korva_ven.produto p on p.sequencial_produto = i.sequencial_produto"),
         QStringLiteral("  join korva_ven.ordem_venda ov on ov.id_ordem_venda = i.id_ordem_venda"),
-        QStringLiteral(
-            "  join korva_pec.destino_abate da on da.id_destino_abate = ov.id_destino_abate"),
+        QStringLiteral("  join korva_pec.destino_abate da"),
+        QStringLiteral("    on da.id_destino_abate = ov.id_destino_abate"),
         QStringLiteral("  left join lateral (select sum(x.peso_liquido) peso_liquido"),
         QStringLiteral("                      from korva_pcp.pre_etiqueta x"),
         QStringLiteral("                     where x.id_tabela_pcp = t.id_tabela_pcp"),
-        QStringLiteral(
-            "                       and x.sequencial_produto = i.sequencial_produto) pe on true"),
+        QStringLiteral("                       and x.sequencial_produto = i.sequencial_produto"),
+        QStringLiteral("                   ) pe on true"),
         QStringLiteral(" where i.sequencial_produto = :sequencial_produto"),
         QStringLiteral("   and t.id_linha_producao = :id_linha_producao"),
         QStringLiteral("   and ov.id_destino_abate = :id_destino_abate"),
@@ -197,8 +194,8 @@ QStringList fecharLote() {
 // Over all products of the date.
 QStringList maiorSequenciaLote() {
     return {
-        QStringLiteral(
-            " select max(l.sequencia_lote) sequencia_lote from korva_pcp.lote_separacao l"),
+        QStringLiteral(" select max(l.sequencia_lote) sequencia_lote"),
+        QStringLiteral("   from korva_pcp.lote_separacao l"),
         QStringLiteral("  where l.data_lote = :data_lote"),
     };
 }

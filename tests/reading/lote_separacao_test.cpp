@@ -93,6 +93,8 @@ protected:
     static std::string limpeza() {
         return "delete from korva_pcp.pre_etiqueta where id_pre_etiqueta between 9000000000 and "
                "9000009999;"
+               "update korva_pcp.pre_etiqueta set id_lote_separacao = null"
+               " where id_lote_separacao is not null;"
                "delete from korva_pcp.lote_separacao;"
                "delete from korva_pcp.tabela_pcp where id_tabela_pcp between 9000000 and 9000099;"
                "delete from korva_ven.ordem_venda where id_ordem_venda between 900 and 999;"
@@ -114,9 +116,13 @@ protected:
 
     // Weighs pre-label n with net weight `peso` (kg) and runs the step.
     QString pesar(int n, double peso, const QString& pecas = QStringLiteral("05")) {
+        return pesarPreEtiqueta(9000000000LL + n, peso, pecas);
+    }
+    QString pesarPreEtiqueta(qlonglong id, double peso,
+                             const QString& pecas = QStringLiteral("05")) {
         CicloCaixa& c = *ciclo;
         c.linha.vERRO.clear();
-        c.caixa.FNumeroCaixa = QStringLiteral("%1").arg(9000000000LL + n, 10, 10, QLatin1Char('0'));
+        c.caixa.FNumeroCaixa = QStringLiteral("%1").arg(id, 10, 10, QLatin1Char('0'));
         c.caixa.FPecas = pecas;
         c.producao.Peso_Gravar = peso;
         LoteSeparacao(c).executar();
@@ -322,19 +328,35 @@ TEST_F(LoteSeparacaoTest, CaixaAcimaDoLimiteComAmostrasFaltandoFicaNoLote) {
 
 TEST_F(LoteSeparacaoTest, PausaMaiorQueOTempoDeParadaAbreNovoLote) {
     EXPECT_EQ(pesar(1, 10), QString());
-    // The first box was weighed up to an hour ago (not before midnight); the
-    // stop time is half of that gap.
-    exec("update korva_pcp.pre_etiqueta set data_criacao ="
-         " greatest(date_trunc('day', LOCALTIMESTAMP(0)), LOCALTIMESTAMP(0) - interval '1 hour')"
+    // The first box was weighed an hour ago; the stop time is half an hour.
+    exec("update korva_pcp.pre_etiqueta set data_criacao = data_criacao - interval '1 hour'"
          " where id_pre_etiqueta = 9000000001");
-    destino("tempo_parada_lote = (select extract(epoch from LOCALTIMESTAMP(0) - data_criacao) / "
-            "86400 / 2"
-            " from korva_pcp.pre_etiqueta where id_pre_etiqueta = 9000000001)");
+    destino("tempo_parada_lote = 0.020833");
     EXPECT_EQ(pesar(2, 10), QString());
     EXPECT_EQ(loteDe(1, "sequencia_lote"), "1");
     EXPECT_EQ(loteDe(1, "situacao"), "F");
     EXPECT_EQ(loteDe(2, "sequencia_lote"), "2");
     EXPECT_EQ(pre(2, "sequencia_etiqueta"), "1");
+
+    destino("tempo_parada_lote = 0.5");
+    EXPECT_EQ(pesar(3, 10), QString());
+    EXPECT_EQ(loteDe(3, "sequencia_lote"), "2");
+    EXPECT_EQ(pre(3, "sequencia_etiqueta"), "2");
+}
+
+// Boxes weighed after midnight for a production day that started the day
+// before go on in that day's lot, in sequence.
+TEST_F(LoteSeparacaoTest, CaixasDaMadrugadaSeguemOLoteDoDiaDeProducao) {
+    ciclo->producao.data_producao = hoje.addDays(-1);
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(pesar(n, 10), QString());
+        EXPECT_EQ(loteDe(n, "sequencia_lote"), "1");
+        EXPECT_EQ(loteDe(n, "data_lote"), texto("select (current_date - 1)::timestamp::text"));
+        EXPECT_EQ(pre(n, "sequencia_etiqueta"), std::to_string(n));
+    }
+    EXPECT_EQ(loteDe(3, "peso_produzido"), "30.000");
+    EXPECT_EQ(lotes(), 1);
 }
 
 TEST_F(LoteSeparacaoTest, NumeracaoDosLotesRecomecaACadaDia) {
@@ -418,6 +440,26 @@ TEST_F(LoteSeparacaoTest, AleatoriaSemAmostrasParaDividirSobeComoExcecao) {
         "utiliza_coleta_lote = 1, coleta_primeira_caixa_lote = 1, coleta_aleatoria_caixa_lote = 1");
     loteAberto(100, 10, 1, {10}, 1);
     EXPECT_THROW(pesar(2, 10), std::exception);
+}
+
+// The demo's export order (product 2001, 200 kg lots sampling the first, the
+// last and one random box): 10 kg boxes give three samples per 20 boxes.
+TEST_F(LoteSeparacaoTest, DemoExportacaoAceitaAMaioriaDasCaixas) {
+    CicloCaixa& c = *ciclo;
+    c.producao.numero_op = QString::number(ordem(11));
+    c.caixa.FSequencialProduto = QStringLiteral("5");
+    QStringList amostras;
+    for (int n = 1; n <= 41; ++n) {
+        const QString erro = pesarPreEtiqueta(preEtiqueta(5, n), 10);
+        if (erro == MensagensErro::ERROR_0020)
+            amostras << QString::number(n);
+        else
+            EXPECT_EQ(erro, QString()) << n;
+    }
+    EXPECT_EQ(amostras, QString::fromLatin1("1 11 20 21 31 40 41").split(QLatin1Char(' ')));
+    EXPECT_EQ(texto("select string_agg(sequencia_lote || ':' || peso_produzido || ':' || situacao,"
+                    " ' ' order by sequencia_lote) from korva_pcp.lote_separacao"),
+              "1:200.000:F 2:200.000:F 3:10.000:A");
 }
 
 // ---------------------------------------------------------------- order limits
