@@ -24,11 +24,17 @@ public:
     void validarPecas();
     void definirPesoGravar();
     void validarPecasRestantes();
+    // vIdLoteEntrada from its sequence and the movement species of production.
+    void reservarLoteEntrada();
+    // Empty on any failure (the record is still written).
     QString GeraNumeroCaixa();
     void inserirLoteEntrada(const QString& numeroCaixa);
     void gravarLinhaSucesso();
 
 private:
+    // FPecas as a number; a piece count that is not a number raises.
+    qlonglong pecas() const;
+
     CicloCaixa& c;
     ResolucaoOrdem& m_ordem;
     LoteSeparacao& m_lote;
