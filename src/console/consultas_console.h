@@ -16,5 +16,8 @@ QStringList Q_Processo();
 // One page of the day's automatic-production rows, newest first
 // (:data_criacao, :id_linha_producao (0 = all), :ultimo_id, :registros).
 QStringList MainTable();
+// The error codes with their descriptions and two sample controller texts
+// (CODIGO, DESCRICAO, LABEL1, LABEL2), for the error table report.
+QStringList Q_ListError();
 
 } // namespace ConsultasConsole

@@ -97,9 +97,3 @@ void TF_ProducaoAutomatizada::btnTabelaErrosClick() {
     QMessageBox::information(this, windowTitle(),
                              tr("A Tabela de Erros PLC/ERP ainda não está disponível nesta versão."));
 }
-
-bool TF_ProducaoAutomatizada::ImpressaoErro(int /*qtd*/, double /*idioma*/, const QString& /*NumeroCaixa*/) {
-    // Error labels are printed by the label generation thread, which is not
-    // part of the module yet: nothing is printed, and the caller is told so.
-    return false;
-}

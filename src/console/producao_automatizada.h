@@ -74,7 +74,8 @@ public:
     void definirErroThread(bool erro) override { vErroThread = erro; }
     void definirReiniciaThread(bool reinicia) override { vReiniciaThread = reinicia; }
     bool reiniciaThreadMarcado() const override { return m_reiniciaMarcado; }
-    bool ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa) override;
+    bool ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa,
+                       double idLayoutErro) override;
 
     // Widgets, by the names the module knows them by (tests drive them).
     QFrame* Panel1 = nullptr;

@@ -34,4 +34,16 @@ struct CicloCaixa {
         if (monitor)
             monitor(mensagem);
     }
+
+    // The error-label layout of the box's line: the thread's line row, or the
+    // console's line when the box's line was never read.
+    double layoutEtiquetaErro() const {
+        const korva::db::Query* l = consultas.Q_LinhaProducao.get();
+        if (l && l->isActive() && !l->eof()) {
+            const korva::db::Field f = l->field(QStringLiteral("id_layout_pre_etq_erro"));
+            if (!f.isNull())
+                return f.asFloat();
+        }
+        return empresa.real(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO"));
+    }
 };

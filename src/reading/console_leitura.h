@@ -71,5 +71,7 @@ public:
 
     // [any] The error label of a failed box (runs on the reading thread and
     // waits for the label to be printed); true when it was printed.
-    virtual bool ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa) = 0;
+    // `idLayoutErro`: the error-label layout of the box's line.
+    virtual bool ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa,
+                               double idLayoutErro) = 0;
 };

@@ -25,8 +25,8 @@ TThreadLeitura::TThreadLeitura(ConsoleLeitura& console, QLineEdit* AEdit, QObjec
     m_estacao = console.estacao();
     m_ciclo.parametrosProducao = console.parametrosProducao();
     m_ciclo.monitor = [this](const QString& mensagem) { Monitoragem(mensagem); };
-    m_ciclo.impressaoErro = [&console](int qtd, double idioma, const QString& numeroCaixa) {
-        return console.ImpressaoErro(qtd, idioma, numeroCaixa);
+    m_ciclo.impressaoErro = [this, &console](int qtd, double idioma, const QString& numeroCaixa) {
+        return console.ImpressaoErro(qtd, idioma, numeroCaixa, m_ciclo.layoutEtiquetaErro());
     };
 
     linha.vEsteira = m_linhaSelecionada.texto(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT"));

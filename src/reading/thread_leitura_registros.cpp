@@ -28,7 +28,8 @@ void TThreadLeitura::gravarLinhaErro() {
     LogProducao::gravar(m_ciclo, l);
 
     if (linha.vImprimiEtiquetaErro == 1) {
-        if (!m_console.ImpressaoErro(1, producao.idioma_padrao, idTexto))
+        if (!m_console.ImpressaoErro(1, producao.idioma_padrao, idTexto,
+                                     m_ciclo.layoutEtiquetaErro()))
             Monitoragem(QStringLiteral("Etiqueta de erro não impressa para o registro ") + idTexto);
     }
 }

@@ -416,3 +416,13 @@ TEST_F(SolicitacaoEtiquetaTest, EmptyProductCodeAsksForNoLabel) {
     EXPECT_EQ(linhasErro9992(), antes);
     EXPECT_TRUE(m_impressora.trabalhos().isEmpty());
 }
+
+TEST_F(SolicitacaoEtiquetaTest, ErrorLayoutOfTheBoxLine) {
+    // The thread's row of the box's line (demo line 1: layout 2).
+    EXPECT_EQ(ciclo->layoutEtiquetaErro(), 2);
+    // Before any line was read: the console's line.
+    ciclo->consultas.Q_LinhaProducao->close();
+    ciclo->empresa =
+        linha(QStringLiteral("SELECT 1 AS id_linha_producao, 5 AS id_layout_pre_etq_erro"));
+    EXPECT_EQ(ciclo->layoutEtiquetaErro(), 5);
+}

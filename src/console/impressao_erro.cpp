@@ -1,0 +1,59 @@
+// TF_ProducaoAutomatizada::ImpressaoErro: the error label of a failed box.
+// It runs on the reading thread and blocks it until the label run is over.
+#include "console/impressao_erro.h"
+
+#include "console/producao_automatizada.h"
+#include "labels/gera_etiqueta_testeira.h"
+#include "module/utilitarios.h"
+
+#include <algorithm>
+
+namespace ImpressaoErroEtiqueta {
+
+korva::labels::TEtiqueta montarEtiquetaErro(int qtd, double idioma, const QString& numeroCaixa,
+                                            double idLayoutErro, const QString& portaImpressora,
+                                            const QString& estacao, int codigoEmpresa) {
+    korva::labels::TEtiqueta e;
+    e.imprimeTesteira = true;
+    e.geraLoteEntrada = false;
+    e.validaTesteira = false;
+    e.atualizaPrateleira = false;
+    e.validaPeso = false;
+    e.validaPcPrdRastreabilidade = false;
+    e.atualizaLoteAbate = 0;
+    e.sqlFixaImpressao.clear();
+    e.portaImpressora = portaImpressora.trimmed();
+    e.idLayoutImpressao = idLayoutErro;
+    e.idLayoutImpressaoSecundaria = 0;
+    e.codigoEmpresa = codigoEmpresa;
+    e.idIdioma = idioma != 0 ? idioma : kIdiomaPadrao;
+    e.qtdEtiquetas = qtd;
+    // Error labels go through the spooler: they never wait behind the
+    // direct-port runs of the box labels.
+    e.usaSpoolImpressora = true;
+    e.numeroCaixa = numeroCaixa;
+    e.dataBaseName = QStringLiteral("data_base");
+    e.nomeTerminal = estacao;
+    return e;
+}
+
+} // namespace ImpressaoErroEtiqueta
+
+bool TF_ProducaoAutomatizada::ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa,
+                                            double idLayoutErro) {
+    try {
+        const korva::labels::TEtiqueta etq = ImpressaoErroEtiqueta::montarEtiquetaErro(
+            qtd, idioma, NumeroCaixa, idLayoutErro,
+            m_parametrosProducao.texto(QStringLiteral("PORTA_IMPRESSORA_1")), estacao(),
+            EmpresaAtual());
+        const auto fim = korva::labels::TGeraEtiquetaTesteira::CriarEtq(etq, false);
+        if (!fim)
+            return false;
+        fim->aguardar();
+        // Only a printed label is reported as printed.
+        return !fim->abortado() && fim->retornoValidacaoTesteira() &&
+               fim->etiquetasImpressas() >= std::max(1, qtd);
+    } catch (...) {
+        return false;
+    }
+}

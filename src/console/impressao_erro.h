@@ -1,0 +1,20 @@
+#pragma once
+// The error label of a failed box: printed by the label generation thread
+// with the line's error layout, the error row's id as its box number, through
+// the printer spooler.
+#include "labels/etiqueta.h"
+
+#include <QString>
+
+namespace ImpressaoErroEtiqueta {
+
+// The language of an error label when the box had no order item (idioma 0).
+constexpr double kIdiomaPadrao = 14;
+
+// The label record of an error label: `qtd` labels of layout `idLayoutErro`
+// numbered `numeroCaixa`, on the station's printer `portaImpressora`.
+korva::labels::TEtiqueta montarEtiquetaErro(int qtd, double idioma, const QString& numeroCaixa,
+                                            double idLayoutErro, const QString& portaImpressora,
+                                            const QString& estacao, int codigoEmpresa);
+
+} // namespace ImpressaoErroEtiqueta

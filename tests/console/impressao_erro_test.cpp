@@ -1,0 +1,187 @@
+// Error labels of the console: the label record, the run through the label
+// thread and the private print spooler to the printer simulator (the demo's
+// error layout rendering the log row), and the constant error table.
+#include "console/consultas_console.h"
+#include "console/impressao_erro.h"
+#include "console_fixture.h"
+#include "fila_cups_teste.h"
+#include "labels/gera_etiqueta_testeira.h"
+#include "operador_mensagens.h"
+#include "simulador_impressora.h"
+
+#include <QDir>
+#include <QLockFile>
+#include <atomic>
+#include <thread>
+
+using korva::labels::TEtiqueta;
+using korva::test::FilaCupsTeste;
+using korva::test::OperadorMensagens;
+using korva::test::SimuladorImpressora;
+
+namespace {
+
+class ImpressaoErroTest : public ConsoleTest {
+protected:
+    static void SetUpTestSuite() {
+        // The console's station, whose printer is the spooler's "GENERIC" queue.
+        qputenv("ClientName", "ESTACAO01");
+        ConsoleTest::SetUpTestSuite();
+        exec("UPDATE korva_pcp.parametro_balanca SET porta_impressora_1 = ' GENERIC '"
+             " WHERE upper(estacao) = 'ESTACAO01'");
+        // Two error rows of line 1, as the cycle writes them.
+        exec("INSERT INTO korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao,"
+             " id_pre_etiqueta, string_plc, mensagem_erro) VALUES"
+             " (990101, 1, NULL, '000001001000000000001R1X12%19200g',"
+             "  'ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)'),"
+             " (990102, 1, NULL, '000001001000000000002R1X12%19200g', 'ERROR_9999: Erro geral')");
+    }
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        korva::labels::TGeraEtiquetaTesteira::definirTempoConfirmacaoPesagemMs(1);
+    }
+    void TearDown() override {
+        korva::labels::TGeraEtiquetaTesteira::definirTempoConfirmacaoPesagemMs(800);
+        ConsoleTest::TearDown();
+    }
+
+    // ImpressaoErro as the reading thread calls it, while this thread runs
+    // the console's event loop (the label run's console steps need it).
+    bool imprimirNaThreadLeitura(double idioma, const QString& numeroCaixa, double layout) {
+        std::atomic<bool> terminou{false};
+        bool resultado = false;
+        std::thread leitura([&] {
+            resultado = console->ImpressaoErro(1, idioma, numeroCaixa, layout);
+            terminou = true;
+        });
+        const bool ok = aguardar([&] { return terminou.load(); }, 60000);
+        leitura.join();
+        EXPECT_TRUE(ok);
+        return resultado;
+    }
+};
+
+} // namespace
+
+TEST(EtiquetaErro, RecordOfAnErrorLabel) {
+    struct Caso {
+        double idioma;
+        double idiomaEsperado;
+    };
+    // No order resolved (language 0): language 14; otherwise the item's.
+    for (const Caso& caso : {Caso{0, 14}, Caso{2, 2}}) {
+        SCOPED_TRACE(caso.idioma);
+        const TEtiqueta e = ImpressaoErroEtiqueta::montarEtiquetaErro(
+            1, caso.idioma, QStringLiteral("990101"), 2, QStringLiteral("  GENERIC "),
+            QStringLiteral("ESTACAO01"), 1);
+        EXPECT_EQ(e.idIdioma.toDouble(), caso.idiomaEsperado);
+        EXPECT_EQ(e.numeroCaixa, QStringLiteral("990101")); // the error row's id
+        EXPECT_EQ(e.qtdEtiquetas, 1);
+        EXPECT_EQ(e.idLayoutImpressao, 2);
+        EXPECT_EQ(e.idLayoutImpressaoSecundaria, 0);
+        EXPECT_EQ(e.portaImpressora, QStringLiteral("GENERIC"));
+        EXPECT_TRUE(e.usaSpoolImpressora);
+        EXPECT_TRUE(e.imprimeTesteira);
+        EXPECT_FALSE(e.geraLoteEntrada || e.validaTesteira || e.atualizaPrateleira ||
+                     e.validaPeso || e.validaPcPrdRastreabilidade);
+        EXPECT_EQ(e.atualizaLoteAbate, 0);
+        EXPECT_TRUE(e.sqlFixaImpressao.isEmpty());
+        EXPECT_EQ(e.codigoEmpresa.toInt(), 1);
+        EXPECT_EQ(e.dataBaseName, QStringLiteral("data_base"));
+        EXPECT_EQ(e.nomeTerminal, QStringLiteral("ESTACAO01"));
+        EXPECT_EQ(double(e.idLinhaProducao), 0);
+        EXPECT_TRUE(e.BarraStatus.isNull() && e.pnlConfirmaPesagem.isNull());
+        EXPECT_EQ(e.Q_Resumo, nullptr);
+    }
+}
+
+TEST_F(ImpressaoErroTest, ErrorLabelReachesThePrinterThroughTheSpooler) {
+    // "GENERIC" names the first spooler queue like it: test programs sharing
+    // the spooler take turns with such a queue.
+    QLockFile vez(QDir(QDir::tempPath()).filePath(QStringLiteral("korva_fila_generic.lock")));
+    vez.setStaleLockTime(0);
+    ASSERT_TRUE(vez.lock());
+    SimuladorImpressora impressora;
+    FilaCupsTeste generica(QStringLiteral("a"), QStringLiteral("Generic_Text_Only"),
+                           impressora.uriSocket());
+
+    EXPECT_TRUE(imprimirNaThreadLeitura(0, QStringLiteral("990101"), 2));
+    const QList<QByteArray> trabalhos = impressora.aguardarTrabalhos(1);
+    ASSERT_EQ(trabalhos.size(), 1);
+    // The demo's error layout prints the log row whose id came as box number.
+    const QString zpl = QString::fromUtf8(trabalhos[0]);
+    for (const char* esperado :
+         {"^XA", "CAIXA REJEITADA", "^FDERROR_0004^FS",
+          "^FDCódigo não gerado no encaixotamento (Caixa não existe)^FS",
+          "LINHA 01 - BALANÇA E LEITOR SERIAL", "Leitura: 000001001000000000001R1X12%19200g",
+          "^FD990101^FS", "^XZ"})
+        EXPECT_TRUE(zpl.contains(QString::fromUtf8(esperado))) << esperado << "\n"
+                                                               << zpl.toStdString();
+
+    // A layout that does not exist: the operator is told, nothing is
+    // printed, and the label is not reported as printed.
+    OperadorMensagens operador;
+    EXPECT_FALSE(imprimirNaThreadLeitura(0, QStringLiteral("990102"), 0));
+    ASSERT_EQ(operador.janelas.size(), 1);
+    EXPECT_EQ(operador.janelas[0].texto,
+              QStringLiteral("Verifique a existência do Layout Informado(0)!"));
+    EXPECT_EQ(impressora.trabalhos().size(), 1);
+}
+
+TEST_F(ImpressaoErroTest, ErrorTableHasItsThirtyRowsInOrder) {
+    korva::db::Query q;
+    for (const QString& l : ConsultasConsole::Q_ListError())
+        q.sql().add(l);
+    q.open();
+    QStringList codigos;
+    struct Linha {
+        QString descricao, label1, label2;
+    };
+    QMap<QString, Linha> linhas;
+    for (; !q.eof(); q.next()) {
+        const QString codigo = q.field(QStringLiteral("CODIGO")).asString();
+        codigos << codigo;
+        linhas[codigo] = {q.field(QStringLiteral("DESCRICAO")).asString(),
+                          q.field(QStringLiteral("LABEL1")).asString(),
+                          q.field(QStringLiteral("LABEL2")).asString()};
+    }
+    QStringList esperados;
+    for (int i = 1; i <= 22; ++i)
+        esperados << QStringLiteral("ERROR_%1").arg(i, 4, 10, QLatin1Char('0'));
+    for (int i = 9992; i <= 9999; ++i)
+        esperados << QStringLiteral("ERROR_%1").arg(i);
+    EXPECT_EQ(codigos, esperados);
+
+    const QString label1 = QStringLiteral("CB1_Balanza = CCCCCCCCCSSSSSSSSSSTPP Peso = 12345g");
+    const QString label2 = QStringLiteral("CCCCCCCCCSSSSSSSSSSTPP%12345g");
+    struct Caso {
+        const char* codigo;
+        QString descricao, label1, label2;
+    };
+    const Caso casos[] = {
+        {"ERROR_0001", QStringLiteral("Não leitura de pré-etiqueta na balança"),
+         QStringLiteral("CB1_Balanza = 0000000000000000000000 Peso = 12345g"),
+         QStringLiteral("0000000000000000000000%12345g")},
+        {"ERROR_0004", QStringLiteral("Código não gerado no encaixotamento (Caixa não existe)"),
+         label1, label2},
+        {"ERROR_0006", QStringLiteral("Código sem ordem de produção"), label1,
+         QStringLiteral("CCCCCCCCCSSSSSSSSSSTPP")},
+        {"ERROR_0010", QStringLiteral("ERROR_0010: Não leitura de quantidade de peças"), label1,
+         QStringLiteral("CCCCCCCCCSSSSSSSSSST00%12345g")},
+        {"ERROR_0017",
+         QStringLiteral("Quantidade de peça informada ultrapassou a quantidade restante possível "
+                        "em relação a matéria prima que entrou na produção!"),
+         QString(), QString()},
+        {"ERROR_9993",
+         QStringLiteral("Erro ao montar estrutura de leitura: Quantidade de tag's divergente"),
+         QString(), QString()},
+        {"ERROR_9999", QStringLiteral("Erro geral"), QString(), QString()},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.codigo);
+        const Linha l = linhas.value(QLatin1String(caso.codigo));
+        EXPECT_EQ(l.descricao, caso.descricao);
+        EXPECT_EQ(l.label1, caso.label1);
+        EXPECT_EQ(l.label2, caso.label2);
+    }
+}
