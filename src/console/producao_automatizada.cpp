@@ -11,6 +11,7 @@
 #include "reading/thread_leitura.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -80,7 +81,11 @@ TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada() {
     for (TThreadLeitura* t : threads)
         t->pedirTermino();
     for (TThreadLeitura* t : threads) {
-        t->wait();
+        // A thread may be waiting for a label run whose console steps and
+        // operator messages are calls queued to the application object on
+        // this thread: keep delivering those (and only those) meanwhile.
+        while (!t->wait(QDeadlineTimer(10)))
+            QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
         if (vThreadLeitura == t)
             vThreadLeitura = nullptr;
     }

@@ -41,11 +41,8 @@ void RegistroProducao::CriarRegistroProducao() {
         definirPesoGravar();
     if (semErro())
         validarPecasRestantes();
-    if (semErro()) {
-        c.Monitoragem(QStringLiteral("Inicio Processo se utiliza exportação EUA"));
+    if (semErro())
         m_lote.executar();
-        c.Monitoragem(QStringLiteral("Fim Processo se utiliza exportação EUA"));
-    }
     if (!semErro())
         return;
 

@@ -7,6 +7,8 @@
 #include "module/exception_router.h"
 #include "module/module_settings.h"
 #include "support/test_database.h"
+#include "operador_mensagens.h"
+#include "simulador_impressora.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -41,6 +43,10 @@ protected:
         // open modal boxes too; a test that looks at them installs its own.
         korva::devices::definirTratadorAvisos([](const korva::devices::Aviso&) {});
         dia = std::stoll(db->scalar("select current_date - date '2020-01-01'"));
+        // The station's labels go to a printer simulator of the suite.
+        impressora = std::make_unique<korva::test::SimuladorImpressora>();
+        exec("update korva_pcp.parametro_balanca set porta_impressora_1 = '" +
+             impressora->endereco().toStdString() + "'");
     }
     static void TearDownTestSuite() {
         korva::setExceptionHandler(nullptr);
@@ -48,9 +54,14 @@ protected:
         dataBase().close();
         db.reset();
         pasta.reset();
+        impressora.reset();
     }
 
     void SetUp() override {
+        // Closes the label runs' operator messages (a failed print) with Ok.
+        operador = std::make_unique<korva::test::OperadorMensagens>();
+        // The demo station, whose printer is the suite's simulator.
+        qputenv("ClientName", "ESTACAO01");
         console = new TF_ProducaoAutomatizada();
         console->show();
     }
@@ -58,6 +69,8 @@ protected:
         delete console;
         console = nullptr;
         QCoreApplication::processEvents();
+        operador.reset();
+        qunsetenv("ClientName");
     }
 
     static korva::db::Connection& dataBase() {
@@ -99,5 +112,7 @@ protected:
     static inline std::unique_ptr<korva::test::TestDatabase> db;
     static inline std::unique_ptr<QTemporaryDir> pasta;
     static inline qlonglong dia = 0;
+    static inline std::unique_ptr<korva::test::SimuladorImpressora> impressora;
+    std::unique_ptr<korva::test::OperadorMensagens> operador;
     TF_ProducaoAutomatizada* console = nullptr;
 };

@@ -107,6 +107,11 @@ TEST_F(ConsoleTest, LinhasDaGradeColoridasPeloErro) {
 }
 
 TEST_F(ConsoleTest, DataVaziaDesabilitaInicioEF10) {
+    // A workstation without a scale.
+    qputenv("ClientName", "ESTACAO_SEM_BALANCA");
+    delete console;
+    console = new TF_ProducaoAutomatizada();
+    console->show();
     selecionarLinha(1);
     console->cxDateEdit1->clear();
     EXPECT_TRUE(console->cxDateEdit1->text().trimmed().isEmpty());

@@ -106,7 +106,10 @@ TEST_F(TorfresmaTest, CadaCaixaTemUmaRespostaEUmaLinhaDeErro) {
         esperado += resposta.toLatin1();
         const std::string linhas = "string_plc = " + aspas(c.texto);
         if (c.erro.isEmpty()) {
-            EXPECT_EQ(contar(linhas), "0") << c.texto.toStdString();
+            // Its box record's log row.
+            EXPECT_EQ(contar(linhas + " and mensagem_erro = 'Gerado Lote Entrada' and id_lote_entrada is not null"),
+                      "1")
+                << c.texto.toStdString();
             continue;
         }
         EXPECT_EQ(contar(linhas + " and mensagem_erro = " + aspas(c.erro)), "1") << c.texto.toStdString();
