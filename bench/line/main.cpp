@@ -219,6 +219,8 @@ int main(int argc, char** argv) {
                        .arg(kPrimeiraPreEtiqueta)
                        .arg(preEtiquetas));
 
+    banco.executar(QStringLiteral("VACUUM ANALYZE korva_pcp.pre_etiqueta"));
+
     qlonglong proxima = kPrimeiraPreEtiqueta;
     Medida demo;
     {
@@ -243,8 +245,12 @@ int main(int argc, char** argv) {
         " current_date - 1 - n % 730, current_date - 1 - n % 730 + interval '8 hours', 'korva',"
         " '000001003' || lpad((7000000000 + n)::text, 10, '0') || 'R1X02%21350g', 'Gerado Lote Entrada', 1"
         " FROM generate_series(1, %1) n;"
-        "ANALYZE korva_pcp.lote_entrada; ANALYZE korva_pcp.producao_automatica;")
+        )
                        .arg(historico));
+    // Left to autovacuum, the new rows would be vacuumed during the measure
+    // and its transactions counted as the module's.
+    banco.executar(QStringLiteral("VACUUM ANALYZE korva_pcp.lote_entrada"));
+    banco.executar(QStringLiteral("VACUUM ANALYZE korva_pcp.producao_automatica"));
     Medida comHistorico;
     {
         Linha linha(banco.conninfo(), porta);

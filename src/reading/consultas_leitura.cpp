@@ -64,7 +64,7 @@ QStringList proximoIdProducaoAutomatica() {
 QStringList caixaJaUtilizada() {
     return {
         QStringLiteral(" select id_lote_entrada from korva_pcp.producao_automatica"),
-        QStringLiteral("  where id_pre_etiqueta = :id_pre_etiqueta"),
+        QStringLiteral("  where id_pre_etiqueta = cast(:id_pre_etiqueta as bigint)"),
         QStringLiteral("  and id_lote_entrada is not null"),
     };
 }
@@ -75,7 +75,7 @@ QStringList preEtiquetaELinha() {
         QStringLiteral("       l.codigo_empresa"),
         QStringLiteral("  from korva_pcp.pre_Etiqueta pe"),
         QStringLiteral("  join korva_pcp.linha_producao l on l.id_linha_producao = pe.id_linha_producao"),
-        QStringLiteral(" where pe.id_pre_etiqueta = :id_pre_etiqueta"),
+        QStringLiteral(" where pe.id_pre_etiqueta = cast(:id_pre_etiqueta as bigint)"),
     };
 }
 

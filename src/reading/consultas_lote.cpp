@@ -133,7 +133,7 @@ QStringList Q_AlteraPreEtiqueta() {
         QStringLiteral("       data_separacao_amostra = :data_separacao_amostra,"),
         QStringLiteral("       ultima_etiqueta_lote = :ultima_etiqueta_lote,"),
         QStringLiteral("       id_tabela_pcp = :id_tabela_pcp"),
-        QStringLiteral(" where id_pre_etiqueta = :id_pre_etiqueta"),
+        QStringLiteral(" where id_pre_etiqueta = cast(:id_pre_etiqueta as bigint)"),
     };
 }
 

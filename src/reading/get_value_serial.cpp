@@ -31,7 +31,7 @@ QStringList preEtiquetaPorId() {
         QStringLiteral(
             "select pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra, pe.data_coleta_amostra"),
         QStringLiteral("  from korva_pcp.pre_Etiqueta pe"),
-        QStringLiteral(" where pe.id_pre_etiqueta = :id_pre_etiqueta"),
+        QStringLiteral(" where pe.id_pre_etiqueta = cast(:id_pre_etiqueta as bigint)"),
     };
 }
 
