@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -249,6 +251,23 @@ int runHeadless(const HeadlessOptions& options, const QString& connInfo) {
     QTimer vigia;
     QObject::connect(&vigia, &QTimer::timeout, [&] { producao.imprimirNovas(); });
     vigia.start(250);
+
+    // Nobody is there to press Ok: a window the module opens for the operator
+    // (a printer that failed, a warning) is printed and acknowledged, so the
+    // line goes on as it would once the operator had read it.
+    QTimer operador;
+    QObject::connect(&operador, &QTimer::timeout, [&] {
+        auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialogo || dialogo == janela)
+            return;
+        QStringList textos;
+        for (const QLabel* l : dialogo->findChildren<QLabel*>())
+            if (!l->text().trimmed().isEmpty())
+                textos << numaLinha(l->text().trimmed());
+        saida(QStringLiteral("mensagem ") + textos.join(QStringLiteral(" | ")));
+        dialogo->accept();
+    });
+    operador.start(100);
 
     int codigo = 0;
     bool parando = false;
