@@ -225,19 +225,10 @@ QString TGeraEtiquetaTesteira::GeraNumeroCaixa() {
         q.open();
 
         const double proximo = ProximoSequencial(QStringLiteral("KORVA_PCP.SQ_NUMERO_CAIXA"));
-        QString mascara = q.field(QStringLiteral("formato_numero_caixa")).asString();
-        if (mascara.isEmpty())
-            mascara = QStringLiteral("00000000");
-        QString numero = formatarMascaraNumerica(qlonglong(proximo), mascara);
-        if (q.field(QStringLiteral("imprime_empresa")).asInteger() == 1) {
-            bool ok = false;
-            const double fabrica = etiqueta.codigoFabricaCodBar.trimmed().toDouble(&ok);
-            if (!ok)
-                return QString();
-            numero +=
-                formatarMascaraNumerica(qlonglong(std::llround(fabrica)), QStringLiteral("000"));
-        }
-        return numero;
+        return numeroCaixa(qlonglong(proximo),
+                           q.field(QStringLiteral("formato_numero_caixa")).asString(),
+                           q.field(QStringLiteral("imprime_empresa")).asInteger() == 1,
+                           etiqueta.codigoFabricaCodBar);
     } catch (const std::exception&) {
         return QString();
     }

@@ -1,5 +1,7 @@
 #include "labels/numero_caixa.h"
 
+#include <cmath>
+
 namespace korva::labels {
 
 QString formatarMascaraNumerica(qlonglong valor, const QString& mascara) {
@@ -30,6 +32,20 @@ QString formatarMascaraNumerica(qlonglong valor, const QString& mascara) {
     if (negativo)
         saida.prepend(QLatin1Char('-'));
     return saida;
+}
+
+QString numeroCaixa(qlonglong sequencial, const QString& formatoNumeroCaixa, bool imprimeEmpresa,
+                    const QString& codigoFabrica) {
+    QString numero = formatarMascaraNumerica(
+        sequencial, formatoNumeroCaixa.isEmpty() ? QStringLiteral("00000000") : formatoNumeroCaixa);
+    if (!imprimeEmpresa)
+        return numero;
+    bool ok = false;
+    const double fabrica = codigoFabrica.trimmed().toDouble(&ok);
+    if (!ok)
+        return QString();
+    return numero +
+           formatarMascaraNumerica(qlonglong(std::llround(fabrica)), QStringLiteral("000"));
 }
 
 } // namespace korva::labels

@@ -140,19 +140,9 @@ QString RegistroProducao::GeraNumeroCaixa() {
         q.setFloat(QStringLiteral("codigo_empresa"), empresa.toDouble());
         q.open();
         const double n = ProximoSequencial(QStringLiteral("KORVA_PCP.SQ_NUMERO_CAIXA"));
-        QString mascara = q.field(QStringLiteral("formato_numero_caixa")).asString();
-        if (mascara.isEmpty())
-            mascara = QStringLiteral("00000000");
-        QString numero = korva::labels::formatarMascaraNumerica(std::llround(n), mascara);
-        if (q.field(QStringLiteral("imprime_empresa")).asInteger() == 1) {
-            const double fabrica =
-                Conversoes::textoParaReal(codigoFabrica, std::numeric_limits<double>::quiet_NaN());
-            if (std::isnan(fabrica))
-                return QString();
-            numero += korva::labels::formatarMascaraNumerica(std::llround(fabrica),
-                                                             QStringLiteral("000"));
-        }
-        return numero;
+        return korva::labels::numeroCaixa(
+            std::llround(n), q.field(QStringLiteral("formato_numero_caixa")).asString(),
+            q.field(QStringLiteral("imprime_empresa")).asInteger() == 1, codigoFabrica);
     } catch (const std::exception&) {
         return QString();
     }
