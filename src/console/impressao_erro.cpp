@@ -40,19 +40,21 @@ korva::labels::TEtiqueta montarEtiquetaErro(int qtd, double idioma, const QStrin
 } // namespace ImpressaoErroEtiqueta
 
 bool TF_ProducaoAutomatizada::ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa,
-                                            double idLayoutErro) {
+                                            double idLayoutErro, const QString& estacao,
+                                            const QString& portaImpressora,
+                                            const std::function<bool()>& parar) {
+    // Runs on the reading thread: it reads no control of the window, only
+    // what the thread passes. A stopping line prints no more labels.
+    if (parar && parar())
+        return false;
     try {
         const korva::labels::TEtiqueta etq = ImpressaoErroEtiqueta::montarEtiquetaErro(
-            qtd, idioma, NumeroCaixa, idLayoutErro,
-            m_parametrosProducao.texto(QStringLiteral("PORTA_IMPRESSORA_1")), estacao(),
-            EmpresaAtual());
+            qtd, idioma, NumeroCaixa, idLayoutErro, portaImpressora, estacao, EmpresaAtual());
         const auto fim = korva::labels::TGeraEtiquetaTesteira::CriarEtq(etq, false);
         if (!fim)
             return false;
-        fim->aguardar();
         // Only a printed label is reported as printed.
-        return !fim->abortado() && fim->retornoValidacaoTesteira() &&
-               fim->etiquetasImpressas() >= std::max(1, qtd);
+        return korva::labels::aguardarEtiquetasImpressas(*fim, qtd, parar);
     } catch (...) {
         return false;
     }

@@ -16,7 +16,11 @@ void TF_ProducaoAutomatizada::AtualizarBotaoInicio() {
                           !DBLookupComboBox1->currentText().trimmed().isEmpty() &&
                           !cxDateEdit1->text().trimmed().isEmpty();
     if (completo) {
-        if (!m_processoAtivo) {
+        if (!m_processoAtivo && threadEncerrando()) {
+            // "Iniciar" is offered again once the stopped thread has ended.
+            pintarPainelInicio(corPainelDesabilitado());
+            pnInicio->setEnabled(false);
+        } else if (!m_processoAtivo) {
             pintarPainelInicio(corPainelParado());
             pnInicio->setEnabled(true);
         } else {
@@ -29,8 +33,18 @@ void TF_ProducaoAutomatizada::AtualizarBotaoInicio() {
     }
 }
 
+bool TF_ProducaoAutomatizada::threadEncerrando() const {
+    const auto threads = findChildren<TThreadLeitura*>();
+    for (const TThreadLeitura* t : threads)
+        if (t->isRunning() && (t != vThreadLeitura || !m_processoAtivo))
+            return true;
+    return false;
+}
+
 void TF_ProducaoAutomatizada::btnInicioClick() {
     if (!m_processoAtivo) {
+        if (threadEncerrando())
+            return;
         criarThreadEIniciar();
     } else {
         vReiniciaThread = false;
@@ -47,15 +61,42 @@ void TF_ProducaoAutomatizada::criarThreadEIniciar() {
         edtprogresso->setText(e.motivo());
         Monitoragem(e.motivo());
         return;
+    } catch (const std::exception& e) {
+        // Stopped, and the error dialog gives the reason.
+        if (m_processoAtivo)
+            IniciarPararProcesso(false, nullptr);
+        edtprogresso->setText(tr("Parado"));
+        Monitoragem(QString::fromUtf8(e.what()));
+        throw;
     }
     connect(t, &QThread::finished, this,
             [this, t] { korva::guarded(this, [this, t] { ExecutarDepoisThread(t); }); });
     vThreadLeitura = t;
-    IniciarPararProcesso(true);
+    try {
+        IniciarPararProcesso(true);
+    } catch (const std::exception& e) {
+        // The thread never ran: what its construction opened is released and
+        // the console shows the line stopped, never a run without a thread.
+        vThreadLeitura = nullptr;
+        if (!t->isRunning() && !t->isFinished()) {
+            t->liberarSemExecutar();
+            delete t;
+        }
+        IniciarPararProcesso(false, nullptr);
+        Monitoragem(QString::fromUtf8(e.what()));
+        throw;
+    }
 }
 
 void TF_ProducaoAutomatizada::IniciarPararProcesso(bool iniciar, TThreadLeitura* alvo) {
     if (iniciar) {
+        // What can fail is read before the console shows the line running.
+        QVariant rendimento;
+        if (vThreadLeitura) {
+            rendimento = BuscaConfig(QStringLiteral("utiliza_rendimento"));
+            if (rendimento.isNull() || !rendimento.isValid())
+                rendimento = QVariant(0);
+        }
         definirBotoesTitulo(false);
         vErroThread = false;
         vReiniciaThread = cbReiniciaThread->isChecked();
@@ -67,10 +108,7 @@ void TF_ProducaoAutomatizada::IniciarPararProcesso(bool iniciar, TThreadLeitura*
             TimerThread->start();
         if (vThreadLeitura) {
             ZeraVariaveisThread(*vThreadLeitura);
-            const QVariant rendimento = BuscaConfig(QStringLiteral("utiliza_rendimento"));
-            vThreadLeitura->definirUtilizaRendimento(rendimento.isNull() || !rendimento.isValid()
-                                                         ? QVariant(0)
-                                                         : rendimento);
+            vThreadLeitura->definirUtilizaRendimento(rendimento);
             vThreadLeitura->definirIdioma(0);
             if (!vThreadLeitura->isRunning() && !vThreadLeitura->isFinished())
                 vThreadLeitura->start();
@@ -102,6 +140,7 @@ void TF_ProducaoAutomatizada::IniciarPararProcesso(bool iniciar, TThreadLeitura*
     }
     DBLookupComboBox1->setEnabled(true);
     cxDateEdit1->setEnabled(true);
+    AtualizarBotaoInicio();
 }
 
 void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura* Sender) {
@@ -112,13 +151,19 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura* Sender) {
         IniciarPararProcesso(false, Sender);
     // Restart only when no other thread took over meanwhile (the Asuan
     // timer's restart already runs a new one).
-    if (vReiniciaThread && !vThreadLeitura)
-        criarThreadEIniciar();
+    const bool reiniciar = (vReiniciaThread || m_reiniciarAoTerminar) && !vThreadLeitura;
+    m_reiniciarAoTerminar = false;
     Sender->deleteLater();
+    AtualizarBotaoInicio();
+    if (reiniciar && !threadEncerrando())
+        criarThreadEIniciar();
 }
 
 void TF_ProducaoAutomatizada::TimerThreadTimer() {
-    // Stop, then start again with a new thread.
+    // Stop, then start again with a new thread once the old one has ended.
     btnInicioClick();
-    btnInicioClick();
+    if (threadEncerrando())
+        m_reiniciarAoTerminar = true;
+    else
+        btnInicioClick();
 }

@@ -74,8 +74,9 @@ public:
     void definirErroThread(bool erro) override { vErroThread = erro; }
     void definirReiniciaThread(bool reinicia) override { vReiniciaThread = reinicia; }
     bool reiniciaThreadMarcado() const override { return m_reiniciaMarcado; }
-    bool ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa,
-                       double idLayoutErro) override;
+    bool ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa, double idLayoutErro,
+                       const QString& estacao, const QString& portaImpressora,
+                       const std::function<bool()>& parar) override;
 
     // Widgets, by the names the module knows them by (tests drive them).
     QFrame* Panel1 = nullptr;
@@ -137,6 +138,9 @@ private:
     void btnInicioClick();
     void criarThreadEIniciar();
     void TimerThreadTimer();
+    // A reading thread of this window that was asked to end is still running:
+    // no new one starts beside it.
+    bool threadEncerrando() const;
 
     // monitor_console.cpp
     void edtprogressoChange();
@@ -158,6 +162,8 @@ private:
     std::atomic<bool> m_reiniciaMarcado{false};
     int codControleConexao = 0;
     bool m_processoAtivo = false;
+    // The Asuan timer's restart waits for the old thread to end.
+    bool m_reiniciarAoTerminar = false;
     bool m_mostrada = false;
 
     QLabel* lbLinha = nullptr;

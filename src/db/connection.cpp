@@ -2,8 +2,11 @@
 
 #include "db/database_error.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
+#include <cerrno>
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace korva::db {
 
@@ -65,8 +68,10 @@ void Connection::openLocked(const QString& connInfo) {
     // The layer reads and writes UTF-8 and ISO dates; the caller's string may
     // name anything else, so these come after it and win.
     const QByteArray info = connInfo.toUtf8();
-    const char* keys[] = {"dbname", "client_encoding", "options", nullptr};
-    const char* values[] = {info.constData(), "UTF8", "-c DateStyle=ISO", nullptr};
+    // A server that does not answer must not hold the caller forever; a
+    // connect_timeout in the caller's string comes later and wins.
+    const char* keys[] = {"connect_timeout", "dbname", "client_encoding", "options", nullptr};
+    const char* values[] = {"10", info.constData(), "UTF8", "-c DateStyle=ISO", nullptr};
     PGconn* c = PQconnectdbParams(keys, values, 1);
     if (!c || PQstatus(c) != CONNECTION_OK) {
         const QString msg = connectionMessage(c);
@@ -151,6 +156,67 @@ PGconn* Connection::handle() const {
     return m_handle;
 }
 
+void Connection::setStatementTimeout(int milliseconds) {
+    Guard g(m_lock);
+    m_timeoutMs = milliseconds < 0 ? 0 : milliseconds;
+}
+
+int Connection::statementTimeout() const {
+    Guard g(m_lock);
+    return m_timeoutMs;
+}
+
+bool Connection::inTransaction() const {
+    Guard g(m_lock);
+    return m_transactionDepth > 0;
+}
+
+bool Connection::sessionGoneLocked() {
+    if (m_broken || PQstatus(m_handle) != CONNECTION_OK)
+        return true;
+    // An idle session has nothing to say; when its socket is readable the
+    // server has ended it (a restart, a terminated backend): reading tells.
+    const int fd = PQsocket(m_handle);
+    if (fd < 0)
+        return true;
+    // The server's goodbye (a FATAL message) can come a moment before the
+    // close itself: once something arrived, wait briefly for the rest.
+    bool arrived = false;
+    for (int i = 0; i < 4; ++i) {
+        pollfd p{fd, POLLIN, 0};
+        const int r = ::poll(&p, 1, arrived ? 100 : 0);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        arrived = true;
+        if (!PQconsumeInput(m_handle))
+            return true;
+        while (PGnotify* n = PQnotifies(m_handle))
+            PQfreemem(n);
+    }
+    return PQstatus(m_handle) != CONNECTION_OK;
+}
+
+void Connection::reviveLocked() {
+    m_broken = false;
+    if (m_adopted) {
+        // The host's handle stays the host's: reset it in place.
+        PQreset(m_handle);
+        if (PQstatus(m_handle) != CONNECTION_OK)
+            throw DatabaseError(QStringLiteral("connection \"%1\" was lost and cannot be reopened: %2")
+                                    .arg(m_name, connectionMessage(m_handle)),
+                                QString::fromLatin1(DatabaseError::kConnectionFailure));
+        if (m_afterConnect)
+            m_afterConnect(*this);
+        return;
+    }
+    if (m_connInfo.isEmpty())
+        throw DatabaseError(QStringLiteral("connection \"%1\" was lost").arg(m_name),
+                            QString::fromLatin1(DatabaseError::kConnectionFailure));
+    openLocked(m_connInfo);
+}
+
 ResultPtr Connection::execute(const Statement& st) {
     Guard g(m_lock);
     if (!m_handle) {
@@ -158,11 +224,16 @@ ResultPtr Connection::execute(const Statement& st) {
             throw DatabaseError(QStringLiteral("connection \"%1\" is not open").arg(m_name),
                                 QString::fromLatin1(DatabaseError::kNotConnected));
         openLocked(m_connInfo);
+    } else if (sessionGoneLocked()) {
+        if (m_transactionDepth > 0)
+            throw DatabaseError(QStringLiteral("connection \"%1\" was lost").arg(m_name),
+                                QString::fromLatin1(DatabaseError::kConnectionFailure));
+        reviveLocked();
     }
-    if (PQstatus(m_handle) != CONNECTION_OK)
-        throw DatabaseError(QStringLiteral("connection \"%1\" was lost").arg(m_name),
-                            QString::fromLatin1(DatabaseError::kConnectionFailure));
+    return runLocked(st);
+}
 
+ResultPtr Connection::runLocked(const Statement& st) {
     const int n = int(st.values.size());
     std::vector<const char*> values(std::size_t(n), nullptr);
     std::vector<int> lengths(std::size_t(n), 0);
@@ -172,22 +243,150 @@ ResultPtr Connection::execute(const Statement& st) {
             lengths[i] = int(st.values[i].size());
         }
     }
-    ResultPtr r(PQexecParams(m_handle, st.text.constData(), n, st.types.data(), values.data(),
-                             lengths.data(), st.formats.data(), 0));
-    const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
-        return r;
-    if (status == PGRES_EMPTY_QUERY)
+    if (!PQsendQueryParams(m_handle, st.text.constData(), n, st.types.data(), values.data(),
+                           lengths.data(), st.formats.data(), 0)) {
+        const bool lost = PQstatus(m_handle) != CONNECTION_OK;
+        throw DatabaseError(QStringLiteral("connection \"%1\": %2").arg(m_name, connectionMessage(m_handle)),
+                            QString::fromLatin1(lost ? DatabaseError::kConnectionFailure
+                                                     : DatabaseError::kUsage));
+    }
+
+    // Waits for the whole result, at most the statement's time limit; then
+    // the server is asked to cancel it and gets a little longer to answer.
+    const QDeadlineTimer prazo =
+        m_timeoutMs > 0 ? QDeadlineTimer(m_timeoutMs) : QDeadlineTimer(QDeadlineTimer::Forever);
+    QDeadlineTimer prazoCancelamento(QDeadlineTimer::Forever);
+    bool cancelado = false;
+    const int fd = PQsocket(m_handle);
+    while (PQisBusy(m_handle)) {
+        const QDeadlineTimer& atual = cancelado ? prazoCancelamento : prazo;
+        if (atual.hasExpired()) {
+            if (cancelado) {
+                // No answer even to the cancel: this session is of no more use.
+                m_broken = true;
+                throw DatabaseError(
+                    QStringLiteral("connection \"%1\": statement time limit exceeded; the server did not answer")
+                        .arg(m_name),
+                    QStringLiteral("57014"));
+            }
+            if (PGcancel* c = PQgetCancel(m_handle)) {
+                char erro[256];
+                PQcancel(c, erro, int(sizeof erro));
+                PQfreeCancel(c);
+            }
+            cancelado = true;
+            prazoCancelamento = QDeadlineTimer(5000);
+            continue;
+        }
+        pollfd p{fd, POLLIN, 0};
+        const qint64 resta = atual.remainingTime();
+        const int r = ::poll(&p, 1, resta < 0 ? -1 : int(qMin<qint64>(resta, 1000)));
+        if (r < 0 && errno != EINTR)
+            break;
+        if (r > 0 && !PQconsumeInput(m_handle))
+            break; // the session is gone: PQgetResult below reports it
+    }
+
+    // Every result of the statement is read, so the session is ready for the
+    // next one; the last one (or the first error) is the answer.
+    ResultPtr answer;
+    ResultPtr failure;
+    while (PGresult* raw = PQgetResult(m_handle)) {
+        ResultPtr r(raw);
+        const auto status = PQresultStatus(raw);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
+            answer = std::move(r);
+        else if (!failure)
+            failure = std::move(r);
+        if (PQstatus(m_handle) != CONNECTION_OK)
+            break;
+    }
+    if (!failure && answer && PQresultStatus(answer.get()) != PGRES_EMPTY_QUERY)
+        return answer;
+    if (!failure && answer)
         throw DatabaseError(QStringLiteral("empty statement"),
                             QString::fromLatin1(DatabaseError::kUsage));
 
     const bool lost = PQstatus(m_handle) != CONNECTION_OK;
-    DatabaseError e = DatabaseError::fromResult(r.get(), connectionMessage(m_handle));
+    DatabaseError e = DatabaseError::fromResult(failure.get(), connectionMessage(m_handle));
+    if (cancelado && e.sqlState() == QLatin1String("57014"))
+        throw DatabaseError(
+            QStringLiteral("connection \"%1\": statement time limit (%2 ms) exceeded")
+                .arg(m_name)
+                .arg(m_timeoutMs),
+            QStringLiteral("57014"));
     if (lost && !e.connectionLost())
         throw DatabaseError(
             QStringLiteral("connection \"%1\" was lost: %2").arg(m_name, e.message()),
             QString::fromLatin1(DatabaseError::kConnectionFailure), e.detail());
     throw e;
+}
+
+void Connection::runSimple(const char* sql) {
+    Statement st;
+    st.text = sql;
+    execute(st);
+}
+
+void Connection::beginTransaction() {
+    Guard g(m_lock);
+    if (m_transactionDepth > 0)
+        throw DatabaseError(QStringLiteral("connection \"%1\": a transaction is already open").arg(m_name),
+                            QString::fromLatin1(DatabaseError::kUsage));
+    runSimple("BEGIN");
+    m_transactionDepth = 1;
+}
+
+void Connection::commitTransaction() {
+    Guard g(m_lock);
+    m_transactionDepth = 0;
+    runSimple("COMMIT");
+}
+
+void Connection::rollbackTransaction() {
+    Guard g(m_lock);
+    m_transactionDepth = 0;
+    // A session that is gone rolled the transaction back by itself.
+    if (m_handle && PQstatus(m_handle) == CONNECTION_OK && !m_broken)
+        runSimple("ROLLBACK");
+}
+
+Transaction::Transaction(Connection& connection)
+    : m_connection(connection), m_lock(connection.lock()) {
+    m_connection.beginTransaction();
+    m_active = true;
+}
+
+Transaction::~Transaction() {
+    if (!m_active)
+        return;
+    try {
+        m_connection.rollbackTransaction();
+    } catch (...) {
+        // the session is gone; so is the transaction
+    }
+}
+
+void Transaction::commit() {
+    m_active = false;
+    try {
+        m_connection.commitTransaction();
+    } catch (...) {
+        m_lock.unlock();
+        throw;
+    }
+    m_lock.unlock();
+}
+
+void Transaction::rollback() {
+    m_active = false;
+    try {
+        m_connection.rollbackTransaction();
+    } catch (...) {
+        m_lock.unlock();
+        throw;
+    }
+    m_lock.unlock();
 }
 
 namespace {

@@ -75,8 +75,28 @@ public:
     void setAfterConnect(AfterConnect handler);
 
     // Runs one statement under the connection's lock and returns its result.
-    // Errors (server, lost or missing connection) raise DatabaseError.
+    // Errors (server, lost or missing connection, time limit) raise
+    // DatabaseError.
+    //
+    // A session found gone before a statement is sent (the server restarted
+    // or ended it while the connection was idle) is opened again first: a
+    // handle of our own is reopened, an adopted one is reset on the host's
+    // parameters, and in both cases the after-connect handler runs, since the
+    // new session has none of the old one's settings. Inside a transaction a
+    // lost session is never replaced: the statement fails.
     ResultPtr execute(const Statement& statement);
+
+    // The longest one statement may take before it is cancelled and fails
+    // (SQLSTATE 57014); 0 = no limit. 60000 until set.
+    void setStatementTimeout(int milliseconds);
+    int statementTimeout() const;
+
+    // Transactions (see Transaction): BEGIN / COMMIT / ROLLBACK with the
+    // reconnection above held off between them. Use Transaction instead.
+    void beginTransaction();
+    void commitTransaction();
+    void rollbackTransaction();
+    bool inTransaction() const;
 
     // The raw handle (nullptr when closed). Use only under lock() when other
     // threads may be issuing statements.
@@ -88,6 +108,11 @@ public:
 private:
     void openLocked(const QString& connInfo);
     void closeLocked();
+    // Replaces a session that is gone (see execute).
+    void reviveLocked();
+    bool sessionGoneLocked();
+    ResultPtr runLocked(const Statement& statement);
+    void runSimple(const char* sql);
 
     const QString m_name;
     mutable std::recursive_mutex m_lock;
@@ -96,6 +121,32 @@ private:
     QString m_connInfo;
     QStringList m_params;
     AfterConnect m_afterConnect;
+    int m_timeoutMs = 60000;
+    int m_transactionDepth = 0;
+    // A statement was abandoned with its result still coming: the session
+    // cannot carry another one and is replaced before the next.
+    bool m_broken = false;
+};
+
+// Statements of one thread as one unit. It holds the connection's lock from
+// BEGIN to COMMIT or ROLLBACK (and lets it go right after them), so no other
+// thread's statement can land inside it (they wait), and rolls back when it
+// goes out of scope unfinished.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+    bool active() const { return m_active; }
+
+private:
+    Connection& m_connection;
+    std::unique_lock<std::recursive_mutex> m_lock;
+    bool m_active = false;
 };
 
 // The process-wide registry of named connections. A name (matched without

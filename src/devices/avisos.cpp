@@ -13,22 +13,31 @@ namespace {
 std::mutex g_mutex;
 TratadorAvisos g_tratador;
 
-// Widgets live on the user-interface thread: a routine running on the reading
-// thread waits there until the operator closed the box.
+// Widgets live on the user-interface thread. Called there, the box waits for
+// the operator as any warning does; a routine running on another thread (the
+// reading thread) only hands the box over and goes on, so it never waits on
+// the user-interface thread (which may itself be waiting for it to end).
 void caixaDeMensagem(const Aviso& aviso) {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app) {
         qWarning("%s: %s", qUtf8Printable(aviso.titulo), qUtf8Printable(aviso.texto));
         return;
     }
-    auto mostrar = [aviso] {
+    if (QThread::currentThread() == app->thread()) {
         QMessageBox caixa(QMessageBox::Warning, aviso.titulo, aviso.texto, QMessageBox::Ok);
         caixa.exec();
-    };
-    if (QThread::currentThread() == app->thread())
-        mostrar();
-    else
-        QMetaObject::invokeMethod(app, mostrar, Qt::BlockingQueuedConnection);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app,
+        [aviso] {
+            auto* caixa =
+                new QMessageBox(QMessageBox::Warning, aviso.titulo, aviso.texto, QMessageBox::Ok);
+            caixa->setAttribute(Qt::WA_DeleteOnClose);
+            caixa->setWindowModality(Qt::ApplicationModal);
+            caixa->show();
+        },
+        Qt::QueuedConnection);
 }
 
 void emitir(Aviso aviso) {

@@ -1,8 +1,11 @@
 #include "labels/conclusao_etiqueta.h"
 
+#include "module/module_settings.h"
+
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThread>
-#include <chrono>
+#include <algorithm>
 
 namespace korva::labels {
 
@@ -18,20 +21,59 @@ void ConclusaoEtiqueta::concluir() {
     m_fim.notify_all();
 }
 
-void ConclusaoEtiqueta::aguardar() const {
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) {
-        while (!FprocessoTerminado()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            std::unique_lock<std::mutex> g(m_lock);
-            m_fim.wait_for(g, std::chrono::milliseconds(1),
-                           [this] { return FprocessoTerminado(); });
-        }
-        return;
+void ConclusaoEtiqueta::solicitarInterrupcao() {
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_interromper.store(true, std::memory_order_release);
     }
+    m_fim.notify_all();
+}
+
+bool ConclusaoEtiqueta::pausar(int ms) const {
     std::unique_lock<std::mutex> g(m_lock);
-    while (!FprocessoTerminado())
-        m_fim.wait_for(g, kIntervalo);
+    return !m_fim.wait_for(g, std::chrono::milliseconds(std::max(0, ms)),
+                           [this] { return interrupcaoSolicitada(); });
+}
+
+std::chrono::milliseconds ConclusaoEtiqueta::tempoLimite() {
+    bool ok = false;
+    const qlonglong ms =
+        ModuleSettings::instance().value(QStringLiteral("etiquetas/tempo_limite_ms")).toLongLong(&ok);
+    return std::chrono::milliseconds(ok && ms > 0 ? ms : 300000);
+}
+
+ConclusaoEtiqueta::Espera ConclusaoEtiqueta::aguardar() const {
+    return aguardar(tempoLimite());
+}
+
+ConclusaoEtiqueta::Espera ConclusaoEtiqueta::aguardar(std::chrono::milliseconds limite,
+                                                      const std::function<bool()>& parar) const {
+    const QDeadlineTimer prazo(limite);
+    const QCoreApplication* app = QCoreApplication::instance();
+    const bool naInterface = app && QThread::currentThread() == app->thread();
+    while (!FprocessoTerminado()) {
+        if (parar && parar())
+            return Espera::Parada;
+        if (prazo.hasExpired())
+            return Espera::TempoEsgotado;
+        if (naInterface)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::unique_lock<std::mutex> g(m_lock);
+        m_fim.wait_for(g, naInterface ? std::chrono::milliseconds(1) : kIntervalo,
+                       [this] { return FprocessoTerminado(); });
+    }
+    return Espera::Concluida;
+}
+
+bool aguardarEtiquetasImpressas(ConclusaoEtiqueta& fim, int quantidade,
+                                const std::function<bool()>& parar) {
+    if (fim.aguardar(ConclusaoEtiqueta::tempoLimite(), parar) != ConclusaoEtiqueta::Espera::Concluida) {
+        fim.solicitarInterrupcao();
+        if (fim.aguardar(ConclusaoEtiqueta::kTolerancia) != ConclusaoEtiqueta::Espera::Concluida)
+            return false; // abandoned: whatever it still does is not counted as printed
+    }
+    return !fim.abortado() && fim.retornoValidacaoTesteira() &&
+           fim.etiquetasImpressas() >= std::max(1, quantidade);
 }
 
 } // namespace korva::labels

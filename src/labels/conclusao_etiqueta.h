@@ -5,25 +5,36 @@
 #include <QString>
 #include <QVariant>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace korva::labels {
 
 class ConclusaoEtiqueta {
 public:
+    // How a wait for the run ended.
+    enum class Espera { Concluida, Parada, TempoEsgotado };
+
     // True once the run has ended, however it ended.
     bool FprocessoTerminado() const { return m_terminado.load(std::memory_order_acquire); }
 
-    // Waits for the end of the run, looking every 10 ms. Called on the
+    // Waits for the end of the run, looking every 10 ms, at most `limite`,
+    // and gives up as soon as `parar` (when set) answers true. Called on the
     // user-interface thread it keeps processing events meanwhile (the run's
-    // console steps are synchronised calls to that thread); any other thread
-    // sleeps between looks.
-    void aguardar() const;
+    // console steps are synchronised calls to that thread).
+    Espera aguardar(std::chrono::milliseconds limite, const std::function<bool()>& parar = {}) const;
+    // The same with the label-wait limit of the settings and no stop request.
+    Espera aguardar() const;
 
-    // Asks the run to stop; it is honoured between labels.
-    void solicitarInterrupcao() { m_interromper.store(true, std::memory_order_release); }
+    // Asks the run to stop: honoured between labels and before each print,
+    // and it cuts the weighing confirmation short.
+    void solicitarInterrupcao();
     bool interrupcaoSolicitada() const { return m_interromper.load(std::memory_order_acquire); }
+
+    // Sleeps up to `ms` on the run's side; false when interrupted.
+    bool pausar(int ms) const;
 
     // Results, readable once FprocessoTerminado() is true.
     bool retornoValidacaoTesteira() const { return m_retorno; }
@@ -36,6 +47,13 @@ public:
     // unexpected failure, whose text is kept here for the logs).
     bool abortado() const { return m_abortado; }
     QString falhaInesperada() const { return m_falha; }
+
+    // The longest a caller waits for a run: "etiquetas/tempo_limite_ms" of the
+    // settings, 300000 (an operator message may be open) when absent.
+    static std::chrono::milliseconds tempoLimite();
+    // After a stop request or the limit, how long a run in progress (a
+    // printer write) still gets to finish before it is abandoned.
+    static constexpr std::chrono::milliseconds kTolerancia{500};
 
 private:
     friend class TGeraEtiquetaTesteira;
@@ -54,5 +72,13 @@ private:
     bool m_abortado = false;
     QString m_falha;
 };
+
+// Waits for a run the caller depends on (a box label, an error label): until
+// it ends, the caller is stopped (`parar`) or the label-wait limit passes. A
+// run still going then is asked to stop and gets kTolerancia to finish what
+// it is writing; after that it is abandoned. True only when the run ended and
+// printed at least `quantidade` labels.
+bool aguardarEtiquetasImpressas(ConclusaoEtiqueta& fim, int quantidade,
+                                const std::function<bool()>& parar);
 
 } // namespace korva::labels

@@ -161,6 +161,10 @@ bool TGeraEtiquetaTesteira::executarEtiqueta() {
     if (validouEtq && etiqueta.atualizaPrateleira)
         AtualizarPrateleira();
 
+    // A caller that stopped waiting no longer counts this label: nothing is
+    // sent to the printer after that.
+    if (m_conclusao->interrupcaoSolicitada())
+        return false;
     if (validouEtq && etiqueta.imprimeTesteira) {
         if (etiqueta.seta2ViaImpressa) {
             marcarSegundaVia(1);
@@ -185,7 +189,7 @@ bool TGeraEtiquetaTesteira::executarEtiqueta() {
     if (validouEtq) {
         if (etiquetaImpressa || !etiqueta.imprimeTesteira) {
             MostrarConfirmacaoPesagem();
-            QThread::msleep(unsigned(tempoConfirmacaoPesagemMs()));
+            m_conclusao->pausar(tempoConfirmacaoPesagemMs());
             OcultarConfirmacaoPesagem();
         } else {
             etiqueta.retornoValidacaoTesteira = etiquetaImpressa;

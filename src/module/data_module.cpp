@@ -23,6 +23,12 @@ void TDataModule_Library::DataModuleCreate() {
     siLangDispatcher_Main.SetActiveLanguage(korva::TLangDispatcher::Portugues);
     Database1.setAfterConnect(
         [this](korva::db::Connection& connection) { Database1AfterConnect(connection); });
+    // No statement holds a thread (and the line) longer than this.
+    bool ok = false;
+    const int limite = korva::ModuleSettings::instance()
+                           .value(QStringLiteral("database/tempo_limite_comando_ms"))
+                           .toInt(&ok);
+    Database1.setStatementTimeout(ok && limite >= 0 ? limite : 60000);
 }
 
 namespace {

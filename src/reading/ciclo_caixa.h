@@ -29,6 +29,8 @@ struct CicloCaixa {
     std::function<void(const QString&)> monitor;
     // The console's ImpressaoErro (quantity, language, box number).
     std::function<bool(int, double, const QString&)> impressaoErro;
+    // True once the thread running the box was asked to stop: waits end on it.
+    std::function<bool()> parada;
 
     void Monitoragem(const QString& mensagem) const {
         if (monitor)

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QObject;
 class QTcpServer;
@@ -71,7 +72,11 @@ public:
 
     // [any] The error label of a failed box (runs on the reading thread and
     // waits for the label to be printed); true when it was printed.
-    // `idLayoutErro`: the error-label layout of the box's line.
+    // `idLayoutErro`: the error-label layout of the box's line; `estacao` and
+    // `portaImpressora`: the thread's copies of the station and its printer;
+    // the wait ends when `parar` answers true.
     virtual bool ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa,
-                               double idLayoutErro) = 0;
+                               double idLayoutErro, const QString& estacao,
+                               const QString& portaImpressora,
+                               const std::function<bool()>& parar) = 0;
 };

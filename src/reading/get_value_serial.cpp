@@ -151,8 +151,8 @@ QString TThreadLeitura::LeituraGenerica(const QString& texto) {
     if (!linha.pesagemAtiva || !objBalanca)
         return QString();
     producao.Peso_Gravar = 0;
-    if (parametroPeriferico.TempoEspera > 0)
-        QThread::msleep(ulong(parametroPeriferico.TempoEspera));
+    if (parametroPeriferico.TempoEspera > 0 && !pausar(parametroPeriferico.TempoEspera))
+        return QString();
     try {
         objBalanca->processarString(QVariant(texto));
         // Taken stable or not: the weighing window decides, not the scale.
@@ -161,16 +161,20 @@ QString TThreadLeitura::LeituraGenerica(const QString& texto) {
     } catch (const std::exception& e) {
         const QString mensagem =
             tr("Erro na Rotina de Pesagem Genérica. Erro:") + QString::fromUtf8(e.what());
-        QObject* contexto = m_contexto;
-        auto mostrar = [contexto, mensagem] {
-            QMessageBox::critical(qobject_cast<QWidget*>(contexto), QString(), mensagem,
-                                  QMessageBox::Ok);
-        };
-        // The dialog belongs to the user-interface thread; the weighing waits for it.
-        if (QThread::currentThread() == contexto->thread())
-            mostrar();
-        else
-            QMetaObject::invokeMethod(contexto, mostrar, Qt::BlockingQueuedConnection);
+        // The box belongs to the user-interface thread; the weighing does not
+        // wait for the operator to close it (the window may be waiting for
+        // this thread to end).
+        const QPointer<QObject> contexto = m_contexto;
+        QMetaObject::invokeMethod(
+            m_contexto,
+            [contexto, mensagem] {
+                auto* caixa = new QMessageBox(QMessageBox::Critical, QString(), mensagem,
+                                              QMessageBox::Ok, qobject_cast<QWidget*>(contexto.data()));
+                caixa->setAttribute(Qt::WA_DeleteOnClose);
+                caixa->setWindowModality(Qt::ApplicationModal);
+                caixa->show();
+            },
+            Qt::QueuedConnection);
         return QString();
     }
 }

@@ -9,7 +9,7 @@
 
 void TThreadLeitura::BuscaProduto(const QString& codigoProduto) { m_ordem.BuscaProduto(codigoProduto); }
 
-void TThreadLeitura::CriarRegistroProducao() { m_registro.CriarRegistroProducao(); }
+bool TThreadLeitura::CriarRegistroProducao() { return m_registro.CriarRegistroProducao(); }
 
 void TThreadLeitura::enviarRespostaTorfresma(const QString& texto) {
     // Single-byte text: the replies' accented letters are all in Latin-1,

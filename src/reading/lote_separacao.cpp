@@ -239,8 +239,7 @@ bool LoteSeparacao::amostrar(const Lote& lote, double pesoLote, double mediaPeso
     // reached k steps of its limit.
     const double n = primeira + ultima + real(destino, "QTDE_CAIXA_COLETA_LOTE") - 1;
     if (n == 0)
-        throw std::runtime_error(
-            "Divisão por zero: o destino não define amostras aleatórias do lote.");
+        throw EAmostragemInvalida();
     double passo = arredondar(limite / n);
     const double k = lote.amostras - primeira + 1;
     if (k > 1)

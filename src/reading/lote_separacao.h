@@ -7,13 +7,25 @@
 #include <QString>
 #include <QVariant>
 
+#include <stdexcept>
+
 struct CicloCaixa;
+
+// The destination's sampling rule cannot place its random samples (no random
+// sample in the count): the box cannot be separated.
+class EAmostragemInvalida : public std::runtime_error {
+public:
+    EAmostragemInvalida()
+        : std::runtime_error("destination sampling rule defines no random sample") {}
+};
 
 class LoteSeparacao {
 public:
     explicit LoteSeparacao(CicloCaixa& ciclo) : c(ciclo) {}
 
     // Runs for the current box once its weight is final; refusals set vERRO.
+    // A sampling rule that cannot work raises EAmostragemInvalida before the
+    // box's pre-label is written.
     void executar();
 
     // The ERROR_0022 text naming the started order and the kilograms it still

@@ -58,6 +58,15 @@ inline const QString ERROR_9998 = QStringLiteral(
     "ERROR_9998: Tag referente a confirmação de leitura divergente ou não parametrizada");
 inline const QString ERROR_9999 = QStringLiteral("ERROR_9999: Erro geral");
 
+// Refusals of a box that has no code of its own: the general error followed
+// by what went wrong, so the operator can act on it.
+inline const QString ERROR_9999_NUMERO_CAIXA =
+    ERROR_9999 + QStringLiteral(": Número da caixa não gerado (verifique a numeração de etiquetas "
+                                "da empresa)");
+inline const QString ERROR_9999_AMOSTRAGEM =
+    ERROR_9999 + QStringLiteral(": Regra de amostragem do destino sem amostras aleatórias "
+                                "(verifique as quantidades de coleta do destino)");
+
 // The code of an error text: the four digits after "ERROR_" when the trimmed
 // text contains "ERROR", 0 when they are not a number or there is no code.
 int codigoErro(const QString& mensagem);

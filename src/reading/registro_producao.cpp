@@ -1,5 +1,6 @@
 #include "reading/registro_producao.h"
 
+#include "db/connection.h"
 #include "labels/numero_caixa.h"
 #include "module/utilitarios.h"
 #include "reading/ciclo_caixa.h"
@@ -33,7 +34,7 @@ qlonglong RegistroProducao::pecas() const {
     return Conversoes::inteiro(c.caixa.FPecas);
 }
 
-void RegistroProducao::CriarRegistroProducao() {
+bool RegistroProducao::CriarRegistroProducao() {
     const auto semErro = [this] { return c.linha.vERRO.isEmpty(); };
     if (semErro())
         validarPecas();
@@ -41,20 +42,53 @@ void RegistroProducao::CriarRegistroProducao() {
         definirPesoGravar();
     if (semErro())
         validarPecasRestantes();
-    if (semErro())
-        m_lote.executar();
     if (!semErro())
-        return;
+        return false;
 
-    reservarLoteEntrada();
-    const QString numeroCaixa = GeraNumeroCaixa();
-    inserirLoteEntrada(numeroCaixa);
-    // An Asuan line's items are closed by the plant, never by the cycle.
-    if (c.linha.vEsteira != QLatin1String("Asuan"))
-        m_ordem.VerificaQuantidadeProduzida();
-    gravarLinhaSucesso();
+    // The box's writes (its lot, its record, the item's completion and the
+    // log row that marks the pre-label as used) commit together or not at
+    // all; no other thread's statement lands in between. The label is
+    // printed after the commit: a failed label keeps the record.
+    korva::db::Transaction transacao(c.consultas.Q_Aux->connection());
+    try {
+        m_lote.executar();
+    } catch (const EAmostragemInvalida&) {
+        transacao.rollback();
+        c.linha.vERRO = MensagensErro::ERROR_9999_AMOSTRAGEM;
+        return false;
+    }
+    if (!semErro()) {
+        // A refusal of the lot step keeps what it wrote (a sample's marks on
+        // its pre-label).
+        transacao.commit();
+        return false;
+    }
+
+    QString numeroCaixa;
+    try {
+        reservarLoteEntrada();
+        numeroCaixa = GeraNumeroCaixa();
+        if (numeroCaixa.isEmpty()) {
+            transacao.rollback();
+            c.producao.vIdLoteEntrada = 0;
+            c.linha.vERRO = MensagensErro::ERROR_9999_NUMERO_CAIXA;
+            return false;
+        }
+        inserirLoteEntrada(numeroCaixa);
+        // An Asuan line's items are closed by the plant, never by the cycle.
+        if (c.linha.vEsteira != QLatin1String("Asuan"))
+            m_ordem.VerificaQuantidadeProduzida();
+        gravarLinhaSucesso();
+        transacao.commit();
+    } catch (...) {
+        // Nothing of the box was kept: no record is named by the rows that
+        // account for it.
+        c.producao.vIdLoteEntrada = 0;
+        throw;
+    }
     m_etiqueta.SolicitaEtiqueta(1, numeroCaixa);
     c.Monitoragem(QStringLiteral("Saiu da Rotina Impressão"));
+    return true;
 }
 
 void RegistroProducao::validarPecas() {

@@ -17,8 +17,10 @@ public:
         : c(ciclo), m_ordem(ordem), m_lote(lote), m_etiqueta(etiqueta) {}
 
     // Every step runs only while vERRO is empty; leaves vERRO, vIdLoteEntrada
-    // and numero_op for the cycle.
-    void CriarRegistroProducao();
+    // and numero_op for the cycle. True when the box reached its record (its
+    // label may still have failed, ERROR_9992); false when it was refused
+    // before, and then nothing of its record was written.
+    bool CriarRegistroProducao();
 
     // The steps, in their order.
     void validarPecas();

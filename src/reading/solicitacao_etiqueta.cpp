@@ -47,13 +47,6 @@ TDateTime diasDe(const QVariant& data) {
     return diasDe(data.toDateTime());
 }
 
-// The run printed every label it was asked for. A failed print leaves the
-// run unvalidated and uncounted; an aborted run printed nothing after it.
-bool etiquetasImpressas(const ConclusaoEtiqueta& fim, int quantidade) {
-    return !fim.abortado() && fim.retornoValidacaoTesteira() &&
-           fim.etiquetasImpressas() >= std::max(1, quantidade);
-}
-
 } // namespace
 
 Field SolicitacaoEtiqueta::parametro(const QString& nome) const {
@@ -276,9 +269,13 @@ void SolicitacaoEtiqueta::SolicitaEtiqueta(int quantidade, const QString& numero
         v_gera_etiqueta = korva::labels::TGeraEtiquetaTesteira::CriarEtq(etq, false);
         c.Monitoragem(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
         if (v_gera_etiqueta) {
-            v_gera_etiqueta->aguardar();
-            impressa = etiquetasImpressas(*v_gera_etiqueta, quantidade);
-            if (!v_gera_etiqueta->falhaInesperada().isEmpty())
+            // A stop of the line ends the wait; a run that does not finish
+            // then is abandoned and its label counts as not printed.
+            impressa = korva::labels::aguardarEtiquetasImpressas(*v_gera_etiqueta, quantidade,
+                                                                 c.parada);
+            if (!v_gera_etiqueta->FprocessoTerminado())
+                c.Monitoragem(QStringLiteral("Geração da etiqueta abandonada"));
+            else if (!v_gera_etiqueta->falhaInesperada().isEmpty())
                 c.Monitoragem(QStringLiteral("Falha na geração da etiqueta: ") +
                               v_gera_etiqueta->falhaInesperada());
         }

@@ -25,9 +25,10 @@ TThreadLeitura::TThreadLeitura(ConsoleLeitura& console, QLineEdit* AEdit, QObjec
     m_estacao = console.estacao();
     m_ciclo.parametrosProducao = console.parametrosProducao();
     m_ciclo.monitor = [this](const QString& mensagem) { Monitoragem(mensagem); };
-    m_ciclo.impressaoErro = [this, &console](int qtd, double idioma, const QString& numeroCaixa) {
-        return console.ImpressaoErro(qtd, idioma, numeroCaixa, m_ciclo.layoutEtiquetaErro());
+    m_ciclo.impressaoErro = [this](int qtd, double idioma, const QString& numeroCaixa) {
+        return imprimirEtiquetaErro(qtd, idioma, numeroCaixa);
     };
+    m_ciclo.parada = [this] { return isInterruptionRequested(); };
 
     linha.vEsteira = m_linhaSelecionada.texto(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT"));
     linha.vImprimiEtiquetaErro =
@@ -51,9 +52,26 @@ TThreadLeitura::TThreadLeitura(ConsoleLeitura& console, QLineEdit* AEdit, QObjec
 
 TThreadLeitura::~TThreadLeitura() = default;
 
+bool TThreadLeitura::imprimirEtiquetaErro(int qtd, double idioma, const QString& numeroCaixa) {
+    return m_console.ImpressaoErro(
+        qtd, idioma, numeroCaixa, m_ciclo.layoutEtiquetaErro(), m_estacao,
+        m_ciclo.parametrosProducao.texto(QStringLiteral("PORTA_IMPRESSORA_1")),
+        [this] { return isInterruptionRequested(); });
+}
+
 void TThreadLeitura::pedirTermino() {
     requestInterruption();
     m_console.troca().despertar();
+}
+
+bool TThreadLeitura::pausar(int ms) {
+    TrocaDispositivos& troca = m_console.troca();
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const auto parar = [this] { return isInterruptionRequested(); };
+    // Device texts wake the wait too: it goes back to sleep until the limit.
+    while (!parar() && std::chrono::steady_clock::now() < limite)
+        troca.aguardarMudancaAte(troca.versao(), limite, parar);
+    return !parar();
 }
 
 void TThreadLeitura::DesconectarThread() {

@@ -69,6 +69,9 @@ public:
 
     // Asks the thread to end and wakes any wait.
     void pedirTermino();
+    // [UI] For a thread that was never started: closes and releases the
+    // devices and statements its construction opened.
+    void liberarSemExecutar();
 
     const QString& vEsteira() const { return linha.vEsteira; }
     // Set by the console before the start.
@@ -144,6 +147,8 @@ private:
     void fecharPerifericosSerial();
 
     // thread_leitura_registros.cpp
+    // The console's error label with the thread's own station and printer.
+    bool imprimirEtiquetaErro(int qtd, double idioma, const QString& numeroCaixa);
     void CriaQuerys();
     void LiberaQuerys();
     void gravarLinhaErro();
@@ -151,8 +156,15 @@ private:
 
     // integracoes.cpp
     void BuscaProduto(const QString& codigoProduto);
-    void CriarRegistroProducao();
+    // True when the box reached its record (see RegistroProducao).
+    bool CriarRegistroProducao();
     void enviarRespostaTorfresma(const QString& texto);
+
+    // Sleeps up to `ms`, ending at once on a stop request; false when stopped.
+    bool pausar(int ms);
+    // Closes and releases the controller sockets and the serial devices
+    // (queued to the user-interface thread when called from elsewhere).
+    void liberarDispositivos();
 
     // etapas_status.cpp
     void enfileirar(std::function<void(TThreadLeitura&)> etapa);

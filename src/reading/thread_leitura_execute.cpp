@@ -15,6 +15,9 @@
 
 namespace {
 
+constexpr int kTentativasLinhaExcecao = 20;
+constexpr int kPausaLinhaExcecaoMs = 250;
+
 // Up to `n` characters from the 1-based position `pos` (fewer past the end).
 QString copiar(const QString& texto, qsizetype pos, qsizetype n = -1) {
     if (pos > texto.size())
@@ -65,13 +68,12 @@ void TThreadLeitura::cicloCaixa() {
             Monitoragem(QStringLiteral("Fim procedure BuscaProduto - CodigoProduto: ") +
                         caixa.FCodigoProduto);
         }
-        // The box reaches its record when nothing failed before it; a failure
-        // of the label at the record's end still gets both the success steps
-        // and the error path.
-        if (linha.vERRO.isEmpty()) {
-            CriarRegistroProducao();
+        // The success steps (and Torfresma's "200") belong to a box that
+        // reached its record; a failure of its label still gets the error
+        // path after them. A box refused before its record gets only the
+        // error path: one reply.
+        if (linha.vERRO.isEmpty() && CriarRegistroProducao())
             concluirCaixa();
-        }
     }
     if (!linha.vERRO.isEmpty())
         caminhoErro();
@@ -225,35 +227,54 @@ void TThreadLeitura::caminhoExcecao(const QString& mensagem) {
     Monitoragem(QStringLiteral("ERRO: \"except on E : Exception do\"") + mensagem);
     m_console.definirErroThread(true);
     m_console.definirReiniciaThread(m_console.reiniciaThreadMarcado());
-    try {
-        gravarLinhaExcecao();
-    } catch (const std::exception& e) {
-        // The connection itself may be what failed; the thread still ends cleanly.
-        Monitoragem(QStringLiteral("ERRO ao gravar a linha de exceção: ") + QString::fromUtf8(e.what()));
+    // The connection itself may be what failed (a server restart): the row
+    // goes on the next session; a server still away is tried again for a
+    // few seconds, unless the operator stops the line.
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            gravarLinhaExcecao();
+            break;
+        } catch (const std::exception& e) {
+            Monitoragem(QStringLiteral("ERRO ao gravar a linha de exceção: ") +
+                        QString::fromUtf8(e.what()));
+            if (tentativa >= kTentativasLinhaExcecao || !pausar(kPausaLinhaExcecaoMs))
+                break;
+        }
     }
     enfileirar([](TThreadLeitura& t) { t.ExecutaBotaoAtualizar(); });
 }
 
-void TThreadLeitura::blocoFinal() {
-    linha.pesagemAtiva = false;
+void TThreadLeitura::liberarDispositivos() {
     // The sockets live on the user-interface thread: closed (and released,
     // since no later run uses them) there.
     const QPointer<QTcpSocket> cliente = ssClientAutomatizacao;
     const QPointer<QTcpServer> servidor = ssServerAutomatizacao;
-    QMetaObject::invokeMethod(
-        m_contexto,
-        [cliente, servidor] {
-            if (cliente) {
-                EnlaceControlador::FecharPorta(cliente.data());
-                cliente->deleteLater();
-            }
-            if (servidor) {
-                EnlaceControlador::FecharPorta(servidor.data());
-                servidor->deleteLater();
-            }
-        },
-        Qt::QueuedConnection);
+    const auto fechar = [cliente, servidor] {
+        if (cliente) {
+            EnlaceControlador::FecharPorta(cliente.data());
+            cliente->deleteLater();
+        }
+        if (servidor) {
+            EnlaceControlador::FecharPorta(servidor.data());
+            servidor->deleteLater();
+        }
+    };
+    if (QThread::currentThread() == m_contexto->thread())
+        fechar();
+    else
+        QMetaObject::invokeMethod(m_contexto, fechar, Qt::QueuedConnection);
     liberarPerifericosSerial();
+}
+
+void TThreadLeitura::liberarSemExecutar() {
+    linha.pesagemAtiva = false;
+    liberarDispositivos();
+    LiberaQuerys();
+}
+
+void TThreadLeitura::blocoFinal() {
+    linha.pesagemAtiva = false;
+    liberarDispositivos();
     Monitoragem(QStringLiteral("Finally do execute \"LiberaQuerys\""));
     LiberaQuerys();
     Monitoragem(QStringLiteral("Finally do execute \"Terminate\""));

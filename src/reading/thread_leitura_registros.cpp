@@ -28,8 +28,7 @@ void TThreadLeitura::gravarLinhaErro() {
     LogProducao::gravar(m_ciclo, l);
 
     if (linha.vImprimiEtiquetaErro == 1) {
-        if (!m_console.ImpressaoErro(1, producao.idioma_padrao, idTexto,
-                                     m_ciclo.layoutEtiquetaErro()))
+        if (!imprimirEtiquetaErro(1, producao.idioma_padrao, idTexto))
             Monitoragem(QStringLiteral("Etiqueta de erro não impressa para o registro ") + idTexto);
     }
 }

@@ -51,7 +51,9 @@ protected:
         std::atomic<bool> terminou{false};
         bool resultado = false;
         std::thread leitura([&] {
-            resultado = console->ImpressaoErro(1, idioma, numeroCaixa, layout);
+            resultado = console->ImpressaoErro(1, idioma, numeroCaixa, layout,
+                                               QStringLiteral("ESTACAO01"), impressora->endereco(),
+                                               [] { return false; });
             terminou = true;
         });
         const bool ok = aguardar([&] { return terminou.load(); }, 60000);

@@ -4,8 +4,10 @@
 
 #include <QSize>
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <libpq-fe.h>
+#include <thread>
 
 namespace korva::db::test {
 namespace {
@@ -131,7 +133,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 class LostConnection : public LayerTest {};
 
-TEST_F(LostConnection, OwnSessionEndedByTheServer) {
+// Waits until the server no longer lists the backend `pid`.
+bool backendGone(Connection& watcher, int pid) {
+    for (int i = 0; i < 500; ++i) {
+        Query q(watcher);
+        q.addSql(QStringLiteral("select count(*) as n from pg_stat_activity where pid = :pid"));
+        q.setInteger(QStringLiteral("pid"), pid);
+        q.open();
+        if (q.field(QStringLiteral("n")).asInteger() == 0)
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+int backendPid(Connection& c) {
+    Query q(c);
+    q.addSql(QStringLiteral("select pg_backend_pid() as pid"));
+    q.open();
+    return int(q.field(QStringLiteral("pid")).asInteger());
+}
+
+// The statement a session dies under fails as a lost connection; the next
+// one runs on a new session (the caller accounts for the one that failed).
+TEST_F(LostConnection, OwnSessionEndedByTheServerIsReopenedForTheNextStatement) {
+    const int before = backendPid(conn);
     Query q(conn);
     q.addSql(QStringLiteral("select pg_terminate_backend(pg_backend_pid())"));
     try {
@@ -140,47 +166,144 @@ TEST_F(LostConnection, OwnSessionEndedByTheServer) {
     } catch (const DatabaseError& e) {
         EXPECT_TRUE(e.connectionLost()) << e.what();
     }
-    // later statements fail the same clear way, and opening again recovers
     Query again(conn);
     again.addSql(QStringLiteral("select 1 as um"));
-    try {
-        again.open();
-        ADD_FAILURE() << "a lost session ran a statement";
-    } catch (const DatabaseError& e) {
-        EXPECT_TRUE(e.connectionLost()) << e.what();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("lost"))) << e.what();
-    }
-    conn.open();
     again.open();
     EXPECT_EQ(again.field(QStringLiteral("um")).asInteger(), 1);
+    EXPECT_NE(backendPid(conn), before);
 }
 
-TEST_F(LostConnection, AdoptedSessionEndedFromOutside) {
+// A session ended from outside while idle (a server restart, an
+// administrator) is noticed before the next statement is sent: that statement
+// runs, on the host's own handle reset in place, and the after-connect
+// handler sets the new session up.
+TEST_F(LostConnection, AdoptedIdleSessionEndedFromOutsideIsResetBeforeTheNextStatement) {
     PGconn* host = database().connect();
     Connection adopted(QStringLiteral("host"));
     adopted.adopt(host);
+    int setups = 0;
+    adopted.setAfterConnect([&setups](Connection&) { ++setups; });
+    const int before = PQbackendPID(host);
     Query kill(conn);
     kill.addSql(QStringLiteral("select pg_terminate_backend(:pid) as ok"));
-    kill.setInteger(QStringLiteral("pid"), PQbackendPID(host));
+    kill.setInteger(QStringLiteral("pid"), before);
     kill.open();
     ASSERT_TRUE(kill.field(QStringLiteral("ok")).asBoolean());
+    ASSERT_TRUE(backendGone(conn, before));
 
     Query q(adopted);
-    q.addSql(QStringLiteral("select 1"));
-    bool failed = false;
-    // the backend may need a moment to go; the first statement after it is gone fails
-    for (int i = 0; i < 200 && !failed; ++i) {
+    q.addSql(QStringLiteral("select 1 as um"));
+    q.open();
+    EXPECT_EQ(q.field(QStringLiteral("um")).asInteger(), 1);
+    EXPECT_NE(PQbackendPID(host), before);
+    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(adopted.release(), host); // still the host's to finish
+    PQfinish(host);
+}
+
+// Inside a transaction a lost session is never replaced: its statements
+// would otherwise run outside the unit they belong to.
+TEST_F(LostConnection, InsideATransactionALostSessionFailsUntilTheTransactionEnds) {
+    Connection own(QStringLiteral("own"));
+    own.open(connInfo());
+    const int before = backendPid(own);
+    {
+        Transaction t(own);
+        Query kill(conn);
+        kill.addSql(QStringLiteral("select pg_terminate_backend(:pid)"));
+        kill.setInteger(QStringLiteral("pid"), before);
+        kill.open();
+        ASSERT_TRUE(backendGone(conn, before));
+        Query q(own);
+        q.addSql(QStringLiteral("select 1"));
         try {
             q.open();
-            QThread::msleep(10);
+            ADD_FAILURE() << "a statement ran on a new session inside the transaction";
         } catch (const DatabaseError& e) {
-            failed = true;
             EXPECT_TRUE(e.connectionLost()) << e.what();
         }
     }
-    EXPECT_TRUE(failed);
-    EXPECT_EQ(adopted.release(), host); // still the host's to finish
-    PQfinish(host);
+    EXPECT_FALSE(own.inTransaction());
+    EXPECT_NE(backendPid(own), before);
+}
+
+TEST_F(LostConnection, AStatementPastItsTimeLimitIsCancelledAndTheSessionGoesOn) {
+    conn.setStatementTimeout(300);
+    Query q(conn);
+    q.addSql(QStringLiteral("select pg_sleep(30)"));
+    try {
+        q.open();
+        ADD_FAILURE() << "the statement outlived its limit";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("57014")) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("time limit"))) << e.what();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select 2")).asInteger(), 2);
+}
+
+class Transactions : public LayerTest {
+protected:
+    void SetUp() override {
+        LayerTest::SetUp();
+        Query q(conn);
+        q.addSql(QStringLiteral("create table if not exists tx_rows (v int)"));
+        q.execSql();
+        Query d(conn);
+        d.addSql(QStringLiteral("delete from tx_rows"));
+        d.execSql();
+    }
+    void insert(Connection& c, int v) {
+        Query q(c);
+        q.addSql(QStringLiteral("insert into tx_rows values (:v)"));
+        q.setInteger(QStringLiteral("v"), v);
+        q.execSql();
+    }
+    qlonglong count() { return scalar(QStringLiteral("select count(*) from tx_rows")).asInteger(); }
+};
+
+TEST_F(Transactions, CommitKeepsAndRollbackOrScopeExitDropsEveryStatement) {
+    {
+        Transaction t(conn);
+        insert(conn, 1);
+        insert(conn, 2);
+        t.commit();
+    }
+    EXPECT_EQ(count(), 2);
+    {
+        Transaction t(conn);
+        insert(conn, 3);
+        t.rollback();
+    }
+    {
+        Transaction t(conn);
+        insert(conn, 4);
+        // leaves unfinished, as on an exception
+    }
+    EXPECT_EQ(count(), 2);
+    EXPECT_FALSE(conn.inTransaction());
+}
+
+// Another thread's statement on the same connection waits for the
+// transaction instead of landing inside it (and being rolled back with it).
+TEST_F(Transactions, AnotherThreadsStatementWaitsOutsideTheTransaction) {
+    std::atomic<bool> done{false};
+    std::thread other;
+    {
+        Transaction t(conn);
+        insert(conn, 1);
+        other = std::thread([&] {
+            insert(conn, 2);
+            done = true;
+        });
+        QThread::msleep(50); // give the other thread its chance to slip in
+        EXPECT_FALSE(done.load());
+        t.rollback();
+        // Ended, the transaction no longer holds the connection, even while
+        // its object is still in scope.
+        other.join();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(v::text, ',') from tx_rows")).asString(),
+              QStringLiteral("2"));
 }
 
 // The module runs without transactions, but a host may hold one open: a

@@ -435,11 +435,19 @@ TEST_F(LoteSeparacaoTest, RegrasDeAmostragemEUltimaEtiqueta) {
     }
 }
 
-TEST_F(LoteSeparacaoTest, AleatoriaSemAmostrasParaDividirSobeComoExcecao) {
+// A rule that asks for random samples but counts none cannot place them: the
+// step says so with its own error before it writes the box's pre-label, and
+// the box record refuses the box with a clear text (the line goes on).
+TEST_F(LoteSeparacaoTest, AleatoriaSemAmostrasParaDividirRecusaSemGravarAPreEtiqueta) {
     destino(
         "utiliza_coleta_lote = 1, coleta_primeira_caixa_lote = 1, coleta_aleatoria_caixa_lote = 1");
     loteAberto(100, 10, 1, {10}, 1);
-    EXPECT_THROW(pesar(2, 10), std::exception);
+    const std::string contagem =
+        "select count(*) || '/' || coalesce(sum(sequencia_etiqueta), 0) from korva_pcp.pre_etiqueta"
+        " where id_lote_separacao is not null";
+    const std::string antes = texto(contagem);
+    EXPECT_THROW(pesar(2, 10), EAmostragemInvalida);
+    EXPECT_EQ(texto(contagem), antes);
 }
 
 // The demo's export order (product 2001, 200 kg lots sampling the first, the

@@ -1,0 +1,420 @@
+// The box cycle under the faults a plant sees: refusals, printers that fail
+// or jam, an open operator message, "Parar" in the middle of a label, the
+// console closed during a box, a box that cannot be numbered, a record that
+// cannot be completed, a start that fails and a lost database session. After
+// each fault every box sent is accounted for exactly once: its record, log
+// row and label, or its error row; a Torfresma controller gets one reply per
+// box (two only for a recorded box whose label failed).
+#include "labels/impressora_rede.h"
+#include "reading/controlador_fixture.h"
+#include "reading/mensagens_erro.h"
+
+#include <QDeadlineTimer>
+#include <QTcpServer>
+#include <libpq-fe.h>
+#include <memory>
+
+namespace {
+
+const QString kOk = QStringLiteral("200: Transação OK");
+const QString kProduto = QStringLiteral("000001003");
+
+} // namespace
+
+class FalhasCicloTest : public ControladorTest {
+protected:
+    void SetUp() override {
+        qputenv("KORVA_CONFIRMACAO_PESAGEM_MS", "0");
+        ConsoleTest::SetUp();
+        porta = portaLivre();
+        exec("update korva_pcp.linha_producao set port_automatizacao = " + std::to_string(porta) +
+             " where id_linha_producao = 3");
+        usarImpressora(impressora->endereco());
+    }
+    void TearDown() override {
+        controlador.reset();
+        ConsoleTest::TearDown();
+        usarImpressora(impressora->endereco());
+        korva::labels::definirTempoLimiteImpressoraRede(0);
+        qunsetenv("KORVA_CONFIRMACAO_PESAGEM_MS");
+    }
+
+    static void usarImpressora(const QString& endereco) {
+        exec("update korva_pcp.parametro_balanca set porta_impressora_1 = '" + endereco.toStdString() + "'");
+    }
+
+    // A new console started on the Torfresma line, its controller connected.
+    void iniciar() {
+        reabrirConsole();
+        selecionarLinha(3);
+        console->btnInicio->click();
+        ASSERT_TRUE(console->processoAtivo());
+        thread = vThreadLeitura;
+        ASSERT_NE(thread, nullptr);
+        conectarControlador();
+    }
+    void conectarControlador() {
+        controlador = std::make_unique<QTcpSocket>();
+        controlador->connectToHost(QHostAddress::LocalHost, porta);
+        ASSERT_TRUE(aguardar([&] { return controlador->state() == QAbstractSocket::ConnectedState; }, 5000));
+        QObject::connect(controlador.get(), &QTcpSocket::readyRead,
+                         [this] { respostas += QString::fromLatin1(controlador->readAll()); });
+    }
+    void enviar(const QString& caixa) {
+        controlador->write(caixa.toLatin1());
+        controlador->flush();
+    }
+    // The replies that came after `antes` characters, split where each starts.
+    QStringList respostasDesde(qsizetype antes) const {
+        QStringList r;
+        const QString t = respostas.mid(antes);
+        static const QRegularExpression inicio(QStringLiteral("(?=(200|400): )"));
+        for (const QString& p : t.split(inicio, Qt::SkipEmptyParts))
+            r << p;
+        return r;
+    }
+    // Sends a box and returns its replies once `n` came (and a moment for
+    // one more that must not come).
+    QStringList respostasDe(const QString& caixa, int n) {
+        const qsizetype antes = respostas.size();
+        enviar(caixa);
+        aguardar([&] { return respostasDesde(antes).size() >= n; }, 30000);
+        aguardar([] { return false; }, 100);
+        return respostasDesde(antes);
+    }
+
+    bool threadTerminou(int ms = 10000) {
+        const QPointer<TThreadLeitura> t(thread);
+        return aguardar([&] { return !t || t->isFinished(); }, ms);
+    }
+    bool etiquetaEmAndamento() {
+        return monitorContem(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"), 30000);
+    }
+
+    static std::string registros(qlonglong pre) {
+        return scalar("select count(*) from korva_pcp.lote_entrada le join korva_pcp.producao_automatica pa"
+                      " on pa.id_lote_entrada = le.id_lote_entrada where pa.id_pre_etiqueta = " +
+                      std::to_string(pre) + " and pa.mensagem_erro = 'Gerado Lote Entrada'");
+    }
+    static std::string linhasComErro(qlonglong pre, const QString& erro) {
+        return contar("id_pre_etiqueta = " + std::to_string(pre) + " and mensagem_erro = " + aspas(erro));
+    }
+    static QString caixa(qlonglong pre, const QString& pecas = QStringLiteral("05"),
+                         const QString& peso = QStringLiteral("21350g")) {
+        return padrao(kProduto, pre, pecas, peso);
+    }
+
+    quint16 porta = 0;
+    TThreadLeitura* thread = nullptr;
+    std::unique_ptr<QTcpSocket> controlador;
+    QString respostas;
+};
+
+// A box refused before its record gets exactly one reply, the error; nothing
+// of a record is written for it.
+TEST_F(FalhasCicloTest, RecusaAntesDoRegistroTemUmaUnicaResposta) {
+    iniciar();
+    struct Caso {
+        const char* nome;
+        std::string ajuste; // applied before the box
+        std::string desfaz; // after it
+        QString pecas;
+        QString peso;
+        QString erro;
+    };
+    const std::string item = "update korva_pcp.item_tabela_pcp set ";
+    const std::string produto = "update korva_ven.produto set ";
+    const Caso casos[] = {
+        {"peso acima", "", "", QStringLiteral("05"), QStringLiteral("90000g"), MensagensErro::ERROR_0009},
+        {"peso abaixo", "", "", QStringLiteral("05"), QStringLiteral("2000g"), MensagensErro::ERROR_0008},
+        {"peças abaixo", item + "qtd_minima_pecas = 3", item + "qtd_minima_pecas = 0", QStringLiteral("02"),
+         QStringLiteral("21350g"), MensagensErro::ERROR_0011},
+        {"peças acima", item + "qtd_maxima_pecas = 50", item + "qtd_maxima_pecas = 99", QStringLiteral("60"),
+         QStringLiteral("21350g"), MensagensErro::ERROR_0012},
+        {"peso padrão fora do limite",
+         produto + "permite_peso_padrao = 1, tipo_peso_padrao = 'V', variacao_peso_padrao_minimo = 0.5, "
+                   "variacao_peso_padrao_maximo = 0.5 where sequencial_produto = 3",
+         produto + "permite_peso_padrao = 0 where sequencial_produto = 3", QStringLiteral("05"),
+         QStringLiteral("30000g"), MensagensErro::ERROR_0015},
+    };
+    int n = 40;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (!c.ajuste.empty())
+            exec(c.ajuste + (c.ajuste.find(" where ") == std::string::npos ? " where sequencial_produto = 3" : ""));
+        const qlonglong pre = preEtiqueta(3, ++n);
+        const QStringList r = respostasDe(caixa(pre, c.pecas, c.peso), 1);
+        EXPECT_EQ(r, QStringList{QStringLiteral("400: ") + c.erro});
+        EXPECT_EQ(linhasComErro(pre, c.erro), "1");
+        EXPECT_EQ(registros(pre), "0");
+        if (!c.desfaz.empty())
+            exec(c.desfaz + (c.desfaz.find(" where ") == std::string::npos ? " where sequencial_produto = 3" : ""));
+    }
+    // The line goes on: the next box is recorded and answered once.
+    const qlonglong aceita = preEtiqueta(3, ++n);
+    EXPECT_EQ(respostasDe(caixa(aceita), 1), QStringList{kOk});
+    EXPECT_EQ(registros(aceita), "1");
+}
+
+// A printer that refuses the job or cannot be reached: the box keeps its
+// record and gets "200" and then "400" with ERROR_9992, as its error row says.
+TEST_F(FalhasCicloTest, EtiquetaQueFalhaMantemORegistroERespondeDuasVezes) {
+    korva::test::SimuladorImpressora recusa(QStringLiteral("refuse"));
+    const QString inalcancavel = QStringLiteral("tcp://127.0.0.1:%1").arg(portaLivre());
+    int n = 60;
+    for (const QString& endereco : {recusa.endereco(), inalcancavel}) {
+        SCOPED_TRACE(endereco.toStdString());
+        usarImpressora(endereco);
+        iniciar();
+        const qlonglong pre = preEtiqueta(3, ++n);
+        const QStringList r = respostasDe(caixa(pre), 2);
+        EXPECT_EQ(r, (QStringList{kOk, QStringLiteral("400: ") + MensagensErro::ERROR_9992}));
+        EXPECT_EQ(registros(pre), "1");
+        // Its ERROR_9992 rows name the record that was kept.
+        EXPECT_EQ(contar("id_pre_etiqueta = " + std::to_string(pre) + " and mensagem_erro = " +
+                         aspas(MensagensErro::ERROR_9992) + " and id_lote_entrada is not null"),
+                  "2");
+        EXPECT_TRUE(console->processoAtivo());
+        console->btnInicio->click();
+        ASSERT_TRUE(threadTerminou());
+    }
+}
+
+// The label thread failing inside a layout's own statement: the same as a
+// failed print, never a success and never the end of the line.
+TEST_F(FalhasCicloTest, ExcecaoNaConsultaDoLayout) {
+    exec("create table korva_ven.layout_sql_copia as select id_layout_exp, sql from korva_ven.layout_exp");
+    exec("update korva_ven.layout_exp set sql = 'select 1 / 0 as x' where novo_layout = 1"
+         " and id_layout_exp <> coalesce((select id_layout_pre_etq_erro from korva_pcp.linha_producao"
+         " where id_linha_producao = 3), -1)");
+    iniciar();
+    const qlonglong pre = preEtiqueta(3, 65);
+    const QStringList r = respostasDe(caixa(pre), 2);
+    exec("update korva_ven.layout_exp l set sql = c.sql from korva_ven.layout_sql_copia c"
+         " where c.id_layout_exp = l.id_layout_exp; drop table korva_ven.layout_sql_copia");
+    EXPECT_EQ(r, (QStringList{kOk, QStringLiteral("400: ") + MensagensErro::ERROR_9992}));
+    EXPECT_EQ(registros(pre), "1");
+    EXPECT_TRUE(console->processoAtivo());
+}
+
+// "Parar" while the thread waits for a jammed printer: the thread ends (the
+// label is abandoned and accounted for as ERROR_9992), "Iniciar" comes back
+// only once it has ended, and no second thread can start beside it.
+TEST_F(FalhasCicloTest, PararDuranteAEtiquetaDeUmaImpressoraTravada) {
+    korva::test::SimuladorImpressora travada(QStringLiteral("stall"));
+    // The printer write alone would hold the label for ten minutes.
+    korva::labels::definirTempoLimiteImpressoraRede(600000);
+    usarImpressora(travada.endereco());
+    iniciar();
+    const qlonglong pre = preEtiqueta(3, 71);
+    enviar(caixa(pre));
+    ASSERT_TRUE(etiquetaEmAndamento()) << monitor().toStdString();
+
+    console->btnInicio->click();
+    EXPECT_FALSE(console->processoAtivo());
+    EXPECT_EQ(console->edtprogresso->text(), QStringLiteral("Parado"));
+    EXPECT_FALSE(console->pnInicio->isEnabled()) << "Iniciar offered while the old thread still runs";
+    console->btnInicio->click(); // ignored: the old thread is still ending
+    EXPECT_EQ(console->findChildren<TThreadLeitura*>().size(), 1);
+    EXPECT_FALSE(console->processoAtivo());
+
+    ASSERT_TRUE(threadTerminou()) << monitor().toStdString();
+    EXPECT_TRUE(aguardar([&] { return console->pnInicio->isEnabled(); }));
+    EXPECT_EQ(registros(pre), "1");
+    EXPECT_EQ(linhasComErro(pre, MensagensErro::ERROR_9992), "2");
+}
+
+// An operator message of the label run left open: "Parar" still stops. The
+// operator presses it while the message is up (its window runs the event
+// loop then), and the thread must end before anybody closes the message.
+TEST_F(FalhasCicloTest, PararComAMensagemDoOperadorAberta) {
+    korva::test::SimuladorImpressora recusa(QStringLiteral("refuse"));
+    usarImpressora(recusa.endereco());
+    iniciar();
+    const QPointer<TThreadLeitura> t(thread);
+    bool parou = false;
+    bool terminouComAMensagemAberta = false;
+    operador->manterAberta = [&] {
+        if (!parou) {
+            parou = true;
+            console->btnInicio->click();
+        }
+        if (!t || t->isFinished())
+            terminouComAMensagemAberta = true;
+        return !terminouComAMensagemAberta;
+    };
+    const qlonglong pre = preEtiqueta(3, 72);
+    enviar(caixa(pre));
+    ASSERT_TRUE(threadTerminou(90000)) << monitor().toStdString();
+    EXPECT_TRUE(parou);
+    EXPECT_TRUE(terminouComAMensagemAberta);
+    EXPECT_FALSE(console->processoAtivo());
+    EXPECT_EQ(registros(pre), "1");
+    EXPECT_TRUE(aguardar([&] { return linhasComErro(pre, MensagensErro::ERROR_9992) == "2"; }));
+}
+
+// Closing the console while a box waits for its label ends the thread and
+// frees the window (it would otherwise wait for the printer).
+TEST_F(FalhasCicloTest, FecharOConsoleDuranteACaixa) {
+    korva::test::SimuladorImpressora travada(QStringLiteral("stall"));
+    korva::labels::definirTempoLimiteImpressoraRede(600000);
+    usarImpressora(travada.endereco());
+    iniciar();
+    const qlonglong pre = preEtiqueta(3, 73);
+    enviar(caixa(pre));
+    ASSERT_TRUE(etiquetaEmAndamento()) << monitor().toStdString();
+    const QPointer<TThreadLeitura> t(thread);
+    delete console;
+    console = nullptr;
+    EXPECT_TRUE(!t || t->isFinished());
+    EXPECT_EQ(vThreadLeitura, nullptr);
+    EXPECT_EQ(registros(pre), "1");
+    EXPECT_TRUE(aguardar([&] { return linhasComErro(pre, MensagensErro::ERROR_9992) == "2"; }));
+}
+
+// A box whose number cannot be generated is refused (one reply), is not
+// recorded nor labelled, and the line goes on.
+TEST_F(FalhasCicloTest, CaixaSemNumeroERecusada) {
+    iniciar();
+    exec("alter sequence korva_pcp.sq_numero_caixa rename to sq_numero_caixa_fora");
+    const qlonglong pre = preEtiqueta(3, 81);
+    const int trabalhos = int(impressora->trabalhos().size());
+    const QStringList r = respostasDe(caixa(pre), 1);
+    exec("alter sequence korva_pcp.sq_numero_caixa_fora rename to sq_numero_caixa");
+    EXPECT_EQ(r, QStringList{QStringLiteral("400: ") + MensagensErro::ERROR_9999_NUMERO_CAIXA});
+    EXPECT_EQ(registros(pre), "0");
+    EXPECT_EQ(scalar("select count(*) from korva_pcp.lote_entrada le join korva_pcp.pre_etiqueta pe"
+                     " on pe.id_pre_etiqueta = " + std::to_string(pre) +
+                     " where le.numero_caixa is null or le.numero_caixa = ''"),
+              "0");
+    EXPECT_TRUE(console->processoAtivo());
+
+    const qlonglong seguinte = preEtiqueta(3, 82);
+    EXPECT_EQ(respostasDe(caixa(seguinte), 1), QStringList{kOk});
+    EXPECT_EQ(registros(seguinte), "1");
+    // Error label of the refused box and the label of the next one; nothing
+    // for a box without a number.
+    EXPECT_EQ(int(impressora->aguardarTrabalhos(trabalhos + 2).size()), trabalhos + 2);
+}
+
+// The box's record, the item's completion and its log row commit together:
+// a failure in between leaves no record behind, so the same box is recorded
+// once when it comes again (not twice, and not refused as already used).
+TEST_F(FalhasCicloTest, RegistroDaCaixaETudoOuNada) {
+    exec("create or replace function korva_pcp.t_falha_log() returns trigger language plpgsql as $$"
+         " begin if new.mensagem_erro = 'Gerado Lote Entrada' then raise exception 'falha no log'; end if;"
+         " return new; end $$");
+    exec("create trigger t_falha_log before insert on korva_pcp.producao_automatica"
+         " for each row execute function korva_pcp.t_falha_log()");
+    iniciar();
+    const qlonglong pre = preEtiqueta(3, 91);
+    enviar(caixa(pre));
+    ASSERT_TRUE(threadTerminou(30000)) << monitor().toStdString();
+    exec("drop trigger t_falha_log on korva_pcp.producao_automatica");
+    EXPECT_EQ(scalar("select count(*) from korva_pcp.lote_entrada le join korva_pcp.producao_automatica pa"
+                     " on pa.id_lote_entrada = le.id_lote_entrada where pa.id_pre_etiqueta = " +
+                     std::to_string(pre)),
+              "0");
+    // The exception row accounts for the box and names no record.
+    EXPECT_EQ(contar("id_pre_etiqueta = " + std::to_string(pre) + " and id_lote_entrada is null"), "1");
+    EXPECT_TRUE(aguardar([&] { return !console->processoAtivo() && console->pnInicio->isEnabled(); }));
+
+    console->btnInicio->click();
+    ASSERT_TRUE(console->processoAtivo());
+    thread = vThreadLeitura;
+    conectarControlador();
+    // Weighed again (the controller never repeats a text it already sent).
+    EXPECT_EQ(respostasDe(caixa(pre, QStringLiteral("05"), QStringLiteral("21360g")), 1), QStringList{kOk})
+        << monitor().toStdString();
+    EXPECT_EQ(registros(pre), "1");
+    EXPECT_EQ(scalar("select count(*) from korva_pcp.lote_entrada where id_lote_entrada in (select id_lote_entrada"
+                     " from korva_pcp.producao_automatica where id_pre_etiqueta = " + std::to_string(pre) + ")"),
+              "1");
+}
+
+// A start that fails after the thread was made leaves the console stopped,
+// saying so, with the thread's devices released (the controller's port can
+// be taken again) and no thread running.
+TEST_F(FalhasCicloTest, InicioQueFalhaDeixaOConsoleParado) {
+    QStringList erros;
+    korva::setExceptionHandler([&](QObject*, const std::exception& e) { erros << QString::fromUtf8(e.what()); });
+    exec("alter table korva.config_korva rename column utiliza_rendimento to utiliza_rendimento_fora");
+    reabrirConsole();
+    selecionarLinha(3);
+    console->btnInicio->click();
+    exec("alter table korva.config_korva rename column utiliza_rendimento_fora to utiliza_rendimento");
+    korva::setExceptionHandler([](QObject*, const std::exception& e) {
+        ADD_FAILURE() << "exceção num tratador da janela: " << e.what();
+    });
+    EXPECT_EQ(erros.size(), 1);
+    EXPECT_FALSE(console->processoAtivo());
+    EXPECT_EQ(console->edtprogresso->text(), QStringLiteral("Parado"));
+    EXPECT_EQ(console->btnInicio->text(), QStringLiteral("Iniciar"));
+    EXPECT_EQ(vThreadLeitura, nullptr);
+    for (const TThreadLeitura* t : console->findChildren<TThreadLeitura*>())
+        EXPECT_FALSE(t->isRunning());
+    EXPECT_TRUE(aguardar([&] {
+        QTcpServer s;
+        return s.listen(QHostAddress::LocalHost, porta);
+    }));
+    // And it starts for real once the cause is gone.
+    console->btnInicio->click();
+    EXPECT_TRUE(console->processoAtivo());
+}
+
+// The database session ended while the line waits (a server restart): the
+// next box runs on a new session. A box that arrives while the server is
+// away is accounted for by its exception row once the server is back; the
+// line stops as after any exception and runs again when started.
+TEST_F(FalhasCicloTest, SessaoDoBancoPerdidaESubstituida) {
+    iniciar();
+    const auto derrubarSessoes = [] {
+        exec("select pg_terminate_backend(pid) from pg_stat_activity where datname = current_database()"
+             " and pid <> pg_backend_pid()");
+    };
+    ASSERT_TRUE(aguardar([&] { return console->edtprogresso->text().startsWith(QStringLiteral("ERP Disponível")); }));
+    derrubarSessoes();
+    const qlonglong pre = preEtiqueta(3, 93);
+    EXPECT_EQ(respostasDe(caixa(pre), 1), QStringList{kOk}) << monitor().toStdString();
+    EXPECT_EQ(registros(pre), "1");
+
+    // Now the server refuses new sessions for a moment when the box comes
+    // (switched from another database, since nobody may enter this one).
+    const std::string banco = scalar("select current_database()");
+    const auto noServidor = [](const std::string& sql) {
+        PGconn* c = PQconnectdb((qgetenv("KORVA_TEST_PG").toStdString() + " dbname=postgres").c_str());
+        PQclear(PQexec(c, sql.c_str()));
+        PQfinish(c);
+    };
+    noServidor("alter database " + banco + " allow_connections false");
+    noServidor("select pg_terminate_backend(pid) from pg_stat_activity where datname = '" + banco + "'");
+    const qlonglong durante = preEtiqueta(3, 94);
+    enviar(caixa(durante));
+    EXPECT_TRUE(monitorContem(QStringLiteral("ERRO ao gravar a linha de exceção"), 30000)) << monitor().toStdString();
+    noServidor("alter database " + banco + " allow_connections true");
+    ASSERT_TRUE(threadTerminou(30000)) << monitor().toStdString();
+    EXPECT_EQ(contar("id_pre_etiqueta = " + std::to_string(durante)), "1");
+    EXPECT_EQ(registros(durante), "0");
+    EXPECT_TRUE(aguardar([&] { return !console->processoAtivo() && console->pnInicio->isEnabled(); }));
+
+    console->btnInicio->click();
+    ASSERT_TRUE(console->processoAtivo());
+    thread = vThreadLeitura;
+    conectarControlador();
+    EXPECT_EQ(respostasDe(caixa(durante, QStringLiteral("05"), QStringLiteral("21360g")), 1), QStringList{kOk});
+    EXPECT_EQ(registros(durante), "1");
+}
+
+// The controller drops its connection and comes back on a new one: the next
+// box is answered there.
+TEST_F(FalhasCicloTest, ControladorReconecta) {
+    iniciar();
+    const qlonglong antes = preEtiqueta(3, 95);
+    EXPECT_EQ(respostasDe(caixa(antes), 1), QStringList{kOk});
+    controlador->abort();
+    conectarControlador();
+    const qlonglong depois = preEtiqueta(3, 96);
+    EXPECT_EQ(respostasDe(caixa(depois), 1), QStringList{kOk});
+    EXPECT_EQ(registros(depois), "1");
+    EXPECT_TRUE(console->processoAtivo());
+}
