@@ -333,22 +333,33 @@ void Connection::beginTransaction() {
     if (m_transactionDepth > 0)
         throw DatabaseError(QStringLiteral("connection \"%1\": a transaction is already open").arg(m_name),
                             QString::fromLatin1(DatabaseError::kUsage));
-    runSimple("BEGIN");
+    // Inside a transaction the host keeps open, ours is a savepoint of it:
+    // committing must not commit the host's work.
+    const bool hostTransaction =
+        m_handle && PQstatus(m_handle) == CONNECTION_OK && PQtransactionStatus(m_handle) == PQTRANS_INTRANS;
+    runSimple(hostTransaction ? "SAVEPOINT korva_unidade" : "BEGIN");
+    m_savepoint = hostTransaction;
     m_transactionDepth = 1;
 }
 
 void Connection::commitTransaction() {
     Guard g(m_lock);
     m_transactionDepth = 0;
-    runSimple("COMMIT");
+    runSimple(m_savepoint ? "RELEASE SAVEPOINT korva_unidade" : "COMMIT");
 }
 
 void Connection::rollbackTransaction() {
     Guard g(m_lock);
     m_transactionDepth = 0;
     // A session that is gone rolled the transaction back by itself.
-    if (m_handle && PQstatus(m_handle) == CONNECTION_OK && !m_broken)
+    if (!m_handle || PQstatus(m_handle) != CONNECTION_OK || m_broken)
+        return;
+    if (m_savepoint) {
+        runSimple("ROLLBACK TO SAVEPOINT korva_unidade");
+        runSimple("RELEASE SAVEPOINT korva_unidade");
+    } else {
         runSimple("ROLLBACK");
+    }
 }
 
 Transaction::Transaction(Connection& connection)

@@ -123,6 +123,7 @@ private:
     AfterConnect m_afterConnect;
     int m_timeoutMs = 60000;
     int m_transactionDepth = 0;
+    bool m_savepoint = false; // the transaction is a savepoint of the host's
     // A statement was abandoned with its result still coming: the session
     // cannot carry another one and is replaced before the next.
     bool m_broken = false;

@@ -212,8 +212,10 @@ TEST_F(ConsoleTest, TituloESelecaoEnquantoExecuta) {
     EXPECT_TRUE(console->DBLookupComboBox1->isEnabled());
     EXPECT_TRUE(console->cxDateEdit1->isEnabled());
     EXPECT_EQ(console->btnInicio->text(), QStringLiteral("Iniciar"));
-    EXPECT_EQ(corPainel(console), TF_ProducaoAutomatizada::corPainelParado());
+    // "Iniciar" is offered again once the stopped thread's end was handled.
     EXPECT_TRUE(aguardar([&] { return vThreadLeitura == nullptr && console->findChildren<TThreadLeitura*>().isEmpty(); }));
+    EXPECT_EQ(corPainel(console), TF_ProducaoAutomatizada::corPainelParado());
+    EXPECT_TRUE(console->pnInicio->isEnabled());
     EXPECT_EQ(console->edtprogresso->text(), QStringLiteral("Parado"));
     EXPECT_EQ(console->edtprogresso->palette().color(QPalette::Text), QColor(Qt::red));
 

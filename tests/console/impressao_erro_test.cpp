@@ -52,7 +52,7 @@ protected:
         bool resultado = false;
         std::thread leitura([&] {
             resultado = console->ImpressaoErro(1, idioma, numeroCaixa, layout,
-                                               QStringLiteral("ESTACAO01"), impressora->endereco(),
+                                               QStringLiteral("ESTACAO01"), QStringLiteral(" GENERIC "),
                                                [] { return false; });
             terminou = true;
         });

@@ -283,6 +283,33 @@ TEST_F(Transactions, CommitKeepsAndRollbackOrScopeExitDropsEveryStatement) {
     EXPECT_FALSE(conn.inTransaction());
 }
 
+// A host that holds a transaction of its own open: ours becomes a part of it
+// that commits or rolls back alone, and never ends the host's.
+TEST_F(Transactions, InsideTheHostsOpenTransactionOnlyItsOwnPartEnds) {
+    PGconn* host = database().connect();
+    PQclear(PQexec(host, "begin"));
+    PQclear(PQexec(host, "insert into tx_rows values (10)"));
+    Connection adopted(QStringLiteral("host"));
+    adopted.adopt(host);
+    {
+        Transaction t(adopted);
+        insert(adopted, 11);
+        t.rollback();
+    }
+    {
+        Transaction t(adopted);
+        insert(adopted, 12);
+        t.commit();
+    }
+    EXPECT_EQ(PQtransactionStatus(host), PQTRANS_INTRANS);
+    EXPECT_EQ(count(), 0); // nothing visible outside the host's transaction yet
+    adopted.release();
+    PQclear(PQexec(host, "commit"));
+    PQfinish(host);
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(v::text, ',' order by v) from tx_rows")).asString(),
+              QStringLiteral("10,12"));
+}
+
 // Another thread's statement on the same connection waits for the
 // transaction instead of landing inside it (and being rolled back with it).
 TEST_F(Transactions, AnotherThreadsStatementWaitsOutsideTheTransaction) {

@@ -110,3 +110,46 @@ TEST_F(LinhaSerialTest, EstacaoSemBalancaOuSemPortaSerialNaoInicia) {
         EXPECT_EQ(lista.last().texto, c.aviso);
     }
 }
+
+// A scale that sends no weight (garbage, or gone with its port while the line
+// runs): each box read meanwhile gets its ERROR_0002 row and the line goes
+// on; "Parar" in the middle of a long weighing window stops at once.
+TEST_F(LinhaSerialTest, BalancaSemPesoOuPortaRemovidaEPararNaPesagem) {
+    balanca = ambiente.balanca(QStringLiteral("COM3"), {"--stx", "--etx", "--template", "ABC"});
+    leitor = ambiente.leitor(QStringLiteral("COM4"), {"--stdin", "--suffix", "\\r"});
+    selecionarLinha(1);
+    console->btnInicio->click();
+    ASSERT_TRUE(console->processoAtivo()) << avisos.textos().join('\n').toStdString();
+
+    // One error row per box, naming the box as read.
+    const auto semPeso = [&](int n) {
+        return contar("string_plc like '%" + std::to_string(preEtiqueta(1, n)) +
+                      "%' and mensagem_erro like 'ERROR\\_0002%'");
+    };
+    lerCodigo(codigoBarras(31), 1);
+    EXPECT_TRUE(aguardar([&] { return semPeso(31) == "1"; }, 30000)) << monitor().toStdString();
+
+    // The scale and its port go away.
+    balanca->comando(QStringLiteral("q"));
+    balanca.reset();
+    lerCodigo(codigoBarras(32), 2);
+    EXPECT_TRUE(aguardar([&] { return semPeso(32) == "1"; }, 30000)) << monitor().toStdString();
+    EXPECT_TRUE(console->processoAtivo());
+
+    // A weighing window far longer than any test: "Parar" ends it.
+    console->btnInicio->click();
+    ASSERT_TRUE(aguardar([&] { return vThreadLeitura == nullptr && console->pnInicio->isEnabled(); }, 10000));
+    exec("update korva_pcp.linha_producao set timeout_pesagem = 600000 where id_linha_producao = 1");
+    balanca = ambiente.balanca(QStringLiteral("COM3"), {"--stx", "--etx", "--template", "ABC"});
+    reabrirConsole();
+    selecionarLinha(1);
+    console->btnInicio->click();
+    ASSERT_TRUE(console->processoAtivo()) << avisos.textos().join('\n').toStdString();
+    const QPointer<TThreadLeitura> t(vThreadLeitura);
+    lerCodigo(codigoBarras(33), 1);
+    ASSERT_TRUE(aguardar([&] { return console->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }))
+        << monitor().toStdString();
+    console->btnInicio->click();
+    EXPECT_TRUE(aguardar([&] { return !t || t->isFinished(); }, 10000)) << monitor().toStdString();
+    EXPECT_FALSE(console->processoAtivo());
+}
