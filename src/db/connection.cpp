@@ -379,25 +379,24 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    m_active = false;
-    try {
-        m_connection.commitTransaction();
-    } catch (...) {
-        m_lock.unlock();
-        throw;
-    }
-    m_lock.unlock();
+    finish(true);
 }
 
 void Transaction::rollback() {
+    finish(false);
+}
+
+void Transaction::finish(bool keep) {
     m_active = false;
-    try {
+    // The connection is let go whatever the outcome.
+    struct Release {
+        std::unique_lock<std::recursive_mutex>& lock;
+        ~Release() { lock.unlock(); }
+    } release{m_lock};
+    if (keep)
+        m_connection.commitTransaction();
+    else
         m_connection.rollbackTransaction();
-    } catch (...) {
-        m_lock.unlock();
-        throw;
-    }
-    m_lock.unlock();
 }
 
 namespace {

@@ -145,6 +145,8 @@ public:
     bool active() const { return m_active; }
 
 private:
+    void finish(bool keep);
+
     Connection& m_connection;
     std::unique_lock<std::recursive_mutex> m_lock;
     bool m_active = false;
