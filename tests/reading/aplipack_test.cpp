@@ -101,3 +101,28 @@ TEST_F(AplipackTest, TodasRodaComoAplipack) {
     EXPECT_TRUE(monitorContem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") +
                               padraoEsperado(16, QStringLiteral("5500"))));
 }
+
+// The controller drops the connection: nothing is taken for a box, no dialog
+// appears and the line keeps waiting (the module does not redial, as the
+// line's exchange is defined); "Parar" stops at once and a new start connects
+// again and takes the next box.
+TEST_F(AplipackTest, ControladorQueCaiEVolta) {
+    iniciar(2);
+    const QPointer<TThreadLeitura> antigo(vThreadLeitura);
+    enviar(mensagem(17, QStringLiteral("10.00")));
+    ASSERT_TRUE(monitorContem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") +
+                              padraoEsperado(17, QStringLiteral("10000"))));
+    const std::string linhas = contar("id_linha_producao = 2");
+    conexao->abort();
+    aguardar([] { return false; }, 200);
+    EXPECT_TRUE(console->processoAtivo());
+    EXPECT_EQ(contar("id_linha_producao = 2"), linhas);
+
+    console->btnInicio->click();
+    ASSERT_TRUE(aguardar([&] { return !antigo || antigo->isFinished(); }));
+    ASSERT_TRUE(aguardar([&] { return console->pnInicio->isEnabled(); }));
+    iniciar(2);
+    enviar(mensagem(18, QStringLiteral("10.00")));
+    EXPECT_TRUE(monitorContem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") +
+                              padraoEsperado(18, QStringLiteral("10000"))));
+}
