@@ -59,17 +59,6 @@ protected:
                        txt(c.conteudo) + ", 'campo', " + std::to_string(c.aparar) + ")");
         }
     }
-    TEtiqueta etiqueta(const QString& caixa, double layout) const {
-        TEtiqueta e;
-        e.imprimeTesteira = true;
-        e.qtdEtiquetas = 1;
-        e.numeroCaixa = caixa;
-        e.portaImpressora = m_impressora.endereco();
-        e.idLayoutImpressao = layout;
-        e.idLinhaProducao = 1;
-        e.nomeTerminal = QStringLiteral("ESTACAO01");
-        return e;
-    }
     static QStringList arquivosImpressao() {
         return QDir(pastaArquivosImpressao())
             .entryList({QStringLiteral("etiqueta_*")}, QDir::Files);
@@ -84,7 +73,7 @@ TEST_F(EtiquetaRegistros, DemoLayoutOfProduct3001ReachesThePrinterAsItsRecordsSa
                " VALUES (970001, '00000777001', '2026-12-15', 6, 18.4, 1, '2027-01-14')");
     const QStringList antes = arquivosImpressao();
     OperadorMensagens operador;
-    const auto fim = executar(etiqueta(QStringLiteral("00000777001"), 3));
+    const auto fim = executar(etiquetaImpressa(QStringLiteral("00000777001"), 3));
     EXPECT_TRUE(fim->retornoValidacaoTesteira());
     EXPECT_EQ(fim->etiquetasImpressas(), 1);
     EXPECT_TRUE(operador.janelas.isEmpty());
@@ -118,7 +107,7 @@ TEST_F(EtiquetaRegistros, FieldsOfARecordMakeOneLineInRecordOrder) {
          {1, "C", "^XA^FO10,10", nullptr, 14, 0},
          {1, "V", "CODIGO_PRODUTO", nullptr, 10, 0},
          {1, "C", "  ^FS  ", nullptr, 0, 1}});
-    const auto fim = executar(etiqueta(QStringLiteral("C1"), 301));
+    const auto fim = executar(etiquetaImpressa(QStringLiteral("C1"), 301));
     EXPECT_TRUE(fim->retornoValidacaoTesteira());
     EXPECT_EQ(m_impressora.aguardarTrabalhos(1),
               QList<QByteArray>{"^XA^FO10,10   1001      ^FSP=12,50 D=15/12/26 08:30"
@@ -162,7 +151,7 @@ TEST_F(EtiquetaRegistros, EachFailureIsToldAndUndoneAndNothingPrints) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.caixa);
         OperadorMensagens operador;
-        TEtiqueta e = etiqueta(QLatin1String(c.caixa), c.layout);
+        TEtiqueta e = etiquetaImpressa(QLatin1String(c.caixa), c.layout);
         e.pesoLiquido = 2.5L;
         e.geraLoteEntrada = true;
         const auto fim = executar(e);
@@ -193,7 +182,7 @@ TEST_F(EtiquetaRegistros, AUnicodeFieldSendsTheWholeLabelAsOneText) {
          {2, "V", "OUTRO", nullptr, 0, 0},
          {2, "C", "^FS^XZ", nullptr, 0, 0}});
     const QStringList antes = arquivosImpressao();
-    const auto fim = executar(etiqueta(QStringLiteral("U1"), 305));
+    const auto fim = executar(etiquetaImpressa(QStringLiteral("U1"), 305));
     EXPECT_TRUE(fim->retornoValidacaoTesteira());
     // All rows and fields, no line breaks, as UTF-8 with one line end.
     EXPECT_EQ(m_impressora.aguardarTrabalhos(1),

@@ -29,6 +29,20 @@ protected:
         db::connection(QString::fromLatin1(db::kDataBase)).close();
     }
 
+    // One label printed with `layout` to this test's printer simulator, as
+    // the station of demo line 1 asks for it; nothing else is asked for.
+    labels::TEtiqueta etiquetaImpressa(const QString& caixa, double layout) const {
+        labels::TEtiqueta e;
+        e.imprimeTesteira = true;
+        e.qtdEtiquetas = 1;
+        e.numeroCaixa = caixa;
+        e.portaImpressora = m_impressora.endereco();
+        e.idLayoutImpressao = layout;
+        e.idLinhaProducao = 1;
+        e.nomeTerminal = QStringLiteral("ESTACAO01");
+        return e;
+    }
+
     // Runs the labels and waits for the end, keeping this thread's events going.
     static std::shared_ptr<labels::ConclusaoEtiqueta> executar(const labels::TEtiqueta& e) {
         auto fim = labels::TGeraEtiquetaTesteira::CriarEtq(e, false);

@@ -54,15 +54,9 @@ protected:
     }
     // A weighed box's label as the reading thread asks for it.
     TEtiqueta etiqueta(const QString& caixa, int quantidade, double layout = 201) const {
-        TEtiqueta e;
-        e.imprimeTesteira = true;
+        TEtiqueta e = etiquetaImpressa(caixa, layout);
         e.usaSpoolImpressora = false;
         e.qtdEtiquetas = quantidade;
-        e.numeroCaixa = caixa;
-        e.portaImpressora = m_impressora.endereco();
-        e.idLayoutImpressao = layout;
-        e.idLinhaProducao = 1;
-        e.nomeTerminal = QStringLiteral("ESTACAO01");
         return e;
     }
     static QList<QByteArray> linhas(std::initializer_list<const char*> textos) {

@@ -35,15 +35,8 @@ protected:
     }
 
     TEtiqueta etiqueta(const QString& caixa, double layout = 95) const {
-        TEtiqueta e;
-        e.imprimeTesteira = true;
+        TEtiqueta e = etiquetaImpressa(caixa, layout);
         e.geraLoteEntrada = true;
-        e.qtdEtiquetas = 1;
-        e.numeroCaixa = caixa;
-        e.portaImpressora = m_impressora.endereco();
-        e.idLayoutImpressao = layout;
-        e.idLinhaProducao = 1;
-        e.nomeTerminal = QStringLiteral("ESTACAO01");
         e.sequencialProduto = 1;
         e.codigoProduto = QStringLiteral("1001");
         e.pesoLiquido = 12.345L;

@@ -49,15 +49,8 @@ protected:
 
     // A label that passes every check it asks for, printed with the demo box layout.
     TEtiqueta valida() const {
-        TEtiqueta e;
-        e.imprimeTesteira = true;
+        TEtiqueta e = etiquetaImpressa(QStringLiteral("V1"), 96);
         e.validaTesteira = true;
-        e.qtdEtiquetas = 1;
-        e.numeroCaixa = QStringLiteral("V1");
-        e.portaImpressora = m_impressora.endereco();
-        e.idLayoutImpressao = 96;
-        e.idLinhaProducao = 1;
-        e.nomeTerminal = QStringLiteral("ESTACAO01");
         e.idTabelaPcp = 96001.0;
         e.idItemTabelaPcp = 960011.0;
         e.numeroLote = 1;
