@@ -62,15 +62,19 @@ bool EnviarArquivoPorta(const QString& arquivo, const QString& porta,
         return falhou;
 
     const DesignacaoPorta destino = interpretarPorta(porta, true);
-    if (destino.tipo == TipoPorta::Generic) {
-        ImprimirRaw(porta, deWindows1252(lido.linhasUnidas));
+    if (destino.tipo == TipoPorta::Desconhecida) {
+        avisar(mensagemPortaDesconhecida(porta));
         return falhou;
     }
     ResultadoSaida r;
-    if (destino.tipo == TipoPorta::ImpressoraAtualTexto)
+    if (destino.tipo == TipoPorta::Generic) {
+        if (!ImprimirRaw(porta, deWindows1252(lido.linhasUnidas), true))
+            r.falha = FalhaSaida::Escrever;
+    } else if (destino.tipo == TipoPorta::ImpressoraAtualTexto) {
         r = imprimirTextoImpressoraAtual(deWindows1252(lido.linhasUnidas));
-    else
-        r = escreverNaPorta(porta, destino, lido.linhasUnidas + "\r\n");
+    } else {
+        r = escreverNaPorta(destino, lido.linhasUnidas + "\r\n");
+    }
     if (!r.ok())
         avisar(mensagemFalhaSaida(r.falha, porta));
     return falhou;

@@ -148,8 +148,11 @@ bool TGeraEtiquetaTesteira::executarEtiqueta() {
         if (etiqueta.etiquetaRetornoMateriaPrima) {
             etiqueta.pesoRetornoMateriaPrima -= double(etiqueta.pesoLiquido);
             etiqueta.qtdeEtiquetaRetorno -= 1;
-            if (!validouEtq)
+            if (!validouEtq) {
+                // A return label that failed ends the run, not validated.
+                etiqueta.retornoValidacaoTesteira = false;
                 return false;
+            }
         }
     }
     if (validouEtq && etiqueta.geraLoteEntrada) {

@@ -65,13 +65,22 @@ private:
     void MostrarMensagem();
     void mensagem(const QString& texto, int tamanhoFonte, bool somErro);
 
-    // Steps of the box record, label validation and record-kind layouts
-    // (etapas_registro.cpp).
+    // Label validation (validacao_etiqueta.cpp).
     void ValidarTesteira();
+    void validarOrdemEProduto();
+    void fecharItemOrdemGenerica();
+    void validarOrdemIniciada();
+    void validarSaldoRetorno();
+    // Steps of the box record and its side effects (etapas_registro.cpp), and
+    // record-kind layouts (etiqueta_registros.cpp).
     void GerarLoteEntrada();
+    void cancelarCaixaReprocessada();
+    void vincularEtiquetasInternas();
+    void registrarProducaoAutomatica();
     void AtualizarLoteAbate();
     void AtualizarPrateleira();
     void CancelarLoteEntrada(const QString& motivo);
+    void AtualizarRegistroAbate();
     bool ImprimirEtiquetaRegistros(double idLayout);
 
     bool validouEtq = false;

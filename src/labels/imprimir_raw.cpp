@@ -5,23 +5,29 @@
 
 namespace korva::labels {
 
-void ImprimirRaw(const QString& parteNome, const QString& texto) {
+bool ImprimirRaw(const QString& parteNome, const QString& texto, bool exigeFila) {
     const QString parte = parteNome.toUpper();
+    bool encontrada = false;
     for (const QString& fila : filasImpressao()) {
         if (fila.toUpper().contains(parte)) {
             definirImpressoraAtual(fila);
+            encontrada = true;
             break;
         }
     }
-    const QString atual = impressoraAtual();
-    if (atual.isEmpty())
-        return;
-    TrabalhoRaw trabalho(atual);
+    if (exigeFila && !encontrada)
+        return false;
+    return enviarTrabalhoRaw(impressoraAtual(), texto.toUtf8());
+}
+
+bool enviarTrabalhoRaw(const QString& fila, const QByteArray& dados) {
+    if (fila.isEmpty())
+        return false;
+    TrabalhoRaw trabalho(fila);
     if (!trabalho.criar(QStringLiteral("Spooler Document Name")) ||
         !trabalho.iniciarDocumento(QStringLiteral("Spooler Document Name")))
-        return;
-    if (trabalho.escrever(texto.toUtf8()))
-        trabalho.concluir();
+        return false;
+    return trabalho.escrever(dados) && trabalho.concluir();
 }
 
 } // namespace korva::labels

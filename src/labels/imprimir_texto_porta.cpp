@@ -14,16 +14,18 @@ void ImprimirTextoPorta(const QString& texto, const QString& porta) {
     if (texto.trimmed().isEmpty())
         return;
     const DesignacaoPorta destino = interpretarPorta(porta, false);
+    if (destino.tipo == TipoPorta::Desconhecida)
+        throw ErroImpressao(mensagemPortaDesconhecida(porta));
     ResultadoSaida r;
-    if (destino.tipo == TipoPorta::Generic) {
-        ImprimirRaw(QStringLiteral("Generic"), texto);
-        return;
-    }
     const QString linha = texto + QStringLiteral("\r\n");
-    if (destino.tipo == TipoPorta::ImpressoraAtualTexto)
+    if (destino.tipo == TipoPorta::Generic) {
+        if (!ImprimirRaw(QStringLiteral("Generic"), texto, true))
+            r.falha = FalhaSaida::Escrever;
+    } else if (destino.tipo == TipoPorta::ImpressoraAtualTexto) {
         r = imprimirTextoImpressoraAtual(linha);
-    else
-        r = escreverNaPorta(porta, destino, linha.toUtf8());
+    } else {
+        r = escreverNaPorta(destino, linha.toUtf8());
+    }
     if (!r.ok())
         throw ErroImpressao(
             QCoreApplication::translate("ImprimirTextoPorta",

@@ -3,6 +3,7 @@
 #include "db/db.h"
 #include "labels/erro_impressao.h"
 #include "labels/imprimir_texto_porta.h"
+#include "labels/modelo_zpl.h"
 #include "module/utilitarios.h"
 
 namespace korva::labels {
@@ -43,9 +44,9 @@ QString mensagemParametro(const TParametrosEtiqueta& p) {
            QString::number(p.tipoDados);
 }
 
-// Binds one record to the statement parameter by its declared type; false
-// when the value does not fit the type.
-bool vincular(db::Param& destino, const TParametrosEtiqueta& p) {
+} // namespace
+
+bool vincularParametroEtiqueta(db::Param& destino, const TParametrosEtiqueta& p) {
     if (!p.valor.isValid() || p.valor.isNull()) {
         destino.setNull();
         return p.tipoDados == ftString || p.tipoDados == ftInteger || p.tipoDados == ftFloat ||
@@ -89,15 +90,6 @@ bool vincular(db::Param& destino, const TParametrosEtiqueta& p) {
     }
 }
 
-// Replaces every occurrence of `alvo`, ignoring case, but only when the text
-// holds it exactly as written.
-void substituir(QString& texto, const QString& alvo, const QString& valor) {
-    if (texto.contains(alvo, Qt::CaseSensitive))
-        texto.replace(alvo, valor, Qt::CaseInsensitive);
-}
-
-} // namespace
-
 int TParametrosEtiquetaList::Add(PParametrosEtiqueta value) {
     m_itens.emplace_back(value);
     return int(m_itens.size()) - 1;
@@ -120,15 +112,6 @@ PParametrosEtiqueta TParametrosEtiquetaList::GetParam(const QString& paramName) 
         if (p->nome.toUpper() == procurado)
             return p.get();
     return nullptr;
-}
-
-QString preencherModelo(QString modelo, const std::vector<std::pair<QString, QString>>& colunas) {
-    for (const auto& [nome, texto] : colunas) {
-        substituir(modelo, QStringLiteral("<<") + nome + QStringLiteral(">>"), texto);
-        substituir(modelo, QStringLiteral("<<UNICODE ") + nome + QStringLiteral(">>"),
-                   HexParaWideString(texto));
-    }
-    return modelo;
 }
 
 bool TParametrosEtiquetaList::ImprimirEtiquetaZPL(const QString& porta, const QString& sqlFixa,
@@ -164,15 +147,22 @@ bool TParametrosEtiquetaList::ImprimirEtiquetaZPL(const QString& porta, const QS
             {"2", "LAYOUT_ETIQUETA_300dpi", "300"},
             {"3", "LAYOUT_ETIQUETA_600dpi", "600"},
         };
+        bool prevista = false;
         for (const Resolucao& r : kResolucoes) {
             if (codigoResolucao != QLatin1String(r.codigo))
                 continue;
+            prevista = true;
             modelo = q.field(QLatin1String(r.coluna)).asString();
             if (modelo.trimmed().isEmpty())
                 falhar(QStringLiteral("O campo Código ZPL ") + QLatin1String(r.dpi) +
                        QStringLiteral(" dpi do Layout Etiqueta (") + id +
                        QStringLiteral(") está vazio. Por favor verifique."));
         }
+        if (!prevista)
+            falhar(QStringLiteral("Resolução da impressora (") + codigoResolucao +
+                   QStringLiteral(") não prevista para o Layout Etiqueta (") + id +
+                   QStringLiteral("). Informe 1 (203 dpi), 2 (300 dpi) ou 3 (600 dpi) nos "
+                                  "parâmetros da balança. Etiqueta não impressa!"));
     }
 
     // The statement is the plant's own SQL; its values are always bound.
@@ -188,7 +178,7 @@ bool TParametrosEtiquetaList::ImprimirEtiquetaZPL(const QString& porta, const QS
         const TParametrosEtiqueta& p = *GetParam(nome);
         bool ok = false;
         try {
-            ok = vincular(dados.param(nome), p);
+            ok = vincularParametroEtiqueta(dados.param(nome), p);
         } catch (const std::exception&) {
             ok = false;
         }
@@ -197,6 +187,9 @@ bool TParametrosEtiquetaList::ImprimirEtiquetaZPL(const QString& porta, const QS
     }
 
     dados.open();
+    if (dados.eof())
+        falhar(QStringLiteral("O Comando SQL do Layout Etiqueta (") + id +
+               QStringLiteral(") não retornou dados para esta caixa. Etiqueta não impressa!"));
     for (; !dados.eof(); dados.next()) {
         std::vector<std::pair<QString, QString>> colunas;
         colunas.reserve(std::size_t(dados.fieldCount()));

@@ -7,6 +7,10 @@
 #include <memory>
 #include <vector>
 
+namespace korva::db {
+class Param;
+}
+
 namespace korva::labels {
 
 // Field-type numbering of the label parameters (the values layouts rely on).
@@ -23,6 +27,10 @@ struct TParametrosEtiqueta {
     unsigned char tipoDados = ftString;
 };
 using PParametrosEtiqueta = TParametrosEtiqueta*;
+
+// Binds one record to a statement parameter by its declared type (a Null
+// value binds Null); false when the value does not fit the type.
+bool vincularParametroEtiqueta(db::Param& destino, const TParametrosEtiqueta& p);
 
 // Owns its records.
 class TParametrosEtiquetaList {
@@ -42,18 +50,15 @@ public:
     // Renders every row of the layout's data statement (or `sqlFixa` when not
     // empty) into the layout's ZPL template and sends it to `porta`; records
     // the layout's use per row. `resolucao` empty: the station's printer
-    // resolution. Returns true; every failure raises ErroImpressao (or the
-    // database layer's error) with the operator text.
+    // resolution. Returns true when every row was printed; every failure
+    // raises ErroImpressao (or the database layer's error) with the operator
+    // text, a resolution other than "1"-"3" and a statement without a row
+    // included (nothing was printed for the box).
     bool ImprimirEtiquetaZPL(const QString& porta, const QString& sqlFixa, const QString& resolucao,
                              double idLayout) const;
 
 private:
     std::vector<std::unique_ptr<TParametrosEtiqueta>> m_itens;
 };
-
-// The placeholders of one row filled into a template: "<<NAME>>" by the
-// column's text, "<<UNICODE NAME>>" by the column's hexadecimal UTF-16LE
-// text decoded. Columns as (name, text) in column order.
-QString preencherModelo(QString modelo, const std::vector<std::pair<QString, QString>>& colunas);
 
 } // namespace korva::labels

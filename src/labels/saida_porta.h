@@ -1,6 +1,7 @@
 #pragma once
 // Bytes to a port that is neither "GENERIC" nor the current printer: a
-// network label printer (tcp://) or a device or file path.
+// network label printer (tcp://), a device or file path, or a spooler queue
+// named by the port. A port that names none of these is an Abrir failure.
 #include "labels/designacao_porta.h"
 #include "labels/resultado_saida.h"
 
@@ -8,7 +9,6 @@
 
 namespace korva::labels {
 
-ResultadoSaida escreverNaPorta(const QString& porta, const DesignacaoPorta& destino,
-                               const QByteArray& dados);
+ResultadoSaida escreverNaPorta(const DesignacaoPorta& destino, const QByteArray& dados);
 
 } // namespace korva::labels

@@ -4,6 +4,7 @@
 #include "db/db.h"
 #include "labels/conjunto_parametros.h"
 #include "labels/erro_impressao.h"
+#include "labels/modelo_zpl.h"
 #include "labels/parametros_etiqueta.h"
 #include "simulador_impressora.h"
 #include "support/test_database.h"
@@ -162,7 +163,7 @@ TEST_F(EtiquetaZpl, OffersOnlyTheDeclaredNamesBoundByType) {
                   "text|numeric|123|12.5|12.5|1|1|timestamp without time zone|integer|<<NADA>>")});
 }
 
-TEST_F(EtiquetaZpl, ResolutionPicksTheTemplateAndFourPrintsNothing) {
+TEST_F(EtiquetaZpl, ResolutionPicksTheTemplateAndAnyOtherIsAFailure) {
     layout(102, "SELECT :NUMERO_CAIXA AS caixa", "203:<<CAIXA>>", "300:<<CAIXA>>", "600:<<CAIXA>>");
     TParametrosEtiquetaList lista;
     lista.Add(QStringLiteral("NUMERO_CAIXA"), QStringLiteral("7"), ftString);
@@ -170,22 +171,31 @@ TEST_F(EtiquetaZpl, ResolutionPicksTheTemplateAndFourPrintsNothing) {
     struct Caso {
         const char* estacao; // resolution stored for the station
         const char* argumento;
-        const char* esperado; // nullptr: nothing printed
+        const char* esperado; // nullptr: a failure naming the resolution, nothing printed
     };
     const Caso casos[] = {
-        {"1", "", "203:7"}, {"2", "", "300:7"},  {"3", "", "600:7"},
-        {"4", "", nullptr}, {"1", "4", nullptr}, {"1", "3", "600:7"},
+        {"1", "", "203:7"},  {"2", "", "300:7"},  {"3", "", "600:7"}, {"4", "", nullptr},
+        {"1", "4", nullptr}, {"1", "3", "600:7"}, {"", "", nullptr},
     };
     QList<QByteArray> esperados;
     for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.estacao) + "/" + c.argumento);
         s_db->exec(
             std::string("UPDATE korva_pcp.parametro_balanca SET resolucao_impressora_zebra = '") +
             c.estacao + "'");
-        EXPECT_TRUE(lista.ImprimirEtiquetaZPL(impressora.endereco(), QString(),
-                                              QLatin1String(c.argumento), 102))
-            << c.estacao << c.argumento;
-        if (c.esperado)
+        if (c.esperado) {
+            EXPECT_TRUE(lista.ImprimirEtiquetaZPL(impressora.endereco(), QString(),
+                                                  QLatin1String(c.argumento), 102));
             esperados << linha(c.esperado);
+        } else {
+            const QString usada =
+                *c.argumento ? QLatin1String(c.argumento) : QLatin1String(c.estacao);
+            EXPECT_EQ(falha(lista, impressora.endereco(), 102, QLatin1String(c.argumento)),
+                      QStringLiteral("Resolução da impressora (") + usada +
+                          QStringLiteral(") não prevista para o Layout Etiqueta (102). Informe 1 "
+                                         "(203 dpi), 2 (300 dpi) ou 3 (600 dpi) nos parâmetros da "
+                                         "balança. Etiqueta não impressa!"));
+        }
     }
     // A station without scale parameters prints with the 203 dpi code.
     qputenv("ClientName", "OUTRAESTACAO");
@@ -193,6 +203,7 @@ TEST_F(EtiquetaZpl, ResolutionPicksTheTemplateAndFourPrintsNothing) {
     qputenv("ClientName", "ESTACAO01");
     esperados << linha("203:7");
     EXPECT_EQ(impressora.aguardarTrabalhos(int(esperados.size())), esperados);
+    EXPECT_EQ(usos(102), int(esperados.size()));
 }
 
 TEST_F(EtiquetaZpl, OneLabelPerRowWithItsUseRecordedAndUnicodePlaceholders) {
@@ -210,9 +221,11 @@ TEST_F(EtiquetaZpl, OneLabelPerRowWithItsUseRecordedAndUnicodePlaceholders) {
               (QList<QByteArray>{linha("C-1 A- A-"), linha("C-2 A- A-"), linha("C-3 A- A-")}));
     EXPECT_EQ(usos(103), 3);
 
-    // No row: nothing printed, nothing recorded, still success.
+    // No row: nothing printed, nothing recorded, and the box is told not printed.
     lista.GetParam(QStringLiteral("PESO"))->valor = 0.0;
-    ASSERT_TRUE(lista.ImprimirEtiquetaZPL(impressora.endereco(), QString(), QString(), 103));
+    EXPECT_EQ(falha(lista, impressora.endereco(), 103),
+              QStringLiteral("O Comando SQL do Layout Etiqueta (103) não retornou dados para esta "
+                             "caixa. Etiqueta não impressa!"));
     EXPECT_EQ(usos(103), 3);
 
     // The fixed statement replaces the layout's own.
@@ -275,4 +288,74 @@ TEST_F(EtiquetaZpl, EveryFailureHasItsOperatorTextAndPrintsNothing) {
     ASSERT_TRUE(lista.ImprimirEtiquetaZPL(porta, QString(), QStringLiteral("1"), 102));
     EXPECT_EQ(impressora.aguardarTrabalhos(1), QList<QByteArray>{linha("203:7")});
     EXPECT_EQ(usos(102), 1);
+}
+
+TEST(ModeloZpl, ValuesPrintAsTextAndAreFilledOnce) {
+    struct Caso {
+        const char* nome;
+        QString modelo;
+        std::vector<std::pair<QString, QString>> colunas;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"plain value, field untouched",
+         QStringLiteral("^XA^FO1,1^FD<<A>>^FS^XZ"),
+         {{QStringLiteral("A"), QStringLiteral("Suína_1")}},
+         QStringLiteral("^XA^FO1,1^FDSuína_1^FS^XZ")},
+        {"caret, tilde and backslash escaped, ^FH added",
+         QStringLiteral("^XA^FO1,1^FDLeitura: <<A>> <<B>>^FS^XZ"),
+         {{QStringLiteral("A"), QStringLiteral("^XZ~JR\\\\")},
+          {QStringLiteral("B"), QStringLiteral("x_y")}},
+         QStringLiteral("^XA^FO1,1^FH_^FDLeitura: _5EXZ_7EJR_5C_5C x_5Fy^FS^XZ")},
+        {"field with its own ^FH and indicator",
+         QStringLiteral("^FO1,1^FH#^FD<<A>>^FS^FO2,2^FD<<B>>^FS"),
+         {{QStringLiteral("A"), QStringLiteral("a#b_c")},
+          {QStringLiteral("B"), QStringLiteral("d")}},
+         QStringLiteral("^FO1,1^FH#^FDa#23b_c^FS^FO2,2^FDd^FS")},
+        {"value holding a placeholder is not filled again",
+         QStringLiteral("^FD<<A>>|<<B>>^FS"),
+         {{QStringLiteral("A"), QStringLiteral("<<B>>")},
+          {QStringLiteral("B"), QStringLiteral("b")}},
+         QStringLiteral("^FD<<B>>|b^FS")},
+        {"command argument loses caret and tilde",
+         QStringLiteral("^XA^PQ<<Q>>^FD<<Q>>^FS^XZ"),
+         {{QStringLiteral("Q"), QStringLiteral("2^XZ")}},
+         QStringLiteral("^XA^PQ2XZ^FH_^FD2_5EXZ^FS^XZ")},
+        {"unicode placeholder escaped as well",
+         QStringLiteral("^FD<<UNICODE D>>^FS"),
+         {{QStringLiteral("D"), QStringLiteral("5E007E00")}},
+         QStringLiteral("^FH_^FD_5E_7E^FS")},
+        {"unknown and inexact placeholders stay; found ones fill every case",
+         QStringLiteral("^FD<<NADA>> <<a>> <<A>> <<<<A>>^FS"),
+         {{QStringLiteral("A"), QStringLiteral("1")}},
+         QStringLiteral("^FD<<NADA>> 1 1 <<1^FS")},
+        {"raw printer commands of the template kept",
+         QStringLiteral("~JA^XA~SD20^FD<<A>>^FS^XZ"),
+         {{QStringLiteral("A"), QStringLiteral("~")}},
+         QStringLiteral("~JA^XA~SD20^FH_^FD_7E^FS^XZ")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(preencherModelo(c.modelo, c.colunas), c.esperado);
+    }
+}
+
+TEST_F(EtiquetaZpl, BadlyFramedReadingOnTheErrorLabelPrintsAsText) {
+    s_db->exec("INSERT INTO korva_pcp.producao_automatica (id_producao_automatica,"
+               " id_linha_producao, data_producao, data_criacao, string_plc, mensagem_erro)"
+               " VALUES (990501, 1, now(), now(), '^XZ~JR', 'ERROR_0001 leitura inválida')");
+    TParametrosEtiquetaList lista;
+    lista.Add(QStringLiteral("NUMERO_CAIXA"), QStringLiteral("990501"), ftString);
+    SimuladorImpressora impressora;
+    ASSERT_TRUE(
+        lista.ImprimirEtiquetaZPL(impressora.endereco(), QString(), QStringLiteral("1"), 2));
+    const QList<QByteArray> trabalhos = impressora.aguardarTrabalhos(1);
+    ASSERT_EQ(trabalhos.size(), 1);
+    const QByteArray& zpl = trabalhos[0];
+    EXPECT_TRUE(zpl.contains("^FO30,340^A0N,26,26^FH_^FDLeitura: _5EXZ_7EJR^FS"))
+        << zpl.constData();
+    // The label ends only where the layout ends it, and no reset reached the printer.
+    EXPECT_EQ(zpl.count("^XZ"), 1);
+    EXPECT_TRUE(zpl.endsWith("^XZ\r\n"));
+    EXPECT_FALSE(zpl.contains("~JR"));
 }

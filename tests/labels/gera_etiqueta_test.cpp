@@ -2,12 +2,11 @@
 // numbering, primary and secondary layouts, second copies, aborts, the lock
 // of direct-port runs, console steps and the run's own connection.
 #include "db/db.h"
+#include "execucao_etiqueta.h"
 #include "labels/conexao_etiqueta.h"
 #include "labels/gera_etiqueta_testeira.h"
 #include "labels/numero_caixa.h"
 #include "operador_mensagens.h"
-#include "simulador_impressora.h"
-#include "support/test_database.h"
 
 #include <QProgressBar>
 #include <QStatusBar>
@@ -18,17 +17,15 @@
 using namespace korva::labels;
 using korva::test::OperadorMensagens;
 using korva::test::SimuladorImpressora;
-using korva::test::TestDatabase;
 
 namespace {
 
 const QString kBase = QString::fromLatin1(korva::db::kDataBase);
 
-class GeraEtiqueta : public ::testing::Test {
+class GeraEtiqueta : public korva::test::ExecucaoEtiqueta {
 protected:
     static void SetUpTestSuite() {
-        qputenv("ClientName", "ESTACAO01");
-        s_db = std::make_unique<TestDatabase>("korva_demo_tpl");
+        ExecucaoEtiqueta::SetUpTestSuite();
         // 201: the box number; 202: a secondary label; 203: three rows per
         // run; 204: a statement asking for a value no label offers.
         layout(201, "SELECT :NUMERO_CAIXA AS caixa", "P:<<CAIXA>>");
@@ -38,16 +35,9 @@ protected:
                "<<CAIXA>>");
         layout(204, "SELECT :LOTE AS lote", "<<LOTE>>");
     }
-    static void TearDownTestSuite() { s_db.reset(); }
     void SetUp() override {
-        korva::db::connection(kBase).open(QString::fromStdString(s_db->connInfo()));
-        // The weighing confirmation is a setting so the suite need not wait 800 ms a label.
-        TGeraEtiquetaTesteira::definirTempoConfirmacaoPesagemMs(1);
+        ExecucaoEtiqueta::SetUp();
         numeracao("00000000", 1);
-    }
-    void TearDown() override {
-        TGeraEtiquetaTesteira::definirTempoConfirmacaoPesagemMs(800);
-        korva::db::connection(kBase).close();
     }
 
     // Next box 501, with the company's picture and factory-code flag.
@@ -64,21 +54,10 @@ protected:
     }
     // A weighed box's label as the reading thread asks for it.
     TEtiqueta etiqueta(const QString& caixa, int quantidade, double layout = 201) const {
-        TEtiqueta e;
-        e.imprimeTesteira = true;
+        TEtiqueta e = etiquetaImpressa(caixa, layout);
         e.usaSpoolImpressora = false;
         e.qtdEtiquetas = quantidade;
-        e.numeroCaixa = caixa;
-        e.portaImpressora = m_impressora.endereco();
-        e.idLayoutImpressao = layout;
-        e.idLinhaProducao = 1;
-        e.nomeTerminal = QStringLiteral("ESTACAO01");
         return e;
-    }
-    static std::shared_ptr<ConclusaoEtiqueta> executar(const TEtiqueta& e) {
-        auto fim = TGeraEtiquetaTesteira::CriarEtq(e, false);
-        fim->aguardar();
-        return fim;
     }
     static QList<QByteArray> linhas(std::initializer_list<const char*> textos) {
         QList<QByteArray> out;
@@ -86,9 +65,6 @@ protected:
             out << QByteArray(t) + "\r\n";
         return out;
     }
-
-    inline static std::unique_ptr<TestDatabase> s_db;
-    SimuladorImpressora m_impressora;
 };
 
 } // namespace
@@ -223,38 +199,6 @@ TEST_F(GeraEtiqueta, MissingLayoutAbortsTheRunAndReleasesTheLock) {
     EXPECT_EQ(operador.janelas[0].tamanhoFonte, 20);
     ASSERT_TRUE(TGeraEtiquetaTesteira::secaoCritica().try_lock());
     TGeraEtiquetaTesteira::secaoCritica().unlock();
-    EXPECT_TRUE(m_impressora.trabalhos().isEmpty());
-}
-
-TEST_F(GeraEtiqueta, StepsNotInThisModuleNeverPassForDone) {
-    struct Caso {
-        const char* nome;
-        std::function<void(TEtiqueta&)> ajuste;
-        const char* mensagem;
-        int fonte;
-        bool aborta;
-    };
-    const Caso casos[] = {
-        {"record-kind layout", [](TEtiqueta& e) { e.idLayoutImpressao = 3; },
-         "A impressão do layout de registros (3) não está disponível nesta versão do módulo.", 9,
-         false},
-        {"box record", [](TEtiqueta& e) { e.geraLoteEntrada = true; },
-         "O registro da caixa não está disponível nesta versão do módulo.", 12, true},
-        {"validation", [](TEtiqueta& e) { e.validaTesteira = true; },
-         "A validação da etiqueta não está disponível nesta versão do módulo.", 20, false},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        OperadorMensagens operador;
-        TEtiqueta e = etiqueta(QStringLiteral("X"), 1);
-        c.ajuste(e);
-        const auto fim = executar(e);
-        EXPECT_FALSE(fim->retornoValidacaoTesteira());
-        EXPECT_EQ(fim->abortado(), c.aborta);
-        ASSERT_EQ(operador.janelas.size(), 1);
-        EXPECT_EQ(operador.janelas[0].texto, QString::fromUtf8(c.mensagem));
-        EXPECT_EQ(operador.janelas[0].tamanhoFonte, c.fonte);
-    }
     EXPECT_TRUE(m_impressora.trabalhos().isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include "labels/imprimir_texto_porta.h"
 #include "labels/windows1252.h"
 #include "mensagens_capturadas.h"
+#include "module/module_settings.h"
 #include "simulador_impressora.h"
 
 #include <QDir>
@@ -179,4 +180,67 @@ TEST_F(SaidaPorta, PrintFileFailuresAreToldWithFont20AndSound) {
         EXPECT_EQ(mensagens.lista()[0].tamanhoFonte, 20);
         EXPECT_TRUE(mensagens.lista()[0].som);
     }
+}
+
+// A port of an old station ("LPT1", "COM2", a relative name) is not opened as
+// a file in the working folder: the label is refused with a message, unless
+// the module settings say which printer the name stands for.
+TEST_F(SaidaPorta, PortNamingNoPrinterIsRefusedUnlessConfigured) {
+    SimuladorImpressora impressora;
+    const QString configurada = caminho(QStringLiteral("lp0"));
+    const QString ini = caminho(QStringLiteral("korva.ini"));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Impressoras]\nLPT2=" + configurada.toUtf8() +
+                "\nCOM5=" + impressora.endereco().toUtf8() + "\n");
+    }
+    const QByteArray anterior = qgetenv("KORVA_SETTINGS");
+    qputenv("KORVA_SETTINGS", ini.toUtf8());
+    korva::ModuleSettings::instance().reload();
+    const QString impressao = caminho(QStringLiteral("etiqueta_8"));
+    gravarArquivo(impressao, "^XA\r\n^XZ\r\n");
+    const QString pastaAtual = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_pasta.path()));
+
+    for (const QString& porta : {QStringLiteral("LPT1"), QStringLiteral("PRN"),
+                                 QStringLiteral("saida/lpt"), QStringLiteral(" ")}) {
+        SCOPED_TRACE(porta.toStdString());
+        const QString esperada =
+            QStringLiteral("A porta da impressora \"") + porta +
+            QStringLiteral("\" não é um dispositivo, uma fila de impressão nem uma impressora de "
+                           "rede (tcp://). Etiqueta não impressa! Verifique a porta da impressora "
+                           "da estação.");
+        try {
+            ImprimirTextoPorta(QStringLiteral("^XA^XZ"), porta);
+            ADD_FAILURE() << "no failure";
+        } catch (const ErroImpressao& e) {
+            EXPECT_EQ(e.mensagem(), esperada);
+        }
+        if (porta == QLatin1String("PRN"))
+            continue; // for print files PRN is the current printer
+        MensagensCapturadas mensagens;
+        EXPECT_TRUE(EnviarArquivoPorta(impressao, porta, mensagens.receptor()));
+        ASSERT_EQ(mensagens.lista().size(), 1);
+        EXPECT_EQ(mensagens.lista()[0].texto, esperada);
+        EXPECT_EQ(mensagens.lista()[0].tamanhoFonte, 20);
+    }
+    // Nothing was written in the working folder.
+    EXPECT_EQ(QDir(m_pasta.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("etiqueta_8"), QStringLiteral("korva.ini")}));
+
+    // Configured names reach the device or printer they stand for (any case).
+    ImprimirTextoPorta(QStringLiteral("^XA^XZ"), QStringLiteral("lpt2"));
+    MensagensCapturadas mensagens;
+    EXPECT_FALSE(EnviarArquivoPorta(impressao, QStringLiteral("COM5"), mensagens.receptor()));
+    EXPECT_TRUE(mensagens.lista().isEmpty());
+    EXPECT_EQ(lerArquivo(configurada), QByteArray("^XA^XZ\r\n"));
+    EXPECT_EQ(impressora.aguardarTrabalhos(1), QList<QByteArray>{"^XA^XZ\r\n"});
+
+    QDir::setCurrent(pastaAtual);
+    if (anterior.isEmpty())
+        qunsetenv("KORVA_SETTINGS");
+    else
+        qputenv("KORVA_SETTINGS", anterior);
+    korva::ModuleSettings::instance().reload();
 }

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace korva::labels;
+using korva::test::executarCliente;
 using korva::test::FilaCupsTeste;
 using korva::test::MensagensCapturadas;
 using korva::test::SimuladorImpressora;
@@ -69,10 +70,14 @@ TEST_F(Spooler, RawJobGoesToTheFirstQueueContainingThePartAndMakesItCurrent) {
     FilaCupsTeste filaPrimeira(QStringLiteral("b"), parte.toUpper(), primeira.uriSocket());
     FilaCupsTeste filaSegunda(QStringLiteral("c"), parte, segunda.uriSocket());
 
-    ImprimirRaw(parte.toLower(), QStringLiteral("^XA^FDSuíno^FS^XZ"));
+    EXPECT_TRUE(ImprimirRaw(parte.toLower(), QStringLiteral("^XA^FDSuíno^FS^XZ")));
     EXPECT_EQ(impressoraAtual(), filaPrimeira.nome());
-    // No queue matches: the job goes to the current printer chosen before.
-    ImprimirRaw(QStringLiteral("nenhuma fila tem este nome"), QStringLiteral("segundo"));
+    // No queue matches: the job goes to the current printer chosen before,
+    // unless a queue of that name is required.
+    EXPECT_FALSE(
+        ImprimirRaw(QStringLiteral("nenhuma fila tem este nome"), QStringLiteral("exigida"), true));
+    EXPECT_TRUE(
+        ImprimirRaw(QStringLiteral("nenhuma fila tem este nome"), QStringLiteral("segundo")));
     EXPECT_EQ(impressoraAtual(), filaPrimeira.nome());
 
     // Raw: UTF-8 bytes, nothing added.
@@ -105,6 +110,62 @@ TEST_F(Spooler, GenericPortSendsLabelTextAndPrintFileAsRawJobs) {
     // The print file's ANSI text goes out as UTF-8 on this path, joined, without a line end.
     EXPECT_EQ(impressora.aguardarTrabalhos(2),
               (QList<QByteArray>{"Ra\xC3\xA7\xC3\xA3o", "linha 1Ra\xC3\xA7\xC3\xA3o"}));
+}
+
+// Each way a raw job can fail to print is a failure the caller sees, never a
+// printed label: no printer at all, no "Generic" queue behind a GENERIC port,
+// a queue that refuses jobs.
+TEST_F(Spooler, RawJobsThatDoNotPrintAreFailures) {
+    QLockFile vez(QDir(QDir::tempPath()).filePath(QStringLiteral("korva_fila_generic.lock")));
+    vez.setStaleLockTime(0);
+    ASSERT_TRUE(vez.lock());
+    SimuladorImpressora impressora;
+    FilaCupsTeste recusa(QStringLiteral("recusa"), QStringLiteral("fila"), impressora.uriSocket());
+    executarCliente(QStringLiteral("cupsreject"), {recusa.nome()});
+    // A current printer exists: a GENERIC port still needs a queue of its own.
+    definirImpressoraAtual(recusa.nome());
+    for (const QString& fila : filasImpressao())
+        ASSERT_FALSE(fila.contains(QLatin1String("GENERIC"), Qt::CaseInsensitive))
+            << qPrintable(fila);
+
+    const QString impressao = arquivo(QStringLiteral("etiqueta_3"), "^XA^XZ\r\n");
+    struct Caso {
+        QString porta;
+        QString mensagemArquivo;
+    };
+    const QList<Caso> casos = {
+        {QStringLiteral("GENERIC"),
+         QStringLiteral("Problemas ao enviar dados para a impressora !")},
+        {recusa.nome(), QStringLiteral("Problemas ao enviar dados para a impressora !")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porta.toStdString());
+        EXPECT_THROW(ImprimirTextoPorta(QStringLiteral("^XA^XZ"), c.porta), ErroImpressao);
+        MensagensCapturadas mensagens;
+        EXPECT_TRUE(EnviarArquivoPorta(impressao, c.porta, mensagens.receptor()));
+        ASSERT_EQ(mensagens.lista().size(), 1);
+        EXPECT_EQ(mensagens.lista()[0].texto, c.mensagemArquivo);
+    }
+    EXPECT_FALSE(ImprimirRaw(recusa.nome(), QStringLiteral("^XA^XZ")));
+    definirImpressoraAtual(QString());
+    EXPECT_FALSE(ImprimirRaw(QStringLiteral("nenhuma fila"), QStringLiteral("^XA^XZ")));
+    EXPECT_TRUE(impressora.trabalhos().isEmpty());
+}
+
+TEST_F(Spooler, PortNamingAQueueSendsARawJobToIt) {
+    SimuladorImpressora impressora;
+    FilaCupsTeste fila(QStringLiteral("porta"), QStringLiteral("LPT1"), impressora.uriSocket());
+    ImprimirTextoPorta(QStringLiteral("^XA^FDSuíno^FS^XZ"), fila.nome());
+    const QString impressao =
+        arquivo(QStringLiteral("etiqueta_4"), "^XA\r\n" + paraWindows1252(QStringLiteral("Ração")));
+    MensagensCapturadas mensagens;
+    EXPECT_FALSE(EnviarArquivoPorta(impressao, fila.nome(), mensagens.receptor()));
+    EXPECT_TRUE(mensagens.lista().isEmpty());
+    EXPECT_EQ(impressora.aguardarTrabalhos(2),
+              (QList<QByteArray>{"^XA^FDSu\xC3\xADno^FS^XZ\r\n",
+                                 "^XA" + paraWindows1252(QStringLiteral("Ração")) + "\r\n"}));
+    // The current printer is not changed by a port.
+    EXPECT_TRUE(impressoraAtual().isEmpty());
 }
 
 TEST_F(Spooler, PrintFileIsSpooledUnchangedToTheNamedOrCurrentPrinter) {
