@@ -368,26 +368,33 @@ TEST_F(FalhasCicloTest, InicioQueFalhaDeixaOConsoleParado) {
 // line stops as after any exception and runs again when started.
 TEST_F(FalhasCicloTest, SessaoDoBancoPerdidaESubstituida) {
     iniciar();
-    const auto derrubarSessoes = [] {
-        exec("select pg_terminate_backend(pid) from pg_stat_activity where datname = current_database()"
-             " and pid <> pg_backend_pid()");
+    const std::string banco = scalar("select current_database()");
+    // Statements from another database, since this one may refuse sessions.
+    const auto noServidor = [](const std::string& sql) {
+        PGconn* c = PQconnectdb((qgetenv("KORVA_TEST_PG").toStdString() + " dbname=postgres").c_str());
+        PGresult* r = PQexec(c, sql.c_str());
+        const std::string valor = PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+        PQclear(r);
+        PQfinish(c);
+        return valor;
+    };
+    // Ends every session of the test database and waits until they are gone
+    // (as after a server restart, before the next box comes).
+    const auto derrubarSessoes = [&] {
+        noServidor("select pg_terminate_backend(pid) from pg_stat_activity where datname = '" + banco + "'");
+        return aguardar([&] {
+            return noServidor("select count(*) from pg_stat_activity where datname = '" + banco + "'") == "0";
+        });
     };
     ASSERT_TRUE(aguardar([&] { return console->edtprogresso->text().startsWith(QStringLiteral("ERP Disponível")); }));
-    derrubarSessoes();
+    ASSERT_TRUE(derrubarSessoes());
     const qlonglong pre = preEtiqueta(3, 93);
     EXPECT_EQ(respostasDe(caixa(pre), 1), QStringList{kOk}) << monitor().toStdString();
     EXPECT_EQ(registros(pre), "1");
 
-    // Now the server refuses new sessions for a moment when the box comes
-    // (switched from another database, since nobody may enter this one).
-    const std::string banco = scalar("select current_database()");
-    const auto noServidor = [](const std::string& sql) {
-        PGconn* c = PQconnectdb((qgetenv("KORVA_TEST_PG").toStdString() + " dbname=postgres").c_str());
-        PQclear(PQexec(c, sql.c_str()));
-        PQfinish(c);
-    };
+    // Now the server refuses new sessions for a moment when the box comes.
     noServidor("alter database " + banco + " allow_connections false");
-    noServidor("select pg_terminate_backend(pid) from pg_stat_activity where datname = '" + banco + "'");
+    ASSERT_TRUE(derrubarSessoes());
     const qlonglong durante = preEtiqueta(3, 94);
     enviar(caixa(durante));
     EXPECT_TRUE(monitorContem(QStringLiteral("ERRO ao gravar a linha de exceção"), 30000)) << monitor().toStdString();
