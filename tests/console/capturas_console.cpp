@@ -1,8 +1,10 @@
-// Screenshots of the console (stopped, running, with coloured rows) for
-// looking at the window; not a test. Usage: console_capturas <folder>,
+// Screenshots of the console (stopped, running, with coloured rows) and of
+// the error table in the report preview, for looking at the windows; not a
+// test. Usage: console_capturas <folder>,
 // under a display (Xvfb) with the private PostgreSQL's KORVA_TEST_PG set.
 #include "console/grade_producao.h"
 #include "console/producao_automatizada.h"
+#include "dialogs/preview.h"
 #include "db/db.h"
 #include "module/exception_router.h"
 #include "module/module_settings.h"
@@ -20,6 +22,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -104,6 +107,21 @@ int main(int argc, char** argv) {
     console->btnInicio->click();
     esperar(500);
     salvar(console, pasta + QStringLiteral("/console_parado_depois.png"));
+
+    // "Tabela de Erros PLC/ERP": the report in the preview window.
+    QTimer vigia;
+    vigia.setInterval(50);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        TF_Preview* p = console->findChild<TF_Preview*>();
+        if (!p || !p->isVisible() || !p->Executed)
+            return;
+        vigia.stop();
+        p->resize(1000, 760);
+        salvar(p, pasta + QStringLiteral("/tabela_erros.png"));
+        p->close();
+    });
+    vigia.start();
+    console->btnTabelaErros->click();
     delete console;
     return 0;
 }

@@ -55,6 +55,19 @@ void mostrarAtiva(QWidget& janela) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
 }
 
+// An active window with a numeric edit and a plain edit to move the focus to.
+struct JanelaComCampo {
+    JanelaComCampo() {
+        auto* layout = new QVBoxLayout(&janela);
+        layout->addWidget(campo);
+        layout->addWidget(outro);
+        mostrarAtiva(janela);
+    }
+    QWidget janela;
+    TNumEdit* campo = new TNumEdit(&janela);
+    QLineEdit* outro = new QLineEdit(&janela);
+};
+
 // The text a widget paints, through a PDF read back with pdftotext.
 QString textoPintado(QWidget& w) {
     QTemporaryDir dir;
@@ -108,13 +121,8 @@ TEST(TNumEdit, FiltroDeTeclas) {
     };
     for (const CasoTecla& c : casos) {
         SCOPED_TRACE(c.nome);
-        QWidget janela;
-        auto* e = new TNumEdit(&janela);
-        auto* outro = new QLineEdit(&janela);
-        auto* layout = new QVBoxLayout(&janela);
-        layout->addWidget(e);
-        layout->addWidget(outro);
-        mostrarAtiva(janela);
+        JanelaComCampo j;
+        TNumEdit* e = j.campo;
         e->setDecimals(quint8(c.decimais));
         e->setFocus();
         e->setText(QString::fromUtf8(c.texto));
@@ -219,13 +227,9 @@ TEST(TNumEdit, ForaDaFaixaMantemOFoco) {
     for (const Caso c :
          {Caso{11, true}, Caso{0, true}, Caso{1, false}, Caso{10, false}, Caso{5, false}}) {
         SCOPED_TRACE(c.valor);
-        QWidget janela;
-        auto* e = new TNumEdit(&janela);
-        auto* outro = new QLineEdit(&janela);
-        auto* layout = new QVBoxLayout(&janela);
-        layout->addWidget(e);
-        layout->addWidget(outro);
-        mostrarAtiva(janela);
+        JanelaComCampo j;
+        TNumEdit* e = j.campo;
+        QLineEdit* outro = j.outro;
         e->setMinValue(1);
         e->setMaxValue(10);
         int chamadas = 0;
@@ -249,13 +253,9 @@ TEST(TNumEdit, ForaDaFaixaMantemOFoco) {
 }
 
 TEST(TNumEdit, EntradaEClickSelecionamTudo) {
-    QWidget janela;
-    auto* e = new TNumEdit(&janela);
-    auto* outro = new QLineEdit(&janela);
-    auto* layout = new QVBoxLayout(&janela);
-    layout->addWidget(outro);
-    layout->addWidget(e);
-    mostrarAtiva(janela);
+    JanelaComCampo j;
+    TNumEdit* e = j.campo;
+    QLineEdit* outro = j.outro;
     e->setValue(42);
     outro->setFocus();
     QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(5, e->height() / 2));
