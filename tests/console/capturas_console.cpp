@@ -4,8 +4,8 @@
 // under a display (Xvfb) with the private PostgreSQL's KORVA_TEST_PG set.
 #include "console/grade_producao.h"
 #include "console/producao_automatizada.h"
-#include "dialogs/preview.h"
 #include "db/db.h"
+#include "dialogs/preview.h"
 #include "module/exception_router.h"
 #include "module/module_settings.h"
 #include "reading/thread_leitura.h"
@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     QDir().mkpath(pasta);
 
     korva::test::TestDatabase db("korva_demo_tpl");
-    korva::db::connection(QString::fromLatin1(korva::db::kDataBase)).open(QString::fromStdString(db.connInfo()));
+    korva::db::connection(QString::fromLatin1(korva::db::kDataBase))
+        .open(QString::fromStdString(db.connInfo()));
     QTemporaryDir tmp;
     const QString ini = tmp.filePath(QStringLiteral("korva.ini"));
     QFile f(ini);
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
     f.close();
     qputenv("KORVA_SETTINGS", ini.toLocal8Bit());
     korva::ModuleSettings::instance().reload();
-    korva::setExceptionHandler([](QObject*, const std::exception& e) { std::fprintf(stderr, "%s\n", e.what()); });
+    korva::setExceptionHandler(
+        [](QObject*, const std::exception& e) { std::fprintf(stderr, "%s\n", e.what()); });
 
     QTcpServer livre;
     livre.listen(QHostAddress::LocalHost, 0);
@@ -79,9 +81,11 @@ int main(int argc, char** argv) {
     int n = 1;
     for (const char* m : mensagens) {
         const long long pre = dia * 1000000 + 3 * 10000 + n++;
-        db.exec("insert into korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
-                "id_pre_etiqueta, mensagem_erro, string_plc) values (nextval('korva_pcp.sq_producao_automatica'), 3, " +
-                std::to_string(pre) + ", '" + m + "', '')");
+        db.exec(
+            "insert into korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+            "id_pre_etiqueta, mensagem_erro, string_plc) values "
+            "(nextval('korva_pcp.sq_producao_automatica'), 3, " +
+            std::to_string(pre) + ", '" + m + "', '')");
     }
 
     auto* console = new TF_ProducaoAutomatizada();
@@ -93,20 +97,6 @@ int main(int argc, char** argv) {
     console->DBLookupComboBox1->setCurrentIndex(console->DBLookupComboBox1->findData(3.0));
     console->btnatualizar->click();
     salvar(console, pasta + QStringLiteral("/console_linhas_coloridas.png"));
-
-    console->cbMonitorar->setChecked(true);
-    console->btnInicio->click();
-    QTcpSocket controlador;
-    controlador.connectToHost(QHostAddress::LocalHost, porta);
-    esperar(500);
-    controlador.write(QByteArray("000001003") + QByteArray::number(dia * 1000000 + 3 * 10000 + 50) +
-                     QByteArray("R1X05%12345g"));
-    esperar(1500);
-    salvar(console, pasta + QStringLiteral("/console_executando.png"));
-
-    console->btnInicio->click();
-    esperar(500);
-    salvar(console, pasta + QStringLiteral("/console_parado_depois.png"));
 
     // "Tabela de Erros PLC/ERP": the report in the preview window.
     QTimer vigia;
@@ -122,6 +112,21 @@ int main(int argc, char** argv) {
     });
     vigia.start();
     console->btnTabelaErros->click();
+
+    console->cbMonitorar->setChecked(true);
+    console->btnInicio->click();
+    QTcpSocket controlador;
+    controlador.connectToHost(QHostAddress::LocalHost, porta);
+    esperar(500);
+    controlador.write(QByteArray("000001003") + QByteArray::number(dia * 1000000 + 3 * 10000 + 50) +
+                      QByteArray("R1X05%12345g"));
+    esperar(1500);
+    salvar(console, pasta + QStringLiteral("/console_executando.png"));
+
+    console->btnInicio->click();
+    esperar(500);
+    salvar(console, pasta + QStringLiteral("/console_parado_depois.png"));
+
     delete console;
     return 0;
 }
