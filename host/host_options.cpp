@@ -58,7 +58,11 @@ HostOptions parseHostOptions(const QStringList& arguments) {
         std::fprintf(stderr, "korva-host: --language takes 1, 2 or 3\n");
         std::exit(2);
     }
-    o.company = p.value(company);
+    o.company = p.value(company).trimmed();
+    if (o.company.toLongLong(&ok) <= 0 || !ok) {
+        std::fprintf(stderr, "korva-host: --company takes a company code (a positive number)\n");
+        std::exit(2);
+    }
     o.extraParams = p.values(param);
     for (const QString& e : o.extraParams)
         if (!e.contains(QLatin1Char('='))) {

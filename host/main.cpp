@@ -21,23 +21,6 @@ int fail(const QString& message) {
     return 1;
 }
 
-// What the ERP leaves for the module besides language and company: the
-// connection's settings, never its password.
-QStringList sessionParameters(PGconn* conn, const HostOptions& o) {
-    QStringList p;
-    p << QStringLiteral("SERVER NAME=") + QString::fromUtf8(PQhost(conn))
-      << QStringLiteral("USER NAME=") + QString::fromUtf8(PQuser(conn))
-      << QStringLiteral("DATABASE NAME=") + QString::fromUtf8(PQdb(conn))
-      << QStringLiteral("OPEN MODE=READ/WRITE") << QStringLiteral("SQLQRYMODE=SERVER")
-      << QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT")
-      << QStringLiteral("MAX ROWS=-1") << QStringLiteral("BATCH COUNT=200")
-      << QStringLiteral("ROWSET SIZE=20")
-      << QStringLiteral("LANGUAGE=") + QString::number(o.language)
-      << QStringLiteral("DEFAULT COMPANY=") + o.company;
-    p << o.extraParams;
-    return p;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -66,12 +49,9 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("cannot connect to the database: ") + why);
     }
 
-    // The ERP prepares its session before any module sees it (the module's own
-    // after-connect sequence never runs on an adopted handle).
-    PQclear(PQexec(conn, "select korva.set_nls_parameters()"));
-    if (const QString err = leaveSessionRows(conn, sessionParameters(conn, o)); !err.isEmpty()) {
+    if (const QString err = prepareErpSession(conn, o); !err.isEmpty()) {
         PQfinish(conn);
-        return fail(QStringLiteral("cannot leave the session parameters: ") + err);
+        return fail(QStringLiteral("cannot prepare the ERP session: ") + err);
     }
 
     void* lib = dlopen(o.modulePath.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);

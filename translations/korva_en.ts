@@ -307,10 +307,6 @@
 <context>
     <name>TF_ProducaoAutomatizada</name>
     <message>
-        <source>A Tabela de Erros PLC/ERP ainda não está disponível nesta versão.</source>
-        <translation>The PLC/ERP error table is not available in this version yet.</translation>
-    </message>
-    <message>
         <source>Parar</source>
         <translation>Stop</translation>
     </message>
@@ -582,6 +578,104 @@
     <message>
         <source>Pesquisar</source>
         <translation>Search</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Preview</name>
+    <message>
+        <source>Visualização</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>Fechar a janela</source>
+        <translation>Close the window</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>Imprimir o relatório</source>
+        <translation>Print the report</translation>
+    </message>
+    <message>
+        <source>Primeira página</source>
+        <translation>First page</translation>
+    </message>
+    <message>
+        <source>Página anterior</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>Próxima página</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>Última página</source>
+        <translation>Last page</translation>
+    </message>
+    <message>
+        <source>Ir para a página ...</source>
+        <translation>Go to page ...</translation>
+    </message>
+    <message>
+        <source>Largura da Página</source>
+        <translation>Page Width</translation>
+    </message>
+    <message>
+        <source>Página Inteira</source>
+        <translation>Whole Page</translation>
+    </message>
+    <message>
+        <source>Tamanho Normal</source>
+        <translation>Normal Size</translation>
+    </message>
+    <message>
+        <source>Imprime</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Ir para página ...</source>
+        <translation>Go to page ...</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Página %1 de %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>Nenhuma impressora disponível.</source>
+        <translation>No printer available.</translation>
+    </message>
+</context>
+<context>
+    <name>TRelatorioListaErros</name>
+    <message>
+        <source>Tabela de Erros do PLC / ERP</source>
+        <translation>PLC / ERP Error Table</translation>
+    </message>
+    <message>
+        <source>Código DataMatrix</source>
+        <translation>DataMatrix Code</translation>
+    </message>
+    <message>
+        <source>Descrição do Erro</source>
+        <translation>Error Description</translation>
+    </message>
+    <message>
+        <source>Página %1</source>
+        <translation>Page %1</translation>
     </message>
 </context>
 </TS>

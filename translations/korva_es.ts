@@ -307,10 +307,6 @@
 <context>
     <name>TF_ProducaoAutomatizada</name>
     <message>
-        <source>A Tabela de Erros PLC/ERP ainda não está disponível nesta versão.</source>
-        <translation>La Tabla de Errores PLC/ERP aún no está disponible en esta versión.</translation>
-    </message>
-    <message>
         <source>Parar</source>
         <translation>Detener</translation>
     </message>
@@ -582,6 +578,104 @@
     <message>
         <source>Pesquisar</source>
         <translation>Buscar</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Preview</name>
+    <message>
+        <source>Visualização</source>
+        <translation>Visualización</translation>
+    </message>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>&amp;Salir</translation>
+    </message>
+    <message>
+        <source>Fechar a janela</source>
+        <translation>Cerrar la ventana</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Imprime</translation>
+    </message>
+    <message>
+        <source>Imprimir o relatório</source>
+        <translation>Imprimir el informe</translation>
+    </message>
+    <message>
+        <source>Primeira página</source>
+        <translation>Primera página</translation>
+    </message>
+    <message>
+        <source>Página anterior</source>
+        <translation>Página anterior</translation>
+    </message>
+    <message>
+        <source>Próxima página</source>
+        <translation>Página siguiente</translation>
+    </message>
+    <message>
+        <source>Última página</source>
+        <translation>Última página</translation>
+    </message>
+    <message>
+        <source>Ir para a página ...</source>
+        <translation>Ir a la página ...</translation>
+    </message>
+    <message>
+        <source>Largura da Página</source>
+        <translation>Ancho de la Página</translation>
+    </message>
+    <message>
+        <source>Página Inteira</source>
+        <translation>Página Entera</translation>
+    </message>
+    <message>
+        <source>Tamanho Normal</source>
+        <translation>Tamaño Normal</translation>
+    </message>
+    <message>
+        <source>Imprime</source>
+        <translation>Imprime</translation>
+    </message>
+    <message>
+        <source>Ir para página ...</source>
+        <translation>Ir a página ...</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>Página %1 de %2</source>
+        <translation>Página %1 de %2</translation>
+    </message>
+    <message>
+        <source>Nenhuma impressora disponível.</source>
+        <translation>Ninguna impresora disponible.</translation>
+    </message>
+</context>
+<context>
+    <name>TRelatorioListaErros</name>
+    <message>
+        <source>Tabela de Erros do PLC / ERP</source>
+        <translation>Tabla de Errores del PLC / ERP</translation>
+    </message>
+    <message>
+        <source>Código DataMatrix</source>
+        <translation>Código DataMatrix</translation>
+    </message>
+    <message>
+        <source>Descrição do Erro</source>
+        <translation>Descripción del Error</translation>
+    </message>
+    <message>
+        <source>Página %1</source>
+        <translation>Página %1</translation>
     </message>
 </context>
 </TS>

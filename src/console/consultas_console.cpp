@@ -46,8 +46,8 @@ QStringList Q_Empresa() {
     s += filtrosLinha();
     s += QStringList{
         QStringLiteral(") linhas"),
-        // "TODAS" heads the list, the lines follow by name.
-        QStringLiteral("order by case when id_linha_producao = 0 then 0 else 1 end, descricao"),
+        // "TODAS" takes its place among the lines by name.
+        QStringLiteral("order by descricao"),
     };
     return s;
 }

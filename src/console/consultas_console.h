@@ -4,7 +4,7 @@
 
 namespace ConsultasConsole {
 
-// Lines of the user ("TODAS" first); also the current line's settings.
+// Lines of the user and "TODAS", by name; also the current line's settings.
 QStringList Q_Empresa();
 // The user's Aplipack lines (the "TODAS" entry runs as one of them).
 QStringList Q_ValidaTodasLinhasAplipack();

@@ -1,6 +1,6 @@
 // The device handlers of the console: each puts the last text received into
 // its hand-over field, where the reading thread picks it up. Also the TCP
-// probe, the error-table button and the error label.
+// probe.
 #include "console/producao_automatizada.h"
 #include "devices/packet_framer.h"
 #include "module/exception_router.h"
@@ -90,10 +90,4 @@ void TF_ProducaoAutomatizada::Button1Click() {
                              .toString();
     QMessageBox::information(this, QString(),
                              PortIsOpen(9095, host) ? QStringLiteral("OPEN") : QStringLiteral("NOT OPEN"));
-}
-
-void TF_ProducaoAutomatizada::btnTabelaErrosClick() {
-    // The printable error table (preview of the report) comes with its own change.
-    QMessageBox::information(this, windowTitle(),
-                             tr("A Tabela de Erros PLC/ERP ainda não está disponível nesta versão."));
 }

@@ -2,6 +2,7 @@
 
 #include "console/consultas_console.h"
 #include "db/query.h"
+#include "module/exception_router.h"
 #include "reading/mensagens_erro.h"
 
 #include <QLocale>
@@ -81,14 +82,19 @@ bool ModeloGradeProducao::canFetchMore(const QModelIndex& parent) const {
 void ModeloGradeProducao::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent))
         return;
+    // The view asks for more rows from its own events: a failed page is shown
+    // to the operator through the module's error handling, the list stops
+    // there (no second attempt while the message is open) and the next
+    // refresh starts over.
+    m_fim = true;
     std::vector<Linha> pagina;
-    try {
+    bool lida = false;
+    korva::guarded(this, [&] {
         pagina = lerPagina();
-    } catch (...) {
-        // A failed page ends the listing here; the next refresh starts over.
-        m_fim = true;
+        lida = true;
+    });
+    if (!lida)
         return;
-    }
     m_fim = int(pagina.size()) < kRegistrosPorPagina;
     if (pagina.empty())
         return;

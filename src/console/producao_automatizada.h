@@ -8,7 +8,10 @@
 // grade_producao.cpp (grid model and colours), inicio_parada.cpp (start,
 // stop, restart), dispositivos_console.cpp (device handlers, probe),
 // monitor_console.cpp (status line and monitor log), consultas_console.cpp
-// (the window's statements).
+// (the window's statements), tabela_erros_console.cpp (the error table and
+// its preview; the report itself in relatorio_lista_erros.cpp).
+#include "console/relatorio_lista_erros.h"
+#include "db/query.h"
 #include "reading/console_leitura.h"
 #include "reading/registro.h"
 #include "reading/troca_dispositivos.h"
@@ -104,6 +107,14 @@ public:
     QPlainTextEdit* mmMonitorar = nullptr;
     QTimer* TimerThread = nullptr;
 
+    // The error table (tabela_erros_console.cpp): the button reopens
+    // Q_ListError and previews ppRListError, whose logo is loaded once per
+    // window before its first printing.
+    void btnTabelaErrosClick();
+    void ppRListErrorBeforePrint();
+    korva::db::Query Q_ListError;
+    TRelatorioListaErros ppRListError;
+
     // True between start and stop (the start button's caption is "Parar").
     bool processoAtivo() const { return m_processoAtivo; }
     // Window close allowed from the title bar (false while running).
@@ -147,7 +158,6 @@ private:
     void cbMonitorarClick();
 
     // dispositivos_console.cpp
-    void btnTabelaErrosClick();
     void Button1Click();
 
     std::vector<Registro> m_linhas; // Q_Empresa

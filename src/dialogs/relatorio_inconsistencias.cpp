@@ -1,6 +1,7 @@
 #include "dialogs/relatorio_inconsistencias.h"
 
 #include "db/db.h"
+#include "dialogs/desenho_relatorio.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -8,11 +9,16 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
-#include <QTextLayout>
 #include <stdexcept>
 #include <vector>
 
 namespace {
+
+using korva::dialogs::quebrarLinhas;
+
+QFont fonte(qreal tamanho, bool negrito = false) {
+    return korva::dialogs::fonteRelatorio(tamanho, negrito);
+}
 
 // The page is drawn in tenths of a millimetre, whatever the printer's resolution.
 constexpr qreal kUnidadesPorMm = 10.0;
@@ -34,14 +40,6 @@ constexpr int kNumColunas = int(std::size(kColunas));
 
 QString tr(const char* texto) {
     return QCoreApplication::translate("TRelatorioInconsistencias", texto);
-}
-
-QFont fonte(qreal tamanho, bool negrito = false) {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(int(tamanho));
-    f.setBold(negrito);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
 }
 
 QString textoData(const QDateTime& d) {
@@ -158,28 +156,6 @@ private:
     std::vector<qreal> m_x;
 };
 
-// The description broken into the lines of its column.
-std::vector<QString> quebrarLinhas(const QString& texto, const QFont& f, qreal largura) {
-    std::vector<QString> linhas;
-    QString normal = texto;
-    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (const QString& paragrafo : normal.split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragrafo, f);
-        QTextOption opcao;
-        opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(opcao);
-        layout.beginLayout();
-        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-            l.setLineWidth(largura);
-            linhas.push_back(paragrafo.mid(l.textStart(), l.textLength()).trimmed());
-        }
-        layout.endLayout();
-        if (paragrafo.isEmpty())
-            linhas.push_back(QString());
-    }
-    return linhas;
-}
-
 } // namespace
 
 void TRelatorioInconsistencias::Print(QPrinter& printer, korva::db::Query& dados) const {
@@ -207,9 +183,9 @@ void TRelatorioInconsistencias::Print(QPrinter& printer, korva::db::Query& dados
             dados.field(QStringLiteral("ESPECIE")).asString(),
             dados.field(QStringLiteral("DOCUMENTO")).asString(),
         };
-        const std::vector<QString> linhas = quebrarLinhas(
-            dados.field(QStringLiteral("DESCRICAO_ERRO")).asString(), texto,
-            pagina.larguraColuna(descricao));
+        const std::vector<QString> linhas =
+            quebrarLinhas(dados.field(QStringLiteral("DESCRICAO_ERRO")).asString(), texto,
+                          pagina.larguraColuna(descricao));
         const qreal alturaBloco = alturaLinha * qreal(std::max<std::size_t>(1, linhas.size()));
 
         // A block that fits on a page never starts at the foot of another.
@@ -224,9 +200,9 @@ void TRelatorioInconsistencias::Print(QPrinter& printer, korva::db::Query& dados
         for (int c = 0; c < descricao; ++c) {
             const QString visivel =
                 medida.elidedText(campos[c], Qt::ElideRight, pagina.larguraColuna(c));
-            painter.drawText(QRectF(pagina.xColuna(c), pagina.y(), pagina.larguraColuna(c),
-                                    alturaLinha),
-                             Qt::AlignLeft | Qt::AlignVCenter, visivel);
+            painter.drawText(
+                QRectF(pagina.xColuna(c), pagina.y(), pagina.larguraColuna(c), alturaLinha),
+                Qt::AlignLeft | Qt::AlignVCenter, visivel);
         }
         std::size_t i = 0;
         do {

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <stdexcept>
 
 namespace {
@@ -61,7 +62,14 @@ extern "C" void Ex_F_ProducaoAutomatizada(void* /*AppHandle*/, bool Modal) {
         F_ProducaoAutomatizada->show();
         return;
     }
+    // The modal window is freed on every way out, also when the clock check
+    // or the window raises.
     QPointer<TF_ProducaoAutomatizada> janela = F_ProducaoAutomatizada;
+    const auto liberar = qScopeGuard([&janela] {
+        if (F_ProducaoAutomatizada == janela)
+            F_ProducaoAutomatizada = nullptr;
+        delete janela.data();
+    });
     if (!relogiosConferem()) {
         QMessageBox::warning(
             nullptr, QCoreApplication::translate("TF_ProducaoAutomatizada", "Advertência"),
@@ -71,9 +79,6 @@ extern "C" void Ex_F_ProducaoAutomatizada(void* /*AppHandle*/, bool Modal) {
     } else {
         janela->exec();
     }
-    if (F_ProducaoAutomatizada == janela)
-        F_ProducaoAutomatizada = nullptr;
-    delete janela.data();
 }
 
 extern "C" void LibExit() { korva::finalizarModulo(); }

@@ -1,9 +1,11 @@
-// Screenshots of the console (stopped, running, with coloured rows) for
-// looking at the window; not a test. Usage: console_capturas <folder>,
+// Screenshots of the console (stopped, running, with coloured rows) and of
+// the error table in the report preview, for looking at the windows; not a
+// test. Usage: console_capturas <folder>,
 // under a display (Xvfb) with the private PostgreSQL's KORVA_TEST_PG set.
 #include "console/grade_producao.h"
 #include "console/producao_automatizada.h"
 #include "db/db.h"
+#include "dialogs/preview.h"
 #include "module/exception_router.h"
 #include "module/module_settings.h"
 #include "reading/thread_leitura.h"
@@ -20,6 +22,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -46,7 +49,8 @@ int main(int argc, char** argv) {
     QDir().mkpath(pasta);
 
     korva::test::TestDatabase db("korva_demo_tpl");
-    korva::db::connection(QString::fromLatin1(korva::db::kDataBase)).open(QString::fromStdString(db.connInfo()));
+    korva::db::connection(QString::fromLatin1(korva::db::kDataBase))
+        .open(QString::fromStdString(db.connInfo()));
     QTemporaryDir tmp;
     const QString ini = tmp.filePath(QStringLiteral("korva.ini"));
     QFile f(ini);
@@ -55,7 +59,8 @@ int main(int argc, char** argv) {
     f.close();
     qputenv("KORVA_SETTINGS", ini.toLocal8Bit());
     korva::ModuleSettings::instance().reload();
-    korva::setExceptionHandler([](QObject*, const std::exception& e) { std::fprintf(stderr, "%s\n", e.what()); });
+    korva::setExceptionHandler(
+        [](QObject*, const std::exception& e) { std::fprintf(stderr, "%s\n", e.what()); });
 
     QTcpServer livre;
     livre.listen(QHostAddress::LocalHost, 0);
@@ -76,9 +81,11 @@ int main(int argc, char** argv) {
     int n = 1;
     for (const char* m : mensagens) {
         const long long pre = dia * 1000000 + 3 * 10000 + n++;
-        db.exec("insert into korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
-                "id_pre_etiqueta, mensagem_erro, string_plc) values (nextval('korva_pcp.sq_producao_automatica'), 3, " +
-                std::to_string(pre) + ", '" + m + "', '')");
+        db.exec(
+            "insert into korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+            "id_pre_etiqueta, mensagem_erro, string_plc) values "
+            "(nextval('korva_pcp.sq_producao_automatica'), 3, " +
+            std::to_string(pre) + ", '" + m + "', '')");
     }
 
     auto* console = new TF_ProducaoAutomatizada();
@@ -91,19 +98,35 @@ int main(int argc, char** argv) {
     console->btnatualizar->click();
     salvar(console, pasta + QStringLiteral("/console_linhas_coloridas.png"));
 
+    // "Tabela de Erros PLC/ERP": the report in the preview window.
+    QTimer vigia;
+    vigia.setInterval(50);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        TF_Preview* p = console->findChild<TF_Preview*>();
+        if (!p || !p->isVisible() || !p->Executed)
+            return;
+        vigia.stop();
+        p->resize(1000, 760);
+        salvar(p, pasta + QStringLiteral("/tabela_erros.png"));
+        p->close();
+    });
+    vigia.start();
+    console->btnTabelaErros->click();
+
     console->cbMonitorar->setChecked(true);
     console->btnInicio->click();
     QTcpSocket controlador;
     controlador.connectToHost(QHostAddress::LocalHost, porta);
     esperar(500);
     controlador.write(QByteArray("000001003") + QByteArray::number(dia * 1000000 + 3 * 10000 + 50) +
-                     QByteArray("R1X05%12345g"));
+                      QByteArray("R1X05%12345g"));
     esperar(1500);
     salvar(console, pasta + QStringLiteral("/console_executando.png"));
 
     console->btnInicio->click();
     esperar(500);
     salvar(console, pasta + QStringLiteral("/console_parado_depois.png"));
+
     delete console;
     return 0;
 }

@@ -59,9 +59,28 @@ TEST(GradeProducaoCores, CorPorCodigoDeErro) {
     EXPECT_EQ(ModeloGradeProducao::kCorCaixaUtilizada, QColor(0xFF, 0xFF, 0x80));
 }
 
-TEST_F(ConsoleTest, AbreComTodasPrimeiroEAguardandoIniciar) {
-    EXPECT_EQ(console->DBLookupComboBox1->itemText(0), QStringLiteral("TODAS"));
-    EXPECT_EQ(console->DBLookupComboBox1->count(), 5);
+TEST_F(ConsoleTest, AbreNaPrimeiraLinhaPorNomeEAguardandoIniciar) {
+    // The lines and "TODAS" in order of their names: the console opens on
+    // the first line, never on "TODAS" (which F10 would start).
+    QStringList nomes;
+    for (int i = 0; i < console->DBLookupComboBox1->count(); ++i)
+        nomes << console->DBLookupComboBox1->itemText(i);
+    EXPECT_EQ(nomes, (QStringList{QStringLiteral("LINHA 01 - BALANÇA E LEITOR SERIAL"),
+                                  QStringLiteral("LINHA 02 - APLIPACK"),
+                                  QStringLiteral("LINHA 03 - TORFRESMA"),
+                                  QStringLiteral("LINHA 04 - ASUAN"), QStringLiteral("TODAS")}));
+    EXPECT_EQ(console->DBLookupComboBox1->currentText(),
+              QStringLiteral("LINHA 01 - BALANÇA E LEITOR SERIAL"));
+    EXPECT_EQ(console->linhaSelecionada().real(QStringLiteral("id_linha_producao")), 1.0);
+    // A line whose name sorts before the others leads the list.
+    exec("update korva_pcp.linha_producao set descricao = 'ASUAN - LINHA 04' where id_linha_producao = 4");
+    {
+        TF_ProducaoAutomatizada outra;
+        outra.show();
+        EXPECT_EQ(outra.DBLookupComboBox1->itemText(0), QStringLiteral("ASUAN - LINHA 04"));
+        EXPECT_EQ(outra.windowTitle(), QStringLiteral("Produção Automática - Asuan"));
+    }
+    exec("update korva_pcp.linha_producao set descricao = 'LINHA 04 - ASUAN' where id_linha_producao = 4");
     EXPECT_EQ(console->edtprogresso->text(), QStringLiteral("Aguardando iniciar o processo..."));
     EXPECT_EQ(console->windowTitle(), QStringLiteral("Produção Automática - Conexão Balança/Leitor Serial"));
     EXPECT_FALSE(console->edtestacao->text().isEmpty());
@@ -179,6 +198,38 @@ TEST_F(ConsoleTest, GradeLidaPorPaginas) {
         vistos.insert(m->index(r, ModeloGradeProducao::Serial).data().toString());
     EXPECT_EQ(vistos.size(), 60);
     EXPECT_EQ(m->index(0, ModeloGradeProducao::Serial).data().toString(), QString::number(preEtiqueta(4, 60)));
+}
+
+TEST_F(ConsoleTest, FalhaAoLerMaisLinhasDaGradeVaiAoOperador) {
+    for (int n = 1; n <= 40; ++n)
+        inserirRegistro(&ConsoleTest::exec, 2, preEtiqueta(2, n), "ERROR_0002: Não leitura de peso na balança");
+    selecionarLinha(2);
+    console->btnatualizar->click();
+    ModeloGradeProducao* m = console->MainTable;
+    ASSERT_EQ(m->rowCount(), 28);
+    ASSERT_TRUE(m->canFetchMore({}));
+
+    std::vector<std::string> erros;
+    korva::setExceptionHandler([&](QObject*, const std::exception& e) { erros.push_back(e.what()); });
+    exec("alter table korva_pcp.producao_automatica rename to producao_automatica_fora");
+    m->fetchMore({});
+    exec("alter table korva_pcp.producao_automatica_fora rename to producao_automatica");
+    korva::setExceptionHandler([](QObject*, const std::exception& e) {
+        ADD_FAILURE() << "exceção num tratador da janela: " << e.what();
+    });
+    ASSERT_EQ(erros.size(), 1u) << "the failed page reaches the operator once";
+    EXPECT_NE(erros.front().find("producao_automatica"), std::string::npos) << erros.front();
+    EXPECT_EQ(m->rowCount(), 28);
+    EXPECT_FALSE(m->canFetchMore({}));
+
+    // The next refresh starts over and reads every page.
+    console->btnatualizar->click();
+    EXPECT_EQ(m->rowCount(), 28);
+    m->fetchMore({});
+    EXPECT_EQ(m->rowCount(),
+              std::stoi(scalar("select count(*) from korva_pcp.producao_automatica where id_linha_producao = 2 "
+                               "and data_criacao >= current_date")));
+    EXPECT_GE(m->rowCount(), 40);
 }
 
 TEST_F(ConsoleTest, TituloESelecaoEnquantoExecuta) {

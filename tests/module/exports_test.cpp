@@ -1,6 +1,7 @@
 // The module as the host sees it: a shared library loaded with dlopen whose
 // three exports are called in order on the host's own database session.
 #include "module/exports.h"
+#include "session_rows.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -176,6 +177,33 @@ TEST_F(Exports, ModalConsoleChecksTheServerClockWithinThreeHours) {
     exec(host, "set time zone 'UTC'");
 }
 
+TEST_F(Exports, ModalConsoleIsFreedWhenTheClockCheckRaises) {
+    leaveRows("");
+    module().dbSync(nullptr, host, nullptr);
+    // The host's session sits in a failed transaction: the server clock
+    // cannot be read and the check raises to the host.
+    exec(host, "begin");
+    PQclear(PQexec(host, "select 1/0"));
+    bool raised = false;
+    const ModalOutcome out = runModal([&] {
+        try {
+            module().console(nullptr, true);
+        } catch (const std::exception&) {
+            raised = true;
+        }
+    });
+    exec(host, "rollback");
+    EXPECT_TRUE(raised);
+    EXPECT_FALSE(out.consoleShown);
+    EXPECT_EQ(consoleWindow(), nullptr) << "the raising modal path frees its window";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(consoleWindow(), nullptr);
+
+    // The module goes on: the next modal call opens a console again.
+    EXPECT_TRUE(runModal([] { module().console(nullptr, true); }).consoleShown);
+    EXPECT_EQ(consoleWindow(), nullptr);
+}
+
 TEST_F(Exports, ModelessConsoleSkipsTheClockAndLibExitFreesOnlyTheSingletons) {
     leaveRows("");
     module().dbSync(nullptr, host, nullptr);
@@ -194,4 +222,28 @@ TEST_F(Exports, ModelessConsoleSkipsTheClockAndLibExitFreesOnlyTheSingletons) {
     // the host's handle is still the host's
     EXPECT_EQ(PQstatus(host), CONNECTION_OK);
     EXPECT_EQ(scalar(host, "select 1"), "1");
+}
+
+TEST_F(Exports, HostSetsTheSessionCompanyAsTheErpDoes) {
+    // A session that never chose a company works for the lowest one (1 in
+    // the demo): the host's --company must reach the session itself, not
+    // only its parameter rows.
+    const struct {
+        const char* company;
+        const char* expected;
+    } cases[] = {{"2", "2"}, {"12", "12"}, {"1", "1"}};
+    for (const auto& c : cases) {
+        PGconn* erp = db->connect();
+        HostOptions o;
+        o.company = QString::fromLatin1(c.company);
+        EXPECT_EQ(prepareErpSession(erp, o), QString()) << c.company;
+        EXPECT_EQ(scalar(erp, "select korva.pkg_korva_get_empresa()"), c.expected) << c.company;
+        EXPECT_EQ(scalar(erp, "select c_value from korva.korva_session "
+                              "where name = '*BDE*DEFAULT COMPANY'"),
+                  c.expected);
+        EXPECT_EQ(scalar(erp, "select c_value from korva.korva_session "
+                              "where name = '*BDE*LANGUAGE'"),
+                  "1");
+        PQfinish(erp);
+    }
 }
