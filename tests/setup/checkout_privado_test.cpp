@@ -131,8 +131,9 @@ TEST_F(CheckoutPrivado, ClusterSpoolerDemoDatabaseAndAHeadlessBox) {
     const QString estado = saidaDe(QStringLiteral("state-dir"), {});
     const QString conninfo = saidaDe(QStringLiteral("pg"), {"env", "korva"});
     ASSERT_TRUE(conninfo.contains(QStringLiteral("host=") + estado)) << qPrintable(conninfo);
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         EXPECT_FALSE(estado.startsWith(pasta.path())) << qPrintable(estado);
+    }
 
     // The demo station's labels go to a printer simulator; line 3 listens on a
     // port of its own.
@@ -173,8 +174,9 @@ TEST_F(CheckoutPrivado, ClusterSpoolerDemoDatabaseAndAHeadlessBox) {
     }
     EXPECT_FALSE(QFileInfo::exists(estado + QStringLiteral("/pg"))) << qPrintable(estado);
     EXPECT_FALSE(QFileInfo::exists(estado + QStringLiteral("/cups"))) << qPrintable(estado);
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         EXPECT_FALSE(QFileInfo::exists(estado)) << qPrintable(estado);
+    }
 }
 
 // Anyone but root runs the cluster and the spooler as themselves, with their
