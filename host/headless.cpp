@@ -74,10 +74,13 @@ struct LimpaResultado {
 using Resultado = std::unique_ptr<PGresult, LimpaResultado>;
 
 // Watches korva_pcp.producao_automatica on its own connection (the module's
-// connection belongs to the module) and prints each new row once.
+// connection belongs to the module) and prints each new row of the station's
+// line once; other stations on the same server log their own lines' rows.
+// Line 0 ("TODAS") prints every line's rows.
 class ObservadorProducao {
 public:
-    bool abrir(const QString& connInfo) {
+    bool abrir(const QString& connInfo, qint64 idLinha) {
+        m_linha = QByteArray::number(idLinha);
         m_con.reset(PQconnectdb(connInfo.toUtf8().constData()));
         if (PQstatus(m_con.get()) != CONNECTION_OK) {
             aviso(QStringLiteral("cannot watch the production log: ") +
@@ -116,18 +119,22 @@ public:
             return QString::fromUtf8(PQgetvalue(r.get(), i, c));
         };
         for (int i = 0; i < PQntuples(r.get()); ++i) {
+            // every row moves the mark, so other lines' rows are read once
+            m_ultimo = QByteArray(PQgetvalue(r.get(), i, 0));
+            if (m_linha != "0" && m_linha != PQgetvalue(r.get(), i, 2))
+                continue;
             saida(QStringLiteral(
                       "producao id=%1 data=\"%2\" linha=%3 pre_etiqueta=%4 lote_entrada=%5 "
                       "mensagem=\"%6\" plc=\"%7\"")
                       .arg(campo(i, 0), campo(i, 1), campo(i, 2), campo(i, 3), campo(i, 4),
                            numaLinha(campo(i, 5)), numaLinha(campo(i, 6))));
-            m_ultimo = QByteArray(PQgetvalue(r.get(), i, 0));
         }
     }
 
 private:
     std::unique_ptr<PGconn, FechaConexao> m_con;
     QByteArray m_ultimo = "0";
+    QByteArray m_linha = "0";
 };
 
 QWidget* janelaConsole() {
@@ -176,7 +183,7 @@ HeadlessOptions takeHeadlessOptions(QStringList& arguments) {
                     "  --headless --line ID [--station NAME]  run line ID with the console "
                     "offscreen, printing\n"
                     "      every status text (\"status ...\") and every new production-log row\n"
-                    "      (\"producao ...\"), one line each, until SIGINT/SIGTERM.\n\n");
+                    "      of line ID (\"producao ...\"), one line each, until SIGINT/SIGTERM.\n\n");
             ++i;
         }
     }
@@ -225,7 +232,7 @@ int runHeadless(const HeadlessOptions& options, const QString& connInfo) {
     linhas->setCurrentIndex(indice);
 
     ObservadorProducao producao;
-    producao.abrir(connInfo);
+    producao.abrir(connInfo, idLinha);
     // Connections to the window end with this function (the window may outlive it).
     QObject ligacoes;
     // Rows written before a status change are printed before it.

@@ -17,7 +17,8 @@ HostOptions parseHostOptions(const QStringList& arguments) {
     p.addHelpOption();
     const QCommandLineOption db(QStringLiteral("db"),
                                 QStringLiteral("libpq connection string of the ERP database "
-                                               "(default: $KORVA_DB)."),
+                                               "(default: $KORVA_DB; what it leaves out comes "
+                                               "from the PG* variables)."),
                                 QStringLiteral("conninfo"));
     const QCommandLineOption module(QStringLiteral("module"),
                                     QStringLiteral("The module's shared library (default: %1 "
@@ -41,7 +42,8 @@ HostOptions parseHostOptions(const QStringList& arguments) {
                                                      "until the window is closed."));
     const QCommandLineOption station(QStringLiteral("station"),
                                      QStringLiteral("Workstation name the module uses (as a "
-                                                    "terminal session's client name)."),
+                                                    "terminal session's client name; default: "
+                                                    "$KORVA_STATION)."),
                                      QStringLiteral("name"));
     p.addOptions({db, module, language, company, param, modeless, station});
     p.process(arguments);
@@ -70,7 +72,7 @@ HostOptions parseHostOptions(const QStringList& arguments) {
             std::exit(2);
         }
     o.modal = !p.isSet(modeless);
-    o.station = p.value(station);
+    o.station = p.isSet(station) ? p.value(station) : qEnvironmentVariable("KORVA_STATION");
     o.moduleArgs = p.positionalArguments();
     return o;
 }

@@ -21,6 +21,15 @@ int fail(const QString& message) {
     return 1;
 }
 
+// An empty connection string still names a server when libpq's own
+// variables do (a station's service sets them instead of KORVA_DB).
+bool libpqHasServer() {
+    for (const char* v : {"PGHOST", "PGHOSTADDR", "PGDATABASE", "PGSERVICE"})
+        if (!qEnvironmentVariableIsEmpty(v))
+            return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -39,8 +48,9 @@ int main(int argc, char** argv) {
         qputenv("ClientName", o.station.toLocal8Bit());
     if (!o.moduleArgs.isEmpty())
         qputenv("KORVA_HOST_ARGS", o.moduleArgs.join(QLatin1Char('\x1f')).toUtf8());
-    if (o.connInfo.isEmpty())
-        return fail(QStringLiteral("no database given: use --db CONNINFO or set KORVA_DB"));
+    if (o.connInfo.isEmpty() && !libpqHasServer())
+        return fail(QStringLiteral("no database given: use --db CONNINFO or set KORVA_DB (or "
+                                   "PGHOST, PGDATABASE, PGSERVICE)"));
 
     PGconn* conn = PQconnectdb(o.connInfo.toUtf8().constData());
     if (PQstatus(conn) != CONNECTION_OK) {

@@ -66,6 +66,52 @@ TEST_F(Headless, RunsTheLinePrintsStatusAndLogRowsAndStopsOnSigint) {
     EXPECT_EQ(host.linhas().last(), "status Parado");
 }
 
+// Two stations on one server, each running its own line: both lines write to
+// the same production log, and each station's stream holds only its line's rows.
+TEST_F(Headless, EachStationPrintsOnlyItsOwnLinesRows) {
+    const quint16 porta2 = portaLivre();
+    db.exec("UPDATE korva_pcp.linha_producao SET fornecedor_esteira_automat = 'Torfresma', "
+            "host_automatizacao = '127.0.0.1', imprime_etiqueta_erro = 0, port_automatizacao = " +
+            std::to_string(porta2) + " WHERE id_linha_producao = 2");
+    ProcessoSim linha3;
+    ProcessoSim linha2;
+    linha3.iniciar(kHost, argumentos("3"));
+    linha2.iniciar(kHost, argumentos("2"));
+    for (ProcessoSim* host : {&linha3, &linha2})
+        ASSERT_FALSE(host->esperarLinha("status ERP Disponível - Aguardando...", 30000).isEmpty())
+            << qPrintable(host->erros());
+
+    // One refused box (a pre-label that does not exist) from the line's controller.
+    const auto caixa = [](quint16 portaLinha) -> ::testing::AssertionResult {
+        ProcessoSim torfresma;
+        torfresma.iniciar(QStringLiteral(KORVA_SIM_TORFRESMA),
+                          {"--connect", QStringLiteral("127.0.0.1:%1").arg(portaLinha), "--box",
+                           "1003:1:1:21000", "--linger", "0"});
+        if (torfresma.terminar(60000) && torfresma.linhasCom("reply 400: ").size() == 1)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << qPrintable(torfresma.linhas().join('\n') + torfresma.erros());
+    };
+    ASSERT_TRUE(caixa(porta2));
+    ASSERT_TRUE(caixa(porta));
+    for (ProcessoSim* host : {&linha3, &linha2})
+        ASSERT_FALSE(host->esperarLinha("producao ", 15000).isEmpty());
+
+    // Both rows are in the log now; stopping, each station reads the log
+    // once more before it ends, past the other line's row.
+    for (auto [host, linha] : {std::pair{&linha3, 3}, std::pair{&linha2, 2}}) {
+        host->sinal(SIGINT);
+        ASSERT_TRUE(host->terminar(20000));
+        const QStringList linhas = host->linhasCom("producao ");
+        for (const QString& l : linhas)
+            EXPECT_TRUE(l.contains(QStringLiteral(" linha=%1 ").arg(linha))) << qPrintable(l);
+        EXPECT_EQ(std::to_string(linhas.size()),
+                  db.scalar("SELECT count(*) FROM korva_pcp.producao_automatica "
+                            "WHERE id_linha_producao = " + std::to_string(linha)))
+            << qPrintable(linhas.join('\n'));
+    }
+}
+
 TEST_F(Headless, ALineNotOfferedToTheUserIsRefused) {
     ProcessoSim host;
     host.iniciar(kHost, argumentos("77"));

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
@@ -62,15 +63,30 @@ std::string clusterConnInfo() {
     return fromScript;
 }
 
+namespace {
+
+// The templates of this test run (./test names each run), else the shared ones.
+std::string templateOfThisRun(const std::string& templateName) {
+    const char* run = std::getenv("KORVA_TEST_RUN");
+    return run && *run ? templateName + "_" + run : templateName;
+}
+
+} // namespace
+
 TestDatabase::TestDatabase(const std::string& templateName) {
+    // t_PID_...: `scripts/pg templates` drops it only once this process is
+    // gone; the random part keeps a reused PID from meeting a leftover.
+    static const unsigned tag = std::random_device{}() % 1000000;
     static std::atomic<int> counter{0};
-    m_name = "t_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    m_name = "t_" + std::to_string(getpid()) + "_" + std::to_string(tag) + "_" +
+             std::to_string(counter++);
+    const std::string source = templateOfThisRun(templateName);
     const std::string admin = clusterConnInfo() + " dbname=postgres";
     PGconn* c = connectOrThrow(admin);
     // Another suite may be copying the same template this instant; retry briefly.
     for (int attempt = 0;; ++attempt) {
         try {
-            execOn(c, "CREATE DATABASE " + m_name + " TEMPLATE " + templateName);
+            execOn(c, "CREATE DATABASE " + m_name + " TEMPLATE " + source);
             break;
         } catch (const std::exception&) {
             if (attempt >= 50) {
@@ -91,7 +107,7 @@ TestDatabase::~TestDatabase() {
         PQclear(r);
         PQfinish(c);
     } catch (...) {
-        // A database left behind is dropped by the next `scripts/pg templates`.
+        // A database left behind is dropped by a later `scripts/pg templates`.
     }
 }
 

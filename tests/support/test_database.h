@@ -1,6 +1,7 @@
 #pragma once
 // A fresh database per test fixture, copied from one of the template databases
-// that `scripts/pg templates` builds in the private cluster, dropped again at the end.
+// that `scripts/pg templates` builds in the private cluster for this test run
+// ($KORVA_TEST_RUN), dropped again at the end.
 #include <libpq-fe.h>
 #include <string>
 
