@@ -179,7 +179,13 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     atualizarRodape();
 }
 
-TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() = default;
+TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() {
+    // The base class's destructor deletes the grid, whose header still
+    // signals while it goes; the footer alignment must not run on this
+    // object's members by then.
+    if (cxGrid1DBTableView1)
+        cxGrid1DBTableView1->horizontalHeader()->disconnect(this);
+}
 
 void TF_ProcessarContabilizacaoInconsistencia::retranslate() {
     TF_Single_Form5::retranslate();

@@ -11,7 +11,11 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 
 using namespace korva::devices;
 using korva::test::PortasFixture;
@@ -100,9 +104,26 @@ TEST_F(PortaBalanca, AbreComBuffersVazios) {
     // What the device sent before the port was opened must not be read as a reading.
     auto sim = leitor("COM3", {"--stdin", "--delay", "0", "ANTIGO"});
     ASSERT_TRUE(sim->esperarLinha("sent ANTIGO"));
-    QThread::msleep(100);
+    // The pty hands what the device wrote to the port's end a moment later:
+    // wait until it is there. The probe stays open until the port is, so its
+    // close is not the port's last one and drops nothing.
+    const int sonda = ::open(QFile::encodeName(porta("COM3")).constData(),
+                             O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(sonda, 0);
+    const auto pendentes = [sonda] {
+        int n = 0;
+        return ::ioctl(sonda, FIONREAD, &n) == 0 ? n : 0;
+    };
+    QDeadlineTimer chegada(5000);
+    while (pendentes() < int(qstrlen("ANTIGO")) && !chegada.hasExpired()) {
+        pollfd p{sonda, POLLIN, 0};
+        ::poll(&p, 1, 50);
+    }
+    EXPECT_GE(pendentes(), int(qstrlen("ANTIGO")));
     QSerialPort porta;
-    ASSERT_TRUE(ConfigurarPortaBalanca(&porta, balanca9600("COM3")));
+    const bool aberta = ConfigurarPortaBalanca(&porta, balanca9600("COM3"));
+    ::close(sonda);
+    ASSERT_TRUE(aberta);
     sim->comando("NOVO");
     QByteArray lido;
     QDeadlineTimer prazo(5000);

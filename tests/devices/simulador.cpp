@@ -1,5 +1,7 @@
 #include "simulador.h"
 
+#include "support/processo_filho.h"
+
 #include <QDeadlineTimer>
 #include <stdexcept>
 
@@ -7,6 +9,7 @@ namespace korva::test {
 
 Simulador::Simulador(const QString& programa, const QStringList& argumentos) {
     m_processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    encerrarComOTeste(m_processo);
     m_processo.start(programa, argumentos);
     if (!m_processo.waitForStarted(5000))
         throw std::runtime_error("simulator did not start: " + programa.toStdString());

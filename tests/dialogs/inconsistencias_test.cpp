@@ -187,20 +187,26 @@ TEST_F(InconsistenciasTest, GridListsTheRowsInOrderWithTheDescriptionCutAndTheCo
 }
 
 TEST_F(InconsistenciasTest, ReportHasHeaderPeriodFullDescriptionAndFooter) {
+    // The form reads the server's day when created (the period) and when
+    // printing (the issue date); the day read before and after covers both,
+    // also when midnight passed meanwhile.
+    const QString antes = hojeNoServidor();
     TF_ProcessarContabilizacaoInconsistencia form;
-    const QString hoje = hojeNoServidor();
-    EXPECT_EQ(form.sPeriodoContabil, hoje + QStringLiteral(" a ") + hoje);
     form.ReabrirConsulta();
 
     QString semEspacos;
     const QString texto = pdfComoTexto(form, &semEspacos);
+    const QString depois = hojeNoServidor();
+    const QString hoje = form.sPeriodoContabil.startsWith(depois) ? depois : antes;
+    EXPECT_EQ(form.sPeriodoContabil, hoje + QStringLiteral(" a ") + hoje);
     EXPECT_TRUE(texto.contains(QStringLiteral("Relação Inconsistências Contabilização")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Empresa: FRIGORíFICO EXEMPLO LTDA")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Período: ") + hoje + QStringLiteral(" a ") + hoje));
     EXPECT_TRUE(texto.contains(
         QStringLiteral("Empresa Data Chave Espécie Documento Descrição")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Korva - Sistemas Corporativos - RB")));
-    EXPECT_TRUE(texto.contains(QStringLiteral("Emissão: ") + hoje));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Emissão: ") + antes) ||
+                texto.contains(QStringLiteral("Emissão: ") + depois));
     EXPECT_TRUE(texto.contains(QStringLiteral("Pag.: 1")));
     EXPECT_FALSE(texto.contains(QStringLiteral("Pag.: 2")));
     EXPECT_TRUE(texto.contains(QStringLiteral("1 14/12/2026 09:00:00 CH-CTE CTE DOC-CTE")));

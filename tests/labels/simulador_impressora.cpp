@@ -1,5 +1,7 @@
 #include "simulador_impressora.h"
 
+#include "support/processo_filho.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@ SimuladorImpressora::SimuladorImpressora(const QString& modo) {
     m_processo.setArguments({QStringLiteral("--dir"), m_pasta.path(), QStringLiteral("--port"),
                              QStringLiteral("0"), QStringLiteral("--mode"), modo});
     m_processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    encerrarComOTeste(m_processo);
     m_processo.start();
     if (!m_processo.waitForStarted(10000))
         throw std::runtime_error("printer simulator did not start");

@@ -42,6 +42,8 @@ public:
     }
     bool executou() const { return m_executou; }
     bool vigiaDisparou() const { return m_vigia; }
+    // Looks the watcher took after its action.
+    int passos() const { return m_passos; }
 
 private:
     void passo() {
@@ -237,7 +239,9 @@ TEST_F(ErroTest, AccountingFailureListsTheInconsistenciesOnlyWhenThereAreAny) {
         });
         erro.Translate(nullptr, std::runtime_error("ORA-20001: CTB_ONLINE - lançamento contábil "
                                                    "com inconsistências"));
-        QTest::qWait(30); // the watcher looks once more: nothing modal may be left
+        // The watcher looks once more: nothing modal may be left.
+        const int passos = modal.passos();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return modal.passos() > passos; }, 5000));
 
         EXPECT_FALSE(modal.vigiaDisparou());
         EXPECT_EQ(modal.executou(), caso.listaAberta);

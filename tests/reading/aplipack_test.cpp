@@ -57,7 +57,10 @@ TEST_F(AplipackTest, MensagemRepetidaNaoEProcessadaDuasVezes) {
     const QString valido = QStringLiteral("Valor Retorno GetValue(PLC) valido: ") + padraoEsperado(12, QStringLiteral("10000"));
     ASSERT_TRUE(monitorContem(valido));
     enviar(primeira);
-    aguardar([] { return false; }, 200);
+    // The repeat is in the console's hands and the thread is back at its wait
+    // for the next box, where it looks at it.
+    ASSERT_TRUE(consoleLeuTudo(*conexao));
+    ASSERT_TRUE(aguardar([&] { return ocorrencias(QStringLiteral("Inicio GetValue")) >= 2; }));
     // A different message afterwards proves the exchange went on past the repeat.
     enviar(mensagem(13, QStringLiteral("11.00")));
     ASSERT_TRUE(monitorContem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") +

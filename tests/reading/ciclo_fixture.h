@@ -10,6 +10,7 @@
 #include "reading/consultas_leitura.h"
 #include "support/test_database.h"
 
+#include <QDate>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
@@ -90,6 +91,15 @@ protected:
     static qlonglong ordem(int n) { return dia * 100 + n; }
     static qlonglong item(int n, int k) { return ordem(n) * 10 + k; }
     static qlonglong preEtiqueta(int s, int n) { return dia * 1000000 + s * 10000 + n; }
+    // The server's day when the suite started: the day of the demo ids above,
+    // and the production day a test gives its boxes, whatever the clock says
+    // by the time a later statement runs.
+    static QDate diaDaSuite() { return QDate(2020, 1, 1).addDays(dia); }
+    // Its SQL literal, `deslocamento` days on.
+    static std::string diaSql(int deslocamento = 0) {
+        return "date '" + diaDaSuite().addDays(deslocamento).toString(Qt::ISODate).toStdString() +
+               "'";
+    }
 
     static inline std::unique_ptr<korva::test::TestDatabase> db;
     static inline qlonglong dia = 0;

@@ -8,7 +8,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 
 class ControladorTest : public ConsoleTest {
 protected:
@@ -22,6 +25,27 @@ protected:
     QString monitor() const { return console->mmMonitorar->toPlainText(); }
     bool monitorContem(const QString& texto, int ms = 10000) {
         return aguardar([&] { return monitor().contains(texto); }, ms);
+    }
+    // Runs the event loop until the console has read everything the peer
+    // socket `enviado` wrote: nothing left in its buffer nor unacknowledged in
+    // the kernel, nothing waiting on the console's controller sockets. What a
+    // controller sends after this arrives in a read of its own.
+    bool consoleLeuTudo(QTcpSocket& enviado, int ms = 10000) {
+        const auto fila = [](qintptr descritor, unsigned long pedido) {
+            int n = 0;
+            return ::ioctl(int(descritor), pedido, &n) == 0 ? n : -1;
+        };
+        return aguardar(
+            [&] {
+                if (enviado.bytesToWrite() > 0 || fila(enviado.socketDescriptor(), SIOCOUTQ) != 0)
+                    return false;
+                for (const QTcpSocket* s : console->findChildren<QTcpSocket*>())
+                    if (s->state() == QAbstractSocket::ConnectedState &&
+                        (s->bytesAvailable() > 0 || fila(s->socketDescriptor(), FIONREAD) != 0))
+                        return false;
+                return true;
+            },
+            ms);
     }
     // Rows of the production log whose raw text is `stringPlc`.
     static std::string contar(const std::string& filtro) {

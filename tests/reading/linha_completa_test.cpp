@@ -5,6 +5,7 @@
 #include "../devices/portas_fixture.h"
 #include "reading/controlador_fixture.h"
 #include "reading/mensagens_erro.h"
+#include "support/processo_filho.h"
 
 #include <QProcess>
 
@@ -20,6 +21,7 @@ public:
         for (const QString& c : caixas)
             args << QStringLiteral("--box") << c;
         m_processo.setProcessChannelMode(QProcess::MergedChannels);
+        korva::test::encerrarComOTeste(m_processo);
         m_processo.start(QStringLiteral(KORVA_SIM_TORFRESMA), args);
     }
     ~ControladorTorfresma() {

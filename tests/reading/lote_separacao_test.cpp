@@ -29,6 +29,9 @@ protected:
         CicloTest::SetUp();
         monitor.clear();
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        // The test's production day: lots and orders are dated with it, never
+        // with the clock of a later statement.
+        hoje = QDate::fromString(valor(QStringLiteral("select current_date::text")), Qt::ISODate);
         std::string sql =
             limpeza() +
             "insert into korva_ven.produto (sequencial_produto, codigo_produto, descricao, "
@@ -53,7 +56,7 @@ protected:
                    " data_programacao, prioridade, descricao, origem, operacao, id_ordem_venda, "
                    "id_familia)"
                    " values (" +
-                   o + ", 1, 1, 'A', current_date, 1, 'Teste " + o +
+                   o + ", 1, 1, 'A', " + data() + ", 1, 'Teste " + o +
                    "', 'P', 'P', 900, 1);"
                    "insert into korva_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, "
                    "sequencial_produto,"
@@ -67,7 +70,6 @@ protected:
                " amostra, data_criacao) select 9000000000 + n, 1, 900, 'N', LOCALTIMESTAMP(0)"
                " from generate_series(1, 60) n";
         exec(sql);
-        hoje = QDate::fromString(valor(QStringLiteral("select current_date::text")), Qt::ISODate);
 
         CicloCaixa& c = *ciclo;
         c.producao.numero_op = QString::number(kOrdem);
@@ -151,13 +153,13 @@ protected:
     // An open lot of today for product 900 with `produzido` kg, already
     // holding pre-labels 1..pesos.size() (weights given, the first
     // `amostras` of them automatic samples), weighed now.
-    static void loteAberto(double limite, double produzido, int totalAmostras,
+    void loteAberto(double limite, double produzido, int totalAmostras,
                            const std::vector<double>& pesos, int amostras) {
         std::string sql =
             "insert into korva_pcp.lote_separacao (id_lote_separacao, codigo_empresa, data_lote,"
             " sequencial_produto, sequencia_lote, peso_limite_lote, peso_produzido, "
             "total_amostras, situacao)"
-            " values (900, 1, current_date, 900, 1, " +
+            " values (900, 1, " + data() + ", 900, 1, " +
             num(limite) + ", " + num(produzido) + ", " + std::to_string(totalAmostras) + ", 'A');";
         for (std::size_t i = 0; i < pesos.size(); ++i) {
             const bool amostra = int(i) < amostras;
@@ -168,6 +170,11 @@ protected:
                    " where id_pre_etiqueta = 9000000000 + " + std::to_string(i + 1) + ";";
         }
         exec(sql);
+    }
+
+    // SQL literal of the production day, `dias` days on.
+    std::string data(int dias = 0) const {
+        return "date '" + hoje.addDays(dias).toString(Qt::ISODate).toStdString() + "'";
     }
 
     QDate hoje;
@@ -242,13 +249,13 @@ TEST_F(LoteSeparacaoTest, PrimeiraCaixaDoDiaAbreOProximoLoteDaData) {
         exec("insert into korva_pcp.lote_separacao (id_lote_separacao, codigo_empresa, data_lote,"
              " sequencial_produto, sequencia_lote, peso_limite_lote, peso_produzido, "
              "total_amostras, situacao)"
-             " select 990 + n, 1, current_date, 901, n, 100, 0, 0, 'A' from generate_series(1, 4) "
+             " select 990 + n, 1, " + data() + ", 901, n, 100, 0, 0, 'A' from generate_series(1, 4) "
              "n");
 
         EXPECT_EQ(pesar(7, 10.25, QStringLiteral("12")), caso.erro);
         EXPECT_EQ(loteDe(7, "sequencia_lote"), "5");
         EXPECT_EQ(loteDe(7, "sequencial_produto"), "900");
-        EXPECT_EQ(loteDe(7, "data_lote"), texto("select current_date::timestamp::text"));
+        EXPECT_EQ(loteDe(7, "data_lote"), texto("select " + data() + "::timestamp::text"));
         EXPECT_EQ(loteDe(7, "codigo_empresa"), "1");
         EXPECT_EQ(loteDe(7, "peso_limite_lote"), "1000.000");
         EXPECT_EQ(loteDe(7, "peso_produzido"), "10.250");
@@ -352,7 +359,7 @@ TEST_F(LoteSeparacaoTest, CaixasDaMadrugadaSeguemOLoteDoDiaDeProducao) {
         SCOPED_TRACE(n);
         EXPECT_EQ(pesar(n, 10), QString());
         EXPECT_EQ(loteDe(n, "sequencia_lote"), "1");
-        EXPECT_EQ(loteDe(n, "data_lote"), texto("select (current_date - 1)::timestamp::text"));
+        EXPECT_EQ(loteDe(n, "data_lote"), texto("select " + data(-1) + "::timestamp::text"));
         EXPECT_EQ(pre(n, "sequencia_etiqueta"), std::to_string(n));
     }
     EXPECT_EQ(loteDe(3, "peso_produzido"), "30.000");
@@ -368,7 +375,7 @@ TEST_F(LoteSeparacaoTest, NumeracaoDosLotesRecomecaACadaDia) {
     ciclo->producao.data_producao = hoje.addDays(1);
     EXPECT_EQ(pesar(3, 10), QString());
     EXPECT_EQ(loteDe(3, "sequencia_lote"), "1");
-    EXPECT_EQ(loteDe(3, "data_lote"), texto("select (current_date + 1)::timestamp::text"));
+    EXPECT_EQ(loteDe(3, "data_lote"), texto("select " + data(1) + "::timestamp::text"));
     EXPECT_EQ(pre(3, "sequencia_etiqueta"), "1");
 }
 
@@ -486,7 +493,7 @@ TEST_F(LoteSeparacaoTest, LimitesDaOrdemComControlePorOP) {
         {"lote da ordem passaria do programado",
          "update korva_pcp.item_tabela_pcp set quantidade_produzir = 25 where id_item_tabela_pcp = "
          "90000011;"
-         "insert into korva_pcp.lote_separacao values (900, 1, current_date, 900, 1, 25, 20, 0, "
+         "insert into korva_pcp.lote_separacao values (900, 1, " + data() + ", 900, 1, 25, 20, 0, "
          "'A');"
          "update korva_pcp.pre_etiqueta set id_lote_separacao = 900, id_tabela_pcp = 9000001,"
          " peso_liquido = 10, sequencia_etiqueta = id_pre_etiqueta - 9000000000"

@@ -85,6 +85,17 @@ protected:
              n(prioridade) + ")");
     }
 
+    static QDate hojeNoServidor() {
+        return QDate::fromString(QString::fromStdString(scalar("select current_date")),
+                                 Qt::ISODate);
+    }
+    // Of the server's days read before and after a step, the one `obtido` is:
+    // the step read the clock in between, so when midnight passed meanwhile
+    // either is right.
+    static QDate diaDoPasso(const QDate& antes, const QDate& depois, const QDate& obtido) {
+        return obtido == depois ? depois : antes;
+    }
+
     // Order resolution of a box of `codigo` on `linha` with `pecas` pieces.
     void resolver(int linha, const QString& codigo, const QString& pecas = QStringLiteral("10")) {
         carregarLinha(linha);
@@ -113,13 +124,13 @@ TEST_F(ResolucaoOrdemTest, ProdutosDaDemoNasSuasLinhasChegamAsOrdensDaDemo) {
         {1, "1001", 1, 1, 1}, {2, "1002", 2, 1, 2},  {3, "1003", 3, 1, 3},
         {4, "1004", 4, 1, 4}, {1, "2001", 11, 1, 5}, {1, "3001", 1, 2, 6},
     };
-    const QDate hoje =
-        QDate::fromString(QString::fromStdString(scalar("select current_date")), Qt::ISODate);
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.produto);
         SetUp();
+        const QDate antes = hojeNoServidor();
         resolver(k.linha, QString::fromLatin1(k.produto));
         const ContextoProducao& p = ciclo->producao;
+        const QDate hoje = diaDoPasso(antes, hojeNoServidor(), p.data_producao.toDate());
         EXPECT_EQ(ciclo->linha.vERRO, QString());
         EXPECT_EQ(p.numero_op, QString::number(ordem(k.ordem)));
         EXPECT_EQ(detalhe("id_item_tabela_pcp"), item(k.ordem, k.item));
@@ -175,10 +186,6 @@ struct Restaurar {
     ~Restaurar() { ResolucaoOrdemTest::execPublico(sql); }
 };
 
-QDate dataIso(const std::string& texto) {
-    return QDate::fromString(QString::fromStdString(texto), Qt::ISODate);
-}
-
 } // namespace
 
 TEST(DiaProducao, InicioDoDiaSeparaOsDias) {
@@ -210,14 +217,19 @@ TEST_F(ResolucaoOrdemTest, DiaProducaoUsaOsParametrosRelidosDaEmpresa) {
          "codigo_empresa = 1");
     Restaurar r{"update korva_pcp.parametros set hora_inicio_dia = null where codigo_empresa = 1"};
     caixa(QStringLiteral("1001"), preEtiqueta(1, 1), QStringLiteral("10"), 21.0);
+    const QDate antes = hojeNoServidor();
     resolucao().BuscaProduto(QStringLiteral("1001"));
+    const QDate depois = hojeNoServidor();
 
     const Registro& par = ciclo->parametros;
     EXPECT_EQ(par.texto(QStringLiteral("hora_inicio_dia")), QStringLiteral("23:59"));
     const QString transacao = par.texto(QStringLiteral("hora_transacao"));
     ASSERT_EQ(transacao.size(), 5);
-    const QDate hoje = dataIso(scalar("select current_date"));
-    const QDate esperado = transacao < QLatin1String("23:59") ? hoje.addDays(-1) : hoje;
+    const auto diaDeProducao = [&](const QDate& hoje) {
+        return transacao < QLatin1String("23:59") ? hoje.addDays(-1) : hoje;
+    };
+    const QDate esperado = diaDoPasso(diaDeProducao(antes), diaDeProducao(depois),
+                                      ciclo->producao.data_producao.toDate());
     EXPECT_EQ(ciclo->producao.data_producao.toDate(), esperado);
     EXPECT_EQ(ciclo->producao.p_data, esperado);
     // Today's programme is not that day's: the priority search still finds the order.

@@ -90,7 +90,7 @@ protected:
         ASSERT_FALSE(d.eof());
 
         ContextoProducao& p = c.producao;
-        p.p_data = QDate::currentDate();
+        p.p_data = diaDaSuite();
         p.data_producao = p.p_data;
         p.numero_op = QStringLiteral("000099001");
         p.generica = 0;
@@ -134,7 +134,7 @@ protected:
 } // namespace
 
 TEST_F(SolicitacaoEtiquetaTest, LabelRecordOfTheBox) {
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = diaDaSuite();
     struct Caso {
         const char* nome;
         std::function<void(CicloCaixa&)> ajustar;
@@ -395,7 +395,7 @@ TEST_F(SolicitacaoEtiquetaTest, FailedLabelIsError9992WithItsLogRow) {
                                QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)")}));
         const std::string linhaLog = scalar(
             "SELECT concat_ws('|', id_linha_producao, string_plc, id_tabela_pcp, id_lote_entrada,"
-            " data_producao::date = current_date) FROM korva_pcp.producao_automatica"
+            " data_producao::date = " + diaSql() + ") FROM korva_pcp.producao_automatica"
             " WHERE id_pre_etiqueta = " +
             std::to_string(caso.preEtiqueta) +
             " AND mensagem_erro = 'ERROR_9992: Erro na impressão da etiqueta testeira'");

@@ -31,15 +31,35 @@ protected:
         s.connectToHost(QHostAddress::LocalHost, porta);
         return aguardar([&] { return s.state() == QAbstractSocket::ConnectedState; }, 5000);
     }
-    // Sends one controller message and waits for the reply it gets.
+    // Sends one controller message and returns every reply it got. The box's
+    // cycle is over when the thread starts the next one; the replies it sent
+    // are its "Resposta Torfresma" monitor lines, all read back here.
     QString enviar(const QString& texto) {
         const qsizetype antes = respostas.size();
+        const auto linhas = [this](const QString& inicio) {
+            QStringList l;
+            for (const QString& linha : monitor().split(QLatin1Char('\n'))) {
+                const qsizetype i = linha.indexOf(inicio);
+                if (i >= 0)
+                    l << linha.mid(i + inicio.size());
+            }
+            return l;
+        };
+        const QString ciclo = QStringLiteral(": ZeraVariaveisThread");
+        const QString resposta = QStringLiteral(": Resposta Torfresma: ");
+        // The thread waits for this box in the cycle it started last.
+        if (!aguardar([&] { return linhas(ciclo).size() > caixasEnviadas; }))
+            return QStringLiteral("<thread sem ciclo>");
+        const qsizetype respostasAntes = linhas(resposta).size();
         controlador.write(texto.toLatin1());
         controlador.flush();
-        if (!aguardar([&] { return respostas.size() > antes; }))
+        ++caixasEnviadas;
+        if (!aguardar([&] { return linhas(ciclo).size() > caixasEnviadas; }))
             return QStringLiteral("<sem resposta>");
-        // Let a second reply (there must be none) have its chance.
-        aguardar([] { return false; }, 50);
+        qsizetype bytes = 0;
+        for (const QString& r : linhas(resposta).mid(respostasAntes))
+            bytes += r.toLatin1().size();
+        aguardar([&] { return respostas.size() - antes >= bytes; });
         return QString::fromLatin1(respostas.mid(antes));
     }
 
@@ -54,6 +74,7 @@ protected:
     TThreadLeitura* thread = nullptr;
     QTcpSocket controlador;
     QByteArray respostas;
+    qsizetype caixasEnviadas = 0; // through enviar()
 };
 
 TEST_F(TorfresmaTest, CadaCaixaTemUmaRespostaEUmaLinhaDeErro) {
@@ -164,8 +185,16 @@ TEST_F(TorfresmaTest, ControladorMalComportadoNaoDerrubaOConsole) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(console->processoAtivo());
 
+    // The console has taken in and dropped those connections: only the
+    // controller's own is left.
+    ASSERT_TRUE(aguardar([&] {
+        int abertas = 0;
+        for (const QTcpSocket* s : console->findChildren<QTcpSocket*>())
+            abertas += s->state() == QAbstractSocket::ConnectedState;
+        return abertas == 1;
+    }));
+
     // An oversized run of digits: taken in bounded pieces, each answered.
-    aguardar([] { return false; }, 300);
     controlador.write(QByteArray(1024 * 1024, '1'));
     EXPECT_TRUE(aguardar([&] {
         return scalar("select coalesce(max(length(string_plc)), 0) from korva_pcp.producao_automatica") == "1024";
@@ -174,7 +203,7 @@ TEST_F(TorfresmaTest, ControladorMalComportadoNaoDerrubaOConsole) {
 
     // Still answering boxes, once the big write has been taken in.
     ASSERT_TRUE(aguardar([&] { return controlador.bytesToWrite() == 0; }));
-    aguardar([] { return false; }, 500);
+    ASSERT_TRUE(consoleLeuTudo(controlador));
     const QString caixa =
         padrao(QStringLiteral("000001003"), 9999999998LL, QStringLiteral("05"), QStringLiteral("1g"));
     controlador.write(caixa.toLatin1());

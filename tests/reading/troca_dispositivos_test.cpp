@@ -5,7 +5,31 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <future>
-#include <thread>
+#include <mutex>
+
+namespace {
+
+// A stop check that tells when the waiter first called it: the waiter calls it
+// holding the hand-over's lock, right before blocking, so a write or a wake-up
+// made after that is one the blocked waiter must see.
+class Sonda {
+public:
+    bool operator()() {
+        std::call_once(m_uma, [this] { m_dentro.set_value(); });
+        return parar.load();
+    }
+    // Waits (bounded) until the waiter is at its wait.
+    bool esperando() { return m_futuro.wait_for(std::chrono::seconds(5)) == std::future_status::ready; }
+
+    std::atomic<bool> parar{false};
+
+private:
+    std::once_flag m_uma;
+    std::promise<void> m_dentro;
+    std::future<void> m_futuro = m_dentro.get_future();
+};
+
+} // namespace
 
 TEST(TrocaDispositivos, EscritaSubstituiOValorInteiro) {
     TrocaDispositivos t;
@@ -36,22 +60,23 @@ TEST(TrocaDispositivos, EsperaAcordaComEscritaEComParada) {
     EXPECT_GT(t.aguardarMudanca(vista, [] { return false; }), vista);
 
     // A waiter blocked on the condition wakes for a write from another thread.
-    auto espera = std::async(std::launch::async, [&t, v = t.versao()] {
-        return t.aguardarMudanca(v, [] { return false; });
+    Sonda escrita;
+    auto espera = std::async(std::launch::async, [&t, &escrita, v = t.versao()] {
+        return t.aguardarMudanca(v, [&escrita] { return escrita(); });
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(escrita.esperando());
     t.escrever(TrocaDispositivos::vRetornossClientAutomatizacao, QStringLiteral("y"));
     EXPECT_EQ(espera.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 
     // And for a stop request with despertar().
-    std::atomic<bool> parar{false};
-    auto parada = std::async(std::launch::async, [&t, &parar, v = t.versao()] {
-        return t.aguardarMudanca(v, [&parar] { return parar.load(); });
+    Sonda parada;
+    auto fim = std::async(std::launch::async, [&t, &parada, v = t.versao()] {
+        return t.aguardarMudanca(v, [&parada] { return parada(); });
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    parar = true;
+    EXPECT_TRUE(parada.esperando());
+    parada.parar = true;
     t.despertar();
-    EXPECT_EQ(parada.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(fim.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 }
 
 TEST(TrocaDispositivos, EsperaComLimiteTerminaNoLimiteOuComEscrita) {

@@ -1,5 +1,7 @@
 #include "processo_sim.h"
 
+#include "support/processo_filho.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
@@ -28,6 +30,7 @@ ProcessoSim::~ProcessoSim() {
 void ProcessoSim::iniciar(const QString& programa, const QStringList& argumentos) {
     m_processo.setProgram(programa);
     m_processo.setArguments(argumentos);
+    encerrarComOTeste(m_processo);
     m_processo.start();
     m_processo.waitForStarted(5000);
 }
