@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace korva::opc {
 
@@ -596,6 +597,18 @@ template <typename T> std::optional<T> inteiroNaFaixa(const std::string& texto) 
     return std::nullopt;
 }
 
+// The Variant `e` (its type byte written) completed with `texto` as a T,
+// little-endian; nothing when the text is not a T.
+template <typename T> std::optional<Bytes> inteiroVariante(Escritor e, const std::string& texto) {
+    const std::optional<T> v = inteiroNaFaixa<T>(texto);
+    if (!v)
+        return std::nullopt;
+    const auto u = static_cast<std::make_unsigned_t<T>>(*v);
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        e.u8(static_cast<std::uint8_t>(u >> (8 * i)));
+    return std::move(e.dados());
+}
+
 } // namespace
 
 std::int32_t qualidadeDoStatus(std::uint32_t status) {
@@ -764,48 +777,18 @@ std::optional<Bytes> varianteDeTexto(std::uint8_t tipo, const std::string& texto
             return std::nullopt;
         break;
     }
-    case 2: {
-        auto v = inteiroNaFaixa<std::int8_t>(texto);
-        if (!v)
-            return std::nullopt;
-        e.u8(static_cast<std::uint8_t>(*v));
-        break;
-    }
-    case 3: {
-        auto v = inteiroNaFaixa<std::uint8_t>(texto);
-        if (!v)
-            return std::nullopt;
-        e.u8(*v);
-        break;
-    }
-    case 4: {
-        auto v = inteiroNaFaixa<std::int16_t>(texto);
-        if (!v)
-            return std::nullopt;
-        e.u16(static_cast<std::uint16_t>(*v));
-        break;
-    }
-    case 5: {
-        auto v = inteiroNaFaixa<std::uint16_t>(texto);
-        if (!v)
-            return std::nullopt;
-        e.u16(*v);
-        break;
-    }
-    case 6: {
-        auto v = inteiroNaFaixa<std::int32_t>(texto);
-        if (!v)
-            return std::nullopt;
-        e.i32(*v);
-        break;
-    }
-    case 7: {
-        auto v = inteiroNaFaixa<std::uint32_t>(texto);
-        if (!v)
-            return std::nullopt;
-        e.u32(*v);
-        break;
-    }
+    case 2:
+        return inteiroVariante<std::int8_t>(std::move(e), texto);
+    case 3:
+        return inteiroVariante<std::uint8_t>(std::move(e), texto);
+    case 4:
+        return inteiroVariante<std::int16_t>(std::move(e), texto);
+    case 5:
+        return inteiroVariante<std::uint16_t>(std::move(e), texto);
+    case 6:
+        return inteiroVariante<std::int32_t>(std::move(e), texto);
+    case 7:
+        return inteiroVariante<std::uint32_t>(std::move(e), texto);
     case 8: {
         auto v = lerInteiro<std::int64_t>(texto);
         if (!v)

@@ -24,7 +24,8 @@ function ajuda() {
   --from-db CONNINFO    boxes from the day's unused pre-labels of --line-id
   --line-id ID          production line of --from-db (default: --line)
   --count N             boxes taken by --from-db (default 1)
-  --boxes-tool PATH     program printing the database's box patterns (korva-sim-caixas)
+  --boxes-tool PATH     program printing the database's box patterns
+                        (default <project>/build/bin/asuan-caixas)
   --interval MS         pause before offering each next box (default 0)
   --signal-type T       Int16 or Boolean for DSR and DTR (default Int16)
   --data-type T         Byte or Int16 for the data items (default Byte)
@@ -98,8 +99,9 @@ function dizer(texto) {
 
 // Box patterns from the database, through the project's box tool.
 function caixasDoBanco(o) {
-    if (!o.boxesTool) throw new Error("--from-db needs --boxes-tool");
-    const saida = execFileSync(o.boxesTool, ["--from-db", o.fromDb, "--line", o.lineId || o.line,
+    const ferramenta = o.boxesTool ||
+        path.resolve(__dirname, "..", "..", "..", "build", "bin", "asuan-caixas");
+    const saida = execFileSync(ferramenta, ["--from-db", o.fromDb, "--line", o.lineId || o.line,
                                              "--count", String(o.count)],
                                { encoding: "utf8", stdio: ["ignore", "pipe", "inherit"] });
     const caixas = [];
@@ -173,7 +175,7 @@ async function main() {
         for (let i = 0; i < 32; ++i) estado.Data[i] = i < padrao.length ? padrao.charCodeAt(i) : 0;
         estado.DTR = 1;
         oferecida = n;
-        dizer(`box ${n + 1} offered: ${padrao}`);
+        dizer(`box ${n + 1} offered at=${Date.now()}: ${padrao}`);
     }
 
     function agendarOferta() {
