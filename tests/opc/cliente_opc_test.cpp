@@ -279,6 +279,16 @@ TEST_F(ClienteOpc, ReadsAndWritesFromTwoThreadsAtOnce) {
     EXPECT_EQ(falhas, 0);
 }
 
+// The simulator's garbage mode: a peer on the port that answers anything
+// with random bytes.
+TEST(SimuladorLixo, ConnectToAGarbagePeerFails) {
+    SimAsuan sim({"--garbage"});
+    ASSERT_FALSE(sim.url().isEmpty());
+    ASSERT_EQ(SetOPCOption("request_timeout_ms", 1000), OPC_OK);
+    EXPECT_EQ(ConnectOPC("", sim.urlLatin1().constData(), -1), -1);
+    ASSERT_EQ(SetOPCOption("request_timeout_ms", 5000), OPC_OK);
+}
+
 TEST(ConversaoData, FileTimeBecomesAnOleDate) {
     // 2024-01-02 12:00 UTC
     const OpcFileTime ft = (1704196800000LL + 11644473600000LL) * 10000LL;
