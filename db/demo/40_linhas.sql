@@ -66,7 +66,8 @@ ON CONFLICT (id_balanca) DO UPDATE
 -- the packet, so the weight is the 6 characters after the STX, with 3 implied
 -- decimals, stable after 3 equal
 -- readings), barcode reader on COM4 (9600 8N1, frames end with CR), ZPL
--- printer at tcp://127.0.0.1:9100 (203 dpi), and the Asuan OPC item names.
+-- printer at tcp://127.0.0.1:9100 (203 dpi), and the Asuan OPC items: the endpoint of the
+-- Asuan simulator (tools/sim/asuan, port 4841) and its browse paths.
 INSERT INTO korva_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, balanca,
   armazena_buffer, bits_dados, bits_parada, bits_segundos, caracter_estab, caracter_zerada, controle_fluxo,
   fim_string, inicio_string, intervalo_peso, numero_decimais, paridade, porta, posicoes_estab, posicoes_peso,
@@ -86,7 +87,7 @@ VALUES (1, 1, 'ESTACAO01', 'GENERICA',
   1, 'NENHUM', 'NENHUM', 0, 0,
   0, 0, 0, 0, 0,
   0, 'tcp://127.0.0.1:9100', NULL, 0, '1',
-  'OPC', 'Korva.Asuan.Demo', 'ASUAN.DTR', 'ASUAN.DADO', 'ASUAN.DSR')
+  'OPC', 'opc.tcp://127.0.0.1:4841', 'Linha4/DTR', 'Linha4/Data', 'Linha4/DSR')
 ON CONFLICT (id_parametro_balanca) DO UPDATE
   SET codigo_empresa = EXCLUDED.codigo_empresa, estacao = EXCLUDED.estacao, balanca = EXCLUDED.balanca,
       armazena_buffer = EXCLUDED.armazena_buffer, bits_dados = EXCLUDED.bits_dados,

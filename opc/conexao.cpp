@@ -1,0 +1,549 @@
+#include "conexao.h"
+
+#include "korva_opc.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace korva::opc {
+
+namespace {
+
+constexpr std::uint32_t kBufferRecepcao = 65535;
+constexpr std::size_t kChunksMaximos = 4096;
+constexpr std::size_t kNomesMaximos = 10000;   // variable names kept from a browse
+constexpr std::size_t kNosVisitados = 2000;    // objects browsed while listing them
+constexpr int kProfundidadeLista = 6;          // folder levels below Objects
+constexpr std::size_t kPaginasBrowse = 1000;   // BrowseNext calls for one node
+constexpr std::uint32_t kReferenciasPorPagina = 100;
+constexpr std::uint32_t kBadNoMatch = 0x806F0000u;
+const NodeId kObjects = nodeNumerico(85);
+
+std::int64_t agoraTicks() {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    return ticksDeUnixMs(ms);
+}
+
+// Service results after which the session or the channel is gone.
+bool statusPerdeSessao(std::uint32_t s) {
+    switch (s & 0xFFFF0000u) {
+    case 0x80220000u: // BadSecureChannelIdInvalid
+    case 0x80250000u: // BadSessionIdInvalid
+    case 0x80260000u: // BadSessionClosed
+    case 0x80270000u: // BadSessionNotActivated
+    case 0x80860000u: // BadSecureChannelClosed
+    case 0x80870000u: // BadSecureChannelTokenUnknown
+    case 0x807F0000u: // BadTcpSecureChannelUnknown
+    case 0x80200000u: // BadIdentityTokenInvalid
+    case 0x80210000u: // BadIdentityTokenRejected
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string hex32(std::uint32_t v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "0x%08X", v);
+    return b;
+}
+
+bool soDigitos(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "Linha4/1:DTR": each element with its namespace index, 1 when it has none.
+std::vector<NomeQualificado> elementosCaminho(const std::string& nome, bool* semPrefixo) {
+    std::vector<NomeQualificado> r;
+    *semPrefixo = false;
+    std::size_t ini = 0;
+    while (ini <= nome.size()) {
+        std::size_t fim = nome.find('/', ini);
+        if (fim == std::string::npos)
+            fim = nome.size();
+        const std::string e = nome.substr(ini, fim - ini);
+        NomeQualificado q;
+        const std::size_t dp = e.find(':');
+        if (dp != std::string::npos && soDigitos(e.substr(0, dp)) && dp <= 5) {
+            q.ns = static_cast<std::uint16_t>(std::min(65535ul, std::stoul(e.substr(0, dp))));
+            q.nome = e.substr(dp + 1);
+        } else {
+            q.ns = 1;
+            q.nome = e;
+            *semPrefixo = true;
+        }
+        if (q.nome.empty())
+            return {};
+        r.push_back(q);
+        ini = fim + 1;
+    }
+    return r;
+}
+
+bool pareceNodeId(const std::string& nome) {
+    return nome.rfind("ns=", 0) == 0 ||
+           (nome.size() > 2 && nome[1] == '=' && std::strchr("isgb", nome[0]) != nullptr);
+}
+
+} // namespace
+
+Configuracao& configuracao() {
+    static Configuracao c;
+    return c;
+}
+
+Conexao::~Conexao() { fecharTransporte(); }
+
+Prazo Conexao::novoPrazo() const {
+    return Relogio::now() + std::chrono::milliseconds(configuracao().prazoPedidoMs.load());
+}
+
+template <typename F> std::int32_t Conexao::executar(F&& f) {
+    std::lock_guard<std::mutex> trava(m_mutex);
+    for (int tentativa = 0;; ++tentativa) {
+        const bool reaproveitada = m_ativa;
+        try {
+            if (!m_ativa)
+                abrir();
+            return f();
+        } catch (const ErroOpc& e) {
+            if (e.perdida)
+                fecharTransporte();
+            // A connection the server dropped since the last call (restart):
+            // open a new one at once instead of losing this call too.
+            if (e.perdida && reaproveitada && tentativa == 0 && e.codigo == OPC_ERRO_CONEXAO)
+                continue;
+            return e.codigo;
+        } catch (const ErroDecodificacao&) {
+            fecharTransporte();
+            return OPC_ERRO_PROTOCOLO;
+        } catch (const std::bad_alloc&) {
+            fecharTransporte();
+            return OPC_ERRO_PROTOCOLO;
+        }
+    }
+}
+
+void Conexao::fecharTransporte() {
+    m_transporte.fechar();
+    m_ativa = false;
+}
+
+CabecalhoPedido Conexao::cabecalho() {
+    CabecalhoPedido c;
+    c.autenticacao = m_autenticacao;
+    c.horario = agoraTicks();
+    c.handle = ++m_handle;
+    c.prazoMs = static_cast<std::uint32_t>(configuracao().prazoPedidoMs.load());
+    return c;
+}
+
+Sequencia Conexao::proximaSequencia() {
+    // Sequence numbers wrap below 1024 before reaching the top of the range.
+    if (m_sequencia >= 0xFFFFFBFFu)
+        m_sequencia = 0;
+    Sequencia s;
+    s.canal = m_canal;
+    s.token = m_token;
+    s.numero = ++m_sequencia;
+    s.pedido = ++m_pedido;
+    return s;
+}
+
+void Conexao::abrir() {
+    std::string host;
+    std::uint16_t porta = 0;
+    if (!lerUrl(m_url, &host, &porta))
+        throw ErroOpc(OPC_ERRO_ARGUMENTO, "not an opc.tcp URL: " + m_url, false);
+    fecharTransporte();
+    Prazo prazo = novoPrazo();
+    m_transporte.conectar(host, porta, prazo);
+
+    Hello h;
+    h.bufferRecepcao = kBufferRecepcao;
+    h.bufferEnvio = kBufferRecepcao;
+    h.mensagemMaxima = static_cast<std::uint32_t>(configuracao().mensagemMaxima.load());
+    h.chunksMaximos = kChunksMaximos;
+    h.url = m_url;
+    m_transporte.enviar(mensagemHello(h), prazo);
+    auto [c, resto] = m_transporte.receberChunk(kBufferRecepcao, prazo);
+    if (c.tipoE("ERR")) {
+        const Erro e = lerErro(resto);
+        throw ErroOpc(OPC_ERRO_SERVIDOR, "server refused: " + hex32(e.codigo) + " " + e.motivo,
+                      true);
+    }
+    if (!c.tipoE("ACK"))
+        throw ErroOpc(OPC_ERRO_PROTOCOLO, "no acknowledge to hello", true);
+    const Ack ack = lerAck(resto);
+    if (ack.bufferRecepcao < 8192)
+        throw ErroOpc(OPC_ERRO_PROTOCOLO, "server buffer too small", true);
+    m_bufferEnvio = std::min<std::uint32_t>(ack.bufferRecepcao, 1u << 24);
+
+    m_canal = 0;
+    m_token = 0;
+    m_autenticacao = NodeId{};
+    m_ativa = true; // from here pedir() may run; any failure closes again
+    abrirCanal(false);
+
+    const Resposta criar =
+        pedir(corpoCriarSessao(cabecalho(), m_url, "korva-producao", 60000.0));
+    const auto* sessao = std::get_if<RespostaCriarSessao>(&criar.corpo);
+    if (!sessao)
+        throw ErroOpc(OPC_ERRO_PROTOCOLO, "unexpected answer to CreateSession", true);
+    m_autenticacao = sessao->autenticacao;
+    const std::string politica =
+        sessao->politicaAnonima.empty() ? std::string("anonymous") : sessao->politicaAnonima;
+    const Resposta ativar = pedir(corpoAtivarSessao(cabecalho(), politica));
+    if (ativar.tipo != AtivarSessaoResposta)
+        throw ErroOpc(OPC_ERRO_PROTOCOLO, "unexpected answer to ActivateSession", true);
+
+    // A new session: item names are resolved again before their next use.
+    for (auto& [h2, item] : m_itens) {
+        item.no.reset();
+        item.tipo.reset();
+    }
+}
+
+void Conexao::abrirCanal(bool renovar) {
+    const Prazo prazo = novoPrazo();
+    const std::uint32_t vida = static_cast<std::uint32_t>(configuracao().vidaCanalMs.load());
+    const Sequencia s = proximaSequencia();
+    m_transporte.enviar(mensagemAbrirCanal(s, cabecalho(), renovar, vida), prazo);
+    const Resposta r = receberResposta(s.pedido, true, prazo);
+    const auto* a = std::get_if<RespostaAbrirCanal>(&r.corpo);
+    if (r.tipo == ServiceFault || statusRuim(r.cabecalho.resultado) || !a)
+        throw ErroOpc(OPC_ERRO_SERVIDOR,
+                      "secure channel refused: " + hex32(r.cabecalho.resultado), true);
+    m_canal = a->canal;
+    m_token = a->token;
+    const std::uint32_t revista = a->vidaMs ? a->vidaMs : vida;
+    m_renovarEm = Relogio::now() + std::chrono::milliseconds(revista * 3ull / 4);
+}
+
+Resposta Conexao::pedir(const Bytes& corpo) {
+    if (Relogio::now() >= m_renovarEm)
+        abrirCanal(true);
+    const Prazo prazo = novoPrazo();
+    const Sequencia s = proximaSequencia();
+    const Bytes msg = mensagemServico(s, corpo);
+    if (msg.size() > m_bufferEnvio)
+        throw ErroOpc(OPC_ERRO_ARGUMENTO, "request larger than the server accepts", false);
+    m_transporte.enviar(msg, prazo);
+    Resposta r = receberResposta(s.pedido, false, prazo);
+    if (r.tipo == ServiceFault || statusRuim(r.cabecalho.resultado))
+        throw ErroOpc(OPC_ERRO_SERVIDOR, "service failed: " + hex32(r.cabecalho.resultado),
+                      statusPerdeSessao(r.cabecalho.resultado));
+    return r;
+}
+
+Resposta Conexao::receberResposta(std::uint32_t pedido, bool canal, Prazo prazo) {
+    const std::size_t maximo = static_cast<std::size_t>(configuracao().mensagemMaxima.load());
+    Bytes corpo;
+    std::size_t chunks = 0;
+    for (;;) {
+        auto [c, resto] = m_transporte.receberChunk(kBufferRecepcao, prazo);
+        try {
+            if (c.tipoE("ERR")) {
+                const Erro e = lerErro(resto);
+                throw ErroOpc(OPC_ERRO_SERVIDOR, "server error " + hex32(e.codigo) + " " + e.motivo,
+                              true);
+            }
+            if (canal && c.tipoE("OPN")) {
+                ChunkSimetrico ch = lerChunkOpn(resto);
+                if (ch.pedido != pedido)
+                    continue;
+                return lerResposta(ch.corpo);
+            }
+            if (!c.tipoE("MSG"))
+                throw ErroOpc(OPC_ERRO_PROTOCOLO, "unexpected message from the server", true);
+            ChunkSimetrico ch = lerChunkMsg(resto);
+            if (ch.canal != m_canal)
+                throw ErroOpc(OPC_ERRO_PROTOCOLO, "message of another channel", true);
+            if (ch.pedido != pedido)
+                continue; // the late answer of a request given up earlier
+            if (c.final == 'A') {
+                const Erro e = lerErro(ch.corpo);
+                throw ErroOpc(OPC_ERRO_SERVIDOR, "server aborted the answer " + hex32(e.codigo),
+                              false);
+            }
+            if (++chunks > kChunksMaximos || corpo.size() + ch.corpo.size() > maximo)
+                throw ErroOpc(OPC_ERRO_PROTOCOLO, "answer larger than allowed", true);
+            corpo.insert(corpo.end(), ch.corpo.begin(), ch.corpo.end());
+            if (c.final == 'F')
+                return lerResposta(corpo);
+        } catch (const ErroDecodificacao& e) {
+            throw ErroOpc(OPC_ERRO_PROTOCOLO, e.what(), true);
+        }
+    }
+}
+
+std::int32_t Conexao::conectar() {
+    return executar([] { return OPC_OK; });
+}
+
+std::int32_t Conexao::adicionarGrupo() {
+    std::lock_guard<std::mutex> trava(m_mutex);
+    const std::int32_t g = m_proximoGrupo++;
+    m_grupos.insert(g);
+    return g;
+}
+
+std::vector<Referencia> Conexao::browseCompleto(const NodeId& no) {
+    std::vector<Referencia> todas;
+    Resposta r = pedir(corpoBrowse(cabecalho(), no, kReferenciasPorPagina));
+    for (std::size_t pagina = 0;; ++pagina) {
+        const auto* b = std::get_if<RespostaBrowse>(&r.corpo);
+        if (!b || b->resultados.size() != 1)
+            throw ErroOpc(OPC_ERRO_PROTOCOLO, "unexpected answer to Browse", true);
+        const ResultadoBrowse& res = b->resultados[0];
+        if (statusRuim(res.status))
+            throw ErroOpc(OPC_ERRO_SERVIDOR, "browse failed: " + hex32(res.status), false);
+        for (const Referencia& ref : res.referencias)
+            if (todas.size() < kNomesMaximos)
+                todas.push_back(ref);
+        if (!res.continuacao || res.continuacao->empty())
+            break;
+        const bool liberar = pagina + 1 >= kPaginasBrowse || todas.size() >= kNomesMaximos;
+        r = pedir(corpoBrowseNext(cabecalho(), *res.continuacao, liberar));
+        if (liberar)
+            break;
+    }
+    return todas;
+}
+
+void Conexao::listarVariaveis() {
+    std::vector<std::string> nomes;
+    std::size_t visitados = 0;
+    // Depth first, in the server's order: objects are entered, variables listed.
+    struct Pendente {
+        NodeId no;
+        std::string caminho;
+        int nivel;
+    };
+    std::vector<Pendente> pilha{{kObjects, std::string(), 0}};
+    while (!pilha.empty() && nomes.size() < kNomesMaximos && visitados < kNosVisitados) {
+        Pendente p = std::move(pilha.back());
+        pilha.pop_back();
+        ++visitados;
+        std::vector<Pendente> filhos;
+        for (const Referencia& ref : browseCompleto(p.no)) {
+            if (!ref.local || ref.no.ns == 0)
+                continue; // the server's own diagnostics and types
+            const std::string elemento =
+                ref.nome.ns == 1 ? ref.nome.nome
+                                 : std::to_string(ref.nome.ns) + ":" + ref.nome.nome;
+            const std::string caminho = p.caminho.empty() ? elemento : p.caminho + "/" + elemento;
+            if (ref.classe == 2 && nomes.size() < kNomesMaximos)
+                nomes.push_back(caminho);
+            else if (ref.classe == 1 && p.nivel < kProfundidadeLista)
+                filhos.push_back({ref.no, caminho, p.nivel + 1});
+        }
+        for (auto it = filhos.rbegin(); it != filhos.rend(); ++it)
+            pilha.push_back(std::move(*it));
+    }
+    m_nomes = std::move(nomes);
+}
+
+std::int32_t Conexao::numeroItens() {
+    return executar([&] {
+        listarVariaveis();
+        return static_cast<std::int32_t>(m_nomes->size());
+    });
+}
+
+std::int32_t Conexao::nomeItem(std::int32_t indice, char* destino, std::int32_t tamanho) {
+    if (!destino || tamanho <= 0)
+        return OPC_ERRO_ARGUMENTO;
+    std::memset(destino, 0, static_cast<std::size_t>(tamanho));
+    return executar([&] {
+        if (!m_nomes)
+            listarVariaveis();
+        if (indice < 0 || static_cast<std::size_t>(indice) >= m_nomes->size())
+            return static_cast<std::int32_t>(OPC_ERRO_ARGUMENTO);
+        const std::string& n = (*m_nomes)[static_cast<std::size_t>(indice)];
+        const std::size_t copia = std::min(n.size(), static_cast<std::size_t>(tamanho - 1));
+        std::memcpy(destino, n.data(), copia);
+        return static_cast<std::int32_t>(OPC_OK);
+    });
+}
+
+ValorDado Conexao::lerAtributo(const NodeId& no, std::uint32_t atributo) {
+    const Resposta r = pedir(corpoLeitura(cabecalho(), {no}, atributo));
+    const auto* l = std::get_if<RespostaLeitura>(&r.corpo);
+    if (!l || l->valores.size() != 1)
+        throw ErroOpc(OPC_ERRO_PROTOCOLO, "unexpected answer to Read", true);
+    return l->valores[0];
+}
+
+std::optional<NodeId> Conexao::traduzir(const std::vector<NomeQualificado>& caminho) {
+    const Resposta r = pedir(corpoTraduzir(cabecalho(), kObjects, caminho));
+    const auto* t = std::get_if<RespostaTraduzir>(&r.corpo);
+    if (!t || t->resultados.size() != 1)
+        throw ErroOpc(OPC_ERRO_PROTOCOLO, "unexpected answer to TranslateBrowsePaths", true);
+    const ResultadoTraducao& res = t->resultados[0];
+    if (statusRuim(res.status) || res.alvos.empty())
+        return std::nullopt;
+    return res.alvos[0];
+}
+
+std::optional<NodeId> Conexao::caminharPorNome(const std::vector<std::string>& nomes) {
+    NodeId atual = kObjects;
+    for (const std::string& nome : nomes) {
+        std::optional<NodeId> proximo;
+        for (const Referencia& ref : browseCompleto(atual))
+            if (ref.local && ref.nome.nome == nome) {
+                proximo = ref.no;
+                break;
+            }
+        if (!proximo)
+            return std::nullopt;
+        atual = *proximo;
+    }
+    return atual;
+}
+
+NodeId Conexao::resolver(Item& item) {
+    if (item.no)
+        return *item.no;
+    std::optional<NodeId> no;
+    if (pareceNodeId(item.nome)) {
+        no = lerNodeId(item.nome);
+    } else {
+        bool semPrefixo = false;
+        const std::vector<NomeQualificado> caminho = elementosCaminho(item.nome, &semPrefixo);
+        if (!caminho.empty()) {
+            no = traduzir(caminho);
+            if (!no && semPrefixo) {
+                // Names without a namespace index: match them in any namespace.
+                std::vector<std::string> nomes;
+                for (const NomeQualificado& q : caminho)
+                    nomes.push_back(q.nome);
+                no = caminharPorNome(nomes);
+            }
+        }
+    }
+    if (!no)
+        throw ErroOpc(OPC_ERRO_ITEM, "item not found: " + item.nome, false);
+    // Only variables are items; their data type decides how texts are written.
+    const ValorDado tipo = lerAtributo(*no, 14);
+    if (statusRuim(tipo.status) || !tipo.valorNodeId)
+        throw ErroOpc(OPC_ERRO_ITEM, "not a variable: " + item.nome, false);
+    const NodeId& dt = *tipo.valorNodeId;
+    if (dt.ns == 0 && dt.forma == NodeId::Forma::Numerico && dt.numero >= 1 && dt.numero <= 25)
+        item.tipo = static_cast<std::uint8_t>(dt.numero);
+    else if (dt.ns == 0 && dt.forma == NodeId::Forma::Numerico && dt.numero == 29)
+        item.tipo = 6; // enumerations travel as Int32
+    else
+        item.tipo = 0; // abstract or structured: the current value's type decides
+    item.no = no;
+    return *no;
+}
+
+std::uint8_t Conexao::tipoParaEscrita(Item& item) {
+    const NodeId no = resolver(item);
+    if (item.tipo && *item.tipo != 0 && *item.tipo != 24 && *item.tipo != 26 &&
+        *item.tipo != 27 && *item.tipo != 28)
+        return *item.tipo;
+    const ValorDado atual = lerAtributo(no, 13);
+    if (statusRuim(atual.status) || atual.valor.tipo == 0)
+        throw ErroOpc(OPC_ERRO_SERVIDOR, "data type of " + item.nome + " unknown", false);
+    return atual.valor.tipo;
+}
+
+Conexao::Item* Conexao::acharItem(std::int32_t grupo, std::int32_t item) {
+    auto it = m_itens.find(item);
+    if (it == m_itens.end() || it->second.grupo != grupo)
+        return nullptr;
+    return &it->second;
+}
+
+std::int32_t Conexao::adicionarItem(std::int32_t grupo, const std::string& nome) {
+    return executar([&]() -> std::int32_t {
+        if (!m_grupos.count(grupo) || nome.empty())
+            return OPC_ERRO_ARGUMENTO;
+        Item item;
+        item.grupo = grupo;
+        item.nome = nome;
+        resolver(item);
+        const std::int32_t h = m_proximoItem++;
+        m_itens.emplace(h, std::move(item));
+        return h;
+    });
+}
+
+std::int32_t Conexao::lerItem(std::int32_t grupo, std::int32_t item, Valor* valor,
+                              std::int64_t* horario, std::int32_t* qualidade) {
+    return executar([&]() -> std::int32_t {
+        Item* it = acharItem(grupo, item);
+        if (!it)
+            return OPC_ERRO_ARGUMENTO;
+        const ValorDado v = lerAtributo(resolver(*it), 13);
+        *horario = v.horarioFonte ? v.horarioFonte : v.horarioServidor;
+        *qualidade = qualidadeDoStatus(v.status);
+        if (statusRuim(v.status)) {
+            *valor = Valor{};
+            return OPC_ERRO_SERVIDOR;
+        }
+        *valor = v.valor;
+        return OPC_OK;
+    });
+}
+
+std::int32_t Conexao::escreverItem(std::int32_t grupo, std::int32_t item,
+                                   const std::string& texto) {
+    return executar([&]() -> std::int32_t {
+        Item* it = acharItem(grupo, item);
+        if (!it)
+            return OPC_ERRO_ARGUMENTO;
+        const std::uint8_t tipo = tipoParaEscrita(*it);
+        const std::optional<Bytes> variante = varianteDeTexto(tipo, texto);
+        if (!variante)
+            return OPC_ERRO_ARGUMENTO;
+        const Resposta r = pedir(corpoEscrita(cabecalho(), *it->no, *variante));
+        const auto* e = std::get_if<RespostaEscrita>(&r.corpo);
+        if (!e || e->status.size() != 1)
+            throw ErroOpc(OPC_ERRO_PROTOCOLO, "unexpected answer to Write", true);
+        if (statusRuim(e->status[0])) {
+            if ((e->status[0] & 0xFFFF0000u) == kBadTypeMismatch)
+                it->tipo.reset(); // the node changed type: ask again next time
+            it->no.reset();
+            return OPC_ERRO_SERVIDOR;
+        }
+        return OPC_OK;
+    });
+}
+
+std::int32_t Conexao::removerItem(std::int32_t grupo, std::int32_t item) {
+    std::lock_guard<std::mutex> trava(m_mutex);
+    if (!acharItem(grupo, item))
+        return OPC_ERRO_ARGUMENTO;
+    m_itens.erase(item);
+    return OPC_OK;
+}
+
+std::int32_t Conexao::removerGrupo(std::int32_t grupo) {
+    std::lock_guard<std::mutex> trava(m_mutex);
+    if (!m_grupos.erase(grupo))
+        return OPC_ERRO_ARGUMENTO;
+    std::erase_if(m_itens, [&](const auto& p) { return p.second.grupo == grupo; });
+    return OPC_OK;
+}
+
+void Conexao::desconectar() {
+    std::lock_guard<std::mutex> trava(m_mutex);
+    if (!m_ativa)
+        return;
+    // Polite close with a short limit; the socket is closed whatever happens.
+    try {
+        pedir(corpoFecharSessao(cabecalho()));
+        m_transporte.enviar(mensagemFecharCanal(proximaSequencia(), cabecalho()),
+                            Relogio::now() + std::chrono::milliseconds(1000));
+    } catch (const ErroOpc&) {
+    } catch (const ErroDecodificacao&) {
+    }
+    fecharTransporte();
+}
+
+} // namespace korva::opc

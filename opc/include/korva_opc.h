@@ -1,0 +1,91 @@
+/* OPC client library of the production module: the eleven entry points the
+ * reading thread calls for conveyor controllers reached over OPC, spoken to
+ * the controller as OPC UA binary over TCP (security policy None, anonymous
+ * user).
+ *
+ *  - The server name is the endpoint URL: opc.tcp://host:port[/path].
+ *  - Item names are NodeId texts ("ns=1;s=Linha4.DTR", "i=2258") or browse
+ *    paths from the Objects folder ("Linha4/DTR"; an element may carry its
+ *    namespace index, "1:DTR").
+ *  - Values travel as text in OpcVariant: a read fills it with the value's
+ *    text (Boolean as "1"/"0"), a write converts its text to the node's data
+ *    type.
+ *  - Failures are negative results (OPC_ERRO_*); ConnectOPC gives -1.
+ *  - Every call may come from any thread; calls on one connection take turns.
+ *  - Every request has a time limit (SetOPCOption "request_timeout_ms",
+ *    default 5000, or the environment variable KORVA_OPC_REQUEST_TIMEOUT_MS).
+ */
+#ifndef KORVA_OPC_H
+#define KORVA_OPC_H
+
+#include <stdint.h>
+
+#if defined(KORVA_OPC_BUILD)
+#define KORVA_OPC_API __attribute__((visibility("default")))
+#else
+#define KORVA_OPC_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Results of the entry points besides handles (which are positive). */
+enum {
+    OPC_OK = 0,
+    OPC_ERRO_CONEXAO = -1,   /* server not reached, connection lost */
+    OPC_ERRO_PRAZO = -2,     /* the server did not answer in time */
+    OPC_ERRO_PROTOCOLO = -3, /* malformed or oversized message from the server */
+    OPC_ERRO_SERVIDOR = -4,  /* ERR message, service fault or Bad status code */
+    OPC_ERRO_ARGUMENTO = -5, /* unknown handle, bad name or value text */
+    OPC_ERRO_ITEM = -6       /* the item name does not resolve on the server */
+};
+
+#define OPC_TEXTO_MAX 256
+
+/* A value as text. `tipo` is the OPC UA built-in type id of the value read
+ * (1 Boolean, 3 Byte, 4 Int16, 5 UInt16, 6 Int32, 7 UInt32, 10 Float,
+ * 11 Double, 12 String, ...; 0 = empty). `texto` is zero-terminated UTF-8,
+ * cut to OPC_TEXTO_MAX - 1 bytes. For a write only `texto` counts. */
+typedef struct OpcVariant {
+    int32_t tipo;
+    char texto[OPC_TEXTO_MAX];
+} OpcVariant;
+
+/* Windows FILETIME layout: 100 ns ticks since 1601-01-01 UTC. */
+typedef int64_t OpcFileTime;
+
+/* OLE date: days since 1899-12-30, the fraction is the time of day. */
+typedef double OpcDate;
+
+/* Quality bytes of a read. */
+enum { OPC_QUALIDADE_BOA = 0xC0, OPC_QUALIDADE_INCERTA = 0x40, OPC_QUALIDADE_RUIM = 0x00 };
+
+KORVA_OPC_API int32_t ConnectOPC(const char* maquina, const char* servidor, int32_t buffering);
+KORVA_OPC_API int32_t AddOPCGroup(int32_t conexao, const char* nomeGrupo, int32_t* taxa,
+                                  float* bandaMorta);
+KORVA_OPC_API int32_t NumberOfOPCItems(int32_t conexao);
+KORVA_OPC_API int32_t GetOPCItemName(int32_t conexao, int32_t indice, char* nome,
+                                     int32_t tamanho);
+KORVA_OPC_API int32_t AddOPCItem(int32_t conexao, int32_t grupo, const char* nomeItem);
+KORVA_OPC_API int32_t ReadOPCItem(int32_t conexao, int32_t grupo, int32_t item, OpcVariant* valor,
+                                  OpcFileTime* horario, int32_t* qualidade);
+KORVA_OPC_API OpcDate ConvertFileTimeToVBDate(const OpcFileTime* horario, OpcDate* data);
+KORVA_OPC_API int32_t WriteOPCItem(int32_t conexao, int32_t grupo, int32_t item,
+                                   const OpcVariant* valor, int32_t assincrono);
+KORVA_OPC_API int32_t DisconnectOPC(int32_t conexao);
+KORVA_OPC_API int32_t RemoveOPCItem(int32_t conexao, int32_t grupo, int32_t item);
+KORVA_OPC_API int32_t RemoveOPCGroup(int32_t conexao, int32_t grupo);
+
+/* Settings, for every connection from the next request on:
+ *   "request_timeout_ms"  time limit of one request (connect included), 100..600000
+ *   "channel_lifetime_ms" secure channel lifetime asked of the server, 1000..3600000
+ *   "max_message_bytes"   largest response accepted, 65536..67108864
+ * OPC_OK or OPC_ERRO_ARGUMENTO. */
+KORVA_OPC_API int32_t SetOPCOption(const char* nome, int32_t valor);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,49 @@
+#pragma once
+// A TCP connection to an OPC UA server where every operation has a deadline
+// and every chunk read is bounded in size before anything is allocated.
+#include "codec.h"
+
+#include <chrono>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace korva::opc {
+
+using Relogio = std::chrono::steady_clock;
+using Prazo = Relogio::time_point;
+
+// A failed request: `codigo` is one of the library's OPC_ERRO_* results.
+// `perdida` tells that the connection is no longer usable.
+class ErroOpc : public std::runtime_error {
+public:
+    ErroOpc(std::int32_t codigo, const std::string& texto, bool perdida)
+        : std::runtime_error(texto), codigo(codigo), perdida(perdida) {}
+    std::int32_t codigo;
+    bool perdida;
+};
+
+// host and port of "opc.tcp://host:port[/path]"; false when the text is not such a URL.
+bool lerUrl(const std::string& url, std::string* host, std::uint16_t* porta);
+
+class Transporte {
+public:
+    Transporte() = default;
+    ~Transporte() { fechar(); }
+    Transporte(const Transporte&) = delete;
+    Transporte& operator=(const Transporte&) = delete;
+
+    void conectar(const std::string& host, std::uint16_t porta, Prazo prazo);
+    void enviar(std::span<const std::uint8_t> dados, Prazo prazo);
+    // One chunk: its header and the bytes after it (at most `maximo` in all).
+    std::pair<CabecalhoChunk, Bytes> receberChunk(std::uint32_t maximo, Prazo prazo);
+    void fechar();
+    bool aberto() const { return m_fd >= 0; }
+
+private:
+    void receberExato(std::uint8_t* destino, std::size_t n, Prazo prazo);
+
+    int m_fd = -1;
+};
+
+} // namespace korva::opc

@@ -1,0 +1,44 @@
+#pragma once
+// The OPC client library (libkorva_opc.so), loaded at run time by the reading
+// thread of an OPC line: found beside the host executable unless the setting
+// "opc/biblioteca" (korva.ini) names another file, its entry points taken by
+// name, kept loaded for the rest of the process.
+#include "korva_opc.h"
+
+#include <QString>
+#include <stdexcept>
+
+// The load failed; the text is the one the operator sees.
+class ECargaBibliotecaOpc : public std::runtime_error {
+public:
+    explicit ECargaBibliotecaOpc(const QString& texto)
+        : std::runtime_error(texto.toStdString()), m_texto(texto) {}
+    const QString& texto() const { return m_texto; }
+
+private:
+    QString m_texto;
+};
+
+struct BibliotecaOpc {
+    decltype(&::ConnectOPC) ConnectOPC = nullptr;
+    decltype(&::AddOPCGroup) AddOPCGroup = nullptr;
+    decltype(&::NumberOfOPCItems) NumberOfOPCItems = nullptr;
+    decltype(&::GetOPCItemName) GetOPCItemName = nullptr;
+    decltype(&::AddOPCItem) AddOPCItem = nullptr;
+    decltype(&::ReadOPCItem) ReadOPCItem = nullptr;
+    decltype(&::ConvertFileTimeToVBDate) ConvertFileTimeToVBDate = nullptr;
+    decltype(&::WriteOPCItem) WriteOPCItem = nullptr;
+    decltype(&::DisconnectOPC) DisconnectOPC = nullptr;
+    decltype(&::RemoveOPCItem) RemoveOPCItem = nullptr;
+    decltype(&::RemoveOPCGroup) RemoveOPCGroup = nullptr;
+};
+
+// The library's file name beside the executable.
+QString nomeBibliotecaOpc();
+
+// Loads `arquivo` (or, when empty, the configured file) once per file and
+// returns its entry points; raises ECargaBibliotecaOpc with
+// "Ocorreu uma falha na carga da biblioteca dinâmica "<arquivo>"!" when the
+// file does not exist, with the system's message when loading fails or an
+// entry point is missing.
+const BibliotecaOpc& carregarBibliotecaOpc(const QString& arquivo = QString());

@@ -1,0 +1,90 @@
+#include "reading/opc_leitura_asuan.h"
+
+#include "module/module_settings.h"
+#include "reading/mensagens_erro.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+#include <algorithm>
+
+namespace {
+
+constexpr int kPausaFalhaMs = 1000;
+
+// Sleeps `ms` in short slices, ending early when `parar()` holds.
+void pausar(int ms, const std::function<bool()>& parar) {
+    const QDeadlineTimer prazo(ms);
+    while (!prazo.hasExpired() && !parar())
+        QThread::msleep(std::min<qint64>(10, std::max<qint64>(1, prazo.remainingTime())));
+}
+
+} // namespace
+
+int intervaloLeituraDtrMs() {
+    bool ok = false;
+    const int v = korva::ModuleSettings::instance()
+                      .value(QStringLiteral("opc/intervalo_dtr_ms"), 50)
+                      .toInt(&ok);
+    return ok ? std::clamp(v, 5, 50) : 50;
+}
+
+LeituraAsuan lerCaixaAsuan(VinculoOpc& opc, const QString& anterior,
+                           const std::function<void(const QString&)>& monitor,
+                           const std::function<bool()>& parar, int intervaloMs) {
+    LeituraAsuan r;
+    monitor(QStringLiteral("Info: Aguardando DTR = 1 para inciar leitura da tag's "
+                           "\"GetValue myitemdata99\""));
+    QString ultimoValor;
+    for (;;) {
+        if (parar())
+            return r;
+        const std::optional<QString> dtr = opc.lerItem(VinculoOpc::kTipoIdentificador);
+        if (!dtr) {
+            r.erro = MensagensErro::ERROR_9996;
+            // A controller that cannot be read is tried again after a pause:
+            // the cycle records the error, it must not fill the log at once.
+            pausar(kPausaFalhaMs, parar);
+            return r;
+        }
+        // Logged when it changes: a waiting line reads DTR many times a second.
+        if (*dtr != ultimoValor)
+            monitor(QStringLiteral("Valor DTR = ") + *dtr);
+        ultimoValor = *dtr;
+        if (*dtr == QLatin1String("1"))
+            break;
+        pausar(intervaloMs, parar);
+    }
+
+    monitor(QStringLiteral("Try Balança DATA"));
+    QString padrao;
+    for (int slot = 0; slot < 32; ++slot) {
+        const std::optional<QString> texto = opc.lerItem(slot);
+        if (!texto) {
+            r.erro = MensagensErro::ERROR_9997;
+            pausar(kPausaFalhaMs, parar);
+            return r;
+        }
+        monitor(QStringLiteral("\"GetValue myitemdata%1\" : valor retornado ").arg(slot) + *texto);
+        if (texto->isEmpty())
+            continue;
+        bool ok = false;
+        const uint codigo = texto->trimmed().toUInt(&ok);
+        if (!ok || codigo > 0xFFFF) {
+            r.erro = MensagensErro::ERROR_9997;
+            return r;
+        }
+        // 0 is what a controller leaves in the slots a pattern does not fill.
+        if (codigo != 0)
+            padrao += QChar(char16_t(codigo));
+    }
+    monitor(QStringLiteral("String Lida Atual = ") + padrao);
+    monitor(QStringLiteral("FStringAnterior = ") + anterior);
+    if (padrao == anterior) {
+        padrao.clear();
+        // The controller has not moved on yet: do not read the box again at once.
+        pausar(intervaloMs, parar);
+    }
+    monitor(QStringLiteral("Valor Retorno Balanca: ") + padrao);
+    r.padrao = padrao;
+    return r;
+}

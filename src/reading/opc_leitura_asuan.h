@@ -1,0 +1,26 @@
+#pragma once
+// The read side of the Asuan handshake: wait for the controller's DTR = "1",
+// then take the box pattern from the 32 data items, one character code each.
+#include "reading/opc_vinculo.h"
+
+#include <QString>
+#include <functional>
+
+struct LeituraAsuan {
+    QString padrao; // empty: no new box (or asked to end)
+    QString erro;   // ERROR_9996 (DTR read) or ERROR_9997 (data read), or empty
+};
+
+// Pause between two reads of DTR, ms: the setting "opc/intervalo_dtr_ms"
+// (korva.ini), 50 when absent, kept within 5..50.
+int intervaloLeituraDtrMs();
+
+// Reads DTR every `intervaloMs` until it is "1", a read fails or `parar()`
+// holds. With DTR "1" reads the 32 data items: a non-empty, non-zero text is
+// the code of the pattern's next character. The pattern equal to
+// `anterior` (the same box as last time) gives an empty result. A failed
+// read gives its error after a pause of a second. `monitor` receives the
+// log lines.
+LeituraAsuan lerCaixaAsuan(VinculoOpc& opc, const QString& anterior,
+                           const std::function<void(const QString&)>& monitor,
+                           const std::function<bool()>& parar, int intervaloMs);

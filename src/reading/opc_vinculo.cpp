@@ -1,0 +1,160 @@
+#include "reading/opc_vinculo.h"
+
+#include <QMutexLocker>
+#include <cstring>
+#include <vector>
+
+VinculoOpc::VinculoOpc(const QString& esteira, const BibliotecaOpc* biblioteca)
+    : m_ativo(esteira == QLatin1String("Asuan") && biblioteca), m_biblioteca(biblioteca) {}
+
+QByteArray VinculoOpc::umBytePorCaractere(const QString& texto) {
+    // The low byte of each character, at most 100 of them.
+    QByteArray b;
+    for (qsizetype i = 0; i < texto.size() && b.size() < kTamanhoNome; ++i)
+        b.append(char(texto[i].unicode() & 0xFF));
+    return b;
+}
+
+bool VinculoOpc::conectar(const QString& servidor) {
+    if (!m_ativo)
+        return true;
+    QMutexLocker trava(&m_mutex);
+    std::memset(mysvrname, 0, sizeof mysvrname);
+    const QByteArray nome = umBytePorCaractere(servidor);
+    std::memcpy(mysvrname, nome.constData(), size_t(nome.size()));
+    myenablebuf = true;
+    mybuffer = kTamanhoNome;
+    myrate = 0;
+    mydeadband = 0;
+    mygroupname.clear();
+    m_conexao = m_biblioteca->ConnectOPC(mymachinename.constData(), mysvrname, -1);
+    if (m_conexao == -1)
+        return false;
+    mygrouphandle =
+        m_biblioteca->AddOPCGroup(m_conexao, mygroupname.constData(), &myrate, &mydeadband);
+    const int n = std::min(m_biblioteca->NumberOfOPCItems(m_conexao), int(kMaximoItens));
+    m_itemlist.clear();
+    for (int i = 1; i <= n; ++i) {
+        char nomeItem[kTamanhoNome + 1] = {};
+        m_biblioteca->GetOPCItemName(m_conexao, i - 1, nomeItem, mybuffer);
+        m_itemlist << QString::fromLatin1(nomeItem, qsizetype(strnlen(nomeItem, kTamanhoNome)));
+    }
+    return true;
+}
+
+bool VinculoOpc::adicionarItem(const QString& nome, int tipo) {
+    if (!m_ativo)
+        return true;
+    QMutexLocker trava(&m_mutex);
+    const int c = ++m_numselecteditems;
+    std::memset(myitemname, 0, kTamanhoNome);
+    const QByteArray bytes = umBytePorCaractere(nome);
+    std::memcpy(myitemname, bytes.constData(), size_t(bytes.size()));
+    if (c > kMaximoItens + 1 || m_conexao == -1)
+        return false;
+    const int h = m_biblioteca->AddOPCItem(m_conexao, mygrouphandle, myitemname);
+    if (h <= 0)
+        return false;
+    myitemhandle[tipo][size_t(c - 1)] = h;
+    return true;
+}
+
+void VinculoOpc::escreverItem(int tipo, const QString& valor) {
+    if (!m_ativo)
+        return;
+    OpcVariant v{};
+    const QByteArray texto = valor.toUtf8().left(OPC_TEXTO_MAX - 1);
+    std::memcpy(v.texto, texto.constData(), size_t(texto.size()));
+    v.tipo = 12;
+    std::vector<int> handles;
+    int conexao = -1;
+    int grupo = 0;
+    {
+        QMutexLocker trava(&m_mutex);
+        conexao = m_conexao;
+        grupo = mygrouphandle;
+        auto it = myitemhandle.find(tipo);
+        if (it != myitemhandle.end())
+            for (int i = 0; i < m_numselecteditems && i <= kMaximoItens; ++i)
+                if (it->second[size_t(i)])
+                    handles.push_back(it->second[size_t(i)]);
+    }
+    if (conexao == -1)
+        return;
+    for (int h : handles)
+        m_biblioteca->WriteOPCItem(conexao, grupo, h, &v, 0);
+}
+
+std::optional<QString> VinculoOpc::lerItem(int tipo) {
+    if (!m_ativo)
+        return std::nullopt;
+    int conexao = -1;
+    int grupo = 0;
+    int handle = 0;
+    {
+        QMutexLocker trava(&m_mutex);
+        conexao = m_conexao;
+        grupo = mygrouphandle;
+        auto it = myitemhandle.find(tipo);
+        if (it != myitemhandle.end())
+            for (int h : it->second)
+                if (h) {
+                    handle = h;
+                    break;
+                }
+    }
+    if (conexao == -1 || !handle)
+        return std::nullopt;
+    OpcVariant valor{};
+    OpcFileTime horario = 0;
+    int qualidade = 0;
+    const int r = m_biblioteca->ReadOPCItem(conexao, grupo, handle, &valor, &horario, &qualidade);
+    OpcDate data = 0;
+    m_biblioteca->ConvertFileTimeToVBDate(&horario, &data);
+    {
+        QMutexLocker trava(&m_mutex);
+        m_quality = qualidade;
+        mytimestamp = data;
+    }
+    if (r != OPC_OK)
+        return std::nullopt;
+    return QString::fromUtf8(valor.texto);
+}
+
+void VinculoOpc::desconectar() {
+    if (!m_ativo)
+        return;
+    QMutexLocker trava(&m_mutex);
+    if (m_conexao == -1)
+        return;
+    // Items in the order they were added, each by its handle.
+    for (int i = 0; i < m_numselecteditems && i <= kMaximoItens; ++i)
+        for (auto& [tipo, tabela] : myitemhandle)
+            if (tabela[size_t(i)])
+                m_biblioteca->RemoveOPCItem(m_conexao, mygrouphandle, tabela[size_t(i)]);
+    m_biblioteca->RemoveOPCGroup(m_conexao, mygrouphandle);
+    m_biblioteca->DisconnectOPC(m_conexao);
+    myitemhandle.clear();
+    m_numselecteditems = 0;
+    m_conexao = -1;
+}
+
+int VinculoOpc::myconnectionhandle() const {
+    QMutexLocker trava(&m_mutex);
+    return m_conexao;
+}
+
+int VinculoOpc::mynumselecteditems() const {
+    QMutexLocker trava(&m_mutex);
+    return m_numselecteditems;
+}
+
+QStringList VinculoOpc::myitemlist() const {
+    QMutexLocker trava(&m_mutex);
+    return m_itemlist;
+}
+
+int VinculoOpc::myquality() const {
+    QMutexLocker trava(&m_mutex);
+    return m_quality;
+}

@@ -1,0 +1,223 @@
+// The module's side of the OPC library: loading it, the tag binding of a
+// reading thread and the read side of the Asuan handshake, against the Asuan
+// controller simulator.
+#include "reading/mensagens_erro.h"
+#include "reading/opc_biblioteca.h"
+#include "reading/opc_leitura_asuan.h"
+#include "reading/opc_vinculo.h"
+#include "sim_asuan.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <gtest/gtest.h>
+
+using korva::test::SimAsuan;
+
+namespace {
+
+const QString kBiblioteca = QStringLiteral(KORVA_OPC_LIBRARY);
+
+// The real library's entry points behind counters: what the module called.
+struct Chamadas {
+    std::atomic<int> total{0};
+    std::atomic<int> leituras{0};
+    std::string ultimoItem;
+};
+Chamadas g_chamadas;
+const BibliotecaOpc* g_real = nullptr;
+
+BibliotecaOpc contadora() {
+    g_real = &carregarBibliotecaOpc(kBiblioteca);
+    BibliotecaOpc b;
+    b.ConnectOPC = [](const char* m, const char* s, int32_t f) {
+        ++g_chamadas.total;
+        return g_real->ConnectOPC(m, s, f);
+    };
+    b.AddOPCGroup = [](int32_t c, const char* n, int32_t* t, float* d) {
+        ++g_chamadas.total;
+        return g_real->AddOPCGroup(c, n, t, d);
+    };
+    b.NumberOfOPCItems = [](int32_t c) {
+        ++g_chamadas.total;
+        return g_real->NumberOfOPCItems(c);
+    };
+    b.GetOPCItemName = [](int32_t c, int32_t i, char* n, int32_t t) {
+        ++g_chamadas.total;
+        return g_real->GetOPCItemName(c, i, n, t);
+    };
+    b.AddOPCItem = [](int32_t c, int32_t g, const char* n) {
+        ++g_chamadas.total;
+        g_chamadas.ultimoItem = n;
+        return g_real->AddOPCItem(c, g, n);
+    };
+    b.ReadOPCItem = [](int32_t c, int32_t g, int32_t i, OpcVariant* v, OpcFileTime* t,
+                       int32_t* q) {
+        ++g_chamadas.total;
+        ++g_chamadas.leituras;
+        return g_real->ReadOPCItem(c, g, i, v, t, q);
+    };
+    b.ConvertFileTimeToVBDate = [](const OpcFileTime* t, OpcDate* d) {
+        ++g_chamadas.total;
+        return g_real->ConvertFileTimeToVBDate(t, d);
+    };
+    b.WriteOPCItem = [](int32_t c, int32_t g, int32_t i, const OpcVariant* v, int32_t a) {
+        ++g_chamadas.total;
+        return g_real->WriteOPCItem(c, g, i, v, a);
+    };
+    b.DisconnectOPC = [](int32_t c) {
+        ++g_chamadas.total;
+        return g_real->DisconnectOPC(c);
+    };
+    b.RemoveOPCItem = [](int32_t c, int32_t g, int32_t i) {
+        ++g_chamadas.total;
+        return g_real->RemoveOPCItem(c, g, i);
+    };
+    b.RemoveOPCGroup = [](int32_t c, int32_t g) {
+        ++g_chamadas.total;
+        return g_real->RemoveOPCGroup(c, g);
+    };
+    return b;
+}
+
+QString mensagemDeCarga(const QString& arquivo) {
+    try {
+        carregarBibliotecaOpc(arquivo);
+    } catch (const ECargaBibliotecaOpc& e) {
+        return e.texto();
+    }
+    return QString();
+}
+
+TEST(BibliotecaOpc, MissingFileBadFileAndTheRealLibrary) {
+    EXPECT_EQ(mensagemDeCarga(QStringLiteral("/nao/existe/libkorva_opc.so")),
+              QStringLiteral("Ocorreu uma falha na carga da biblioteca dinâmica "
+                             "\"/nao/existe/libkorva_opc.so\"!"));
+    // With no setting the library is looked for beside the executable.
+    EXPECT_EQ(mensagemDeCarga(QString()),
+              QStringLiteral("Ocorreu uma falha na carga da biblioteca dinâmica "
+                             "\"libkorva_opc.so\"!"));
+    QTemporaryDir pasta;
+    QFile falsa(pasta.filePath(QStringLiteral("libfalsa.so")));
+    ASSERT_TRUE(falsa.open(QIODevice::WriteOnly));
+    falsa.write("not a shared object");
+    falsa.close();
+    const QString erro = mensagemDeCarga(falsa.fileName());
+    EXPECT_TRUE(erro.contains(QStringLiteral("libfalsa.so"))) << erro.toStdString();
+    EXPECT_FALSE(erro.startsWith(QStringLiteral("Ocorreu"))) << erro.toStdString();
+
+    const BibliotecaOpc& b = carregarBibliotecaOpc(kBiblioteca);
+    for (const void* p : {(const void*)b.ConnectOPC, (const void*)b.AddOPCGroup,
+                          (const void*)b.NumberOfOPCItems, (const void*)b.GetOPCItemName,
+                          (const void*)b.AddOPCItem, (const void*)b.ReadOPCItem,
+                          (const void*)b.ConvertFileTimeToVBDate, (const void*)b.WriteOPCItem,
+                          (const void*)b.DisconnectOPC, (const void*)b.RemoveOPCItem,
+                          (const void*)b.RemoveOPCGroup})
+        EXPECT_NE(p, nullptr);
+    EXPECT_EQ(&carregarBibliotecaOpc(kBiblioteca), &b); // loaded once, kept
+}
+
+class VinculoOpcTeste : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_sim = new SimAsuan({"--extra-vars", "150", "--box", "123"});
+        s_biblioteca = new BibliotecaOpc(contadora());
+    }
+    static void TearDownTestSuite() {
+        delete s_sim;
+        delete s_biblioteca;
+    }
+    void SetUp() override { ASSERT_FALSE(s_sim->url().isEmpty()); }
+
+    static SimAsuan* s_sim;
+    static BibliotecaOpc* s_biblioteca;
+};
+SimAsuan* VinculoOpcTeste::s_sim = nullptr;
+BibliotecaOpc* VinculoOpcTeste::s_biblioteca = nullptr;
+
+TEST_F(VinculoOpcTeste, OtherSuppliersNeverCallTheLibrary) {
+    for (const char* esteira : {"Aplipack", "Torfresma", ""}) {
+        const int antes = g_chamadas.total;
+        VinculoOpc v(QString::fromLatin1(esteira), s_biblioteca);
+        EXPECT_TRUE(v.conectar(s_sim->url()));
+        EXPECT_TRUE(v.adicionarItem(QStringLiteral("Linha4/DTR"), VinculoOpc::kTipoIdentificador));
+        v.escreverItem(VinculoOpc::kTipoEscrita, QStringLiteral("1"));
+        EXPECT_FALSE(v.lerItem(VinculoOpc::kTipoIdentificador));
+        v.desconectar();
+        EXPECT_EQ(g_chamadas.total, antes) << esteira;
+    }
+}
+
+TEST_F(VinculoOpcTeste, ConnectListsAtMostOneHundredNamesAndCutsLongNames) {
+    VinculoOpc v(QStringLiteral("Asuan"), s_biblioteca);
+    ASSERT_TRUE(v.conectar(s_sim->url()));
+    EXPECT_GT(v.myconnectionhandle(), 0);
+    const QStringList nomes = v.myitemlist();
+    ASSERT_EQ(nomes.size(), 100);
+    EXPECT_EQ(nomes[0], QStringLiteral("Linha4/DSR"));
+    EXPECT_EQ(nomes[33], QStringLiteral("Linha4/Data[31]"));
+    EXPECT_EQ(nomes[99], QStringLiteral("Extras/Var065"));
+
+    const QString longo = QStringLiteral("Linha4/") + QString(150, QLatin1Char('D'));
+    EXPECT_FALSE(v.adicionarItem(longo, 0));
+    EXPECT_EQ(g_chamadas.ultimoItem, longo.left(100).toStdString());
+    v.desconectar();
+    EXPECT_EQ(v.myconnectionhandle(), -1);
+}
+
+TEST_F(VinculoOpcTeste, UnreachableServerLeavesTheHandleAtMinusOne) {
+    VinculoOpc v(QStringLiteral("Asuan"), s_biblioteca);
+    EXPECT_FALSE(v.conectar(QStringLiteral("opc.tcp://127.0.0.1:1")));
+    EXPECT_EQ(v.myconnectionhandle(), -1);
+    EXPECT_FALSE(v.adicionarItem(QStringLiteral("Linha4/DTR"), VinculoOpc::kTipoIdentificador));
+    EXPECT_FALSE(v.lerItem(VinculoOpc::kTipoIdentificador));
+}
+
+TEST_F(VinculoOpcTeste, ABoxThroughTheHandshakeThenTheSameDataAgainGivesNothing) {
+    VinculoOpc v(QStringLiteral("Asuan"), s_biblioteca);
+    ASSERT_TRUE(v.conectar(s_sim->url()));
+    ASSERT_TRUE(v.adicionarItem(QStringLiteral("Linha4/DSR"), VinculoOpc::kTipoEscrita));
+    ASSERT_TRUE(v.adicionarItem(QStringLiteral("Linha4/DTR"), VinculoOpc::kTipoIdentificador));
+    for (int i = 0; i <= 31; ++i)
+        ASSERT_TRUE(v.adicionarItem(QStringLiteral("Linha4/Data[%1]").arg(i), i));
+    EXPECT_EQ(v.mynumselecteditems(), 34);
+    QStringList log;
+    const auto monitor = [&](const QString& l) { log << l; };
+
+    // DTR "0": nothing read but DTR, and the wait ends on the stop request.
+    const int antes = g_chamadas.leituras;
+    const LeituraAsuan nada =
+        lerCaixaAsuan(v, QString(), monitor, [&] { return g_chamadas.leituras > antes; }, 50);
+    EXPECT_TRUE(nada.padrao.isEmpty());
+    EXPECT_TRUE(nada.erro.isEmpty());
+    EXPECT_EQ(g_chamadas.leituras, antes + 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("Valor DTR = 0")));
+
+    v.escreverItem(VinculoOpc::kTipoEscrita, QStringLiteral("1"));
+    ASSERT_FALSE(s_sim->esperarLinha(QStringLiteral("box 1 offered")).isEmpty());
+    const LeituraAsuan caixa = lerCaixaAsuan(v, QString(), monitor, [] { return false; }, 50);
+    EXPECT_EQ(caixa.padrao, QStringLiteral("123"));
+    EXPECT_TRUE(caixa.erro.isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("\"GetValue myitemdata0\" : valor retornado 49")));
+    EXPECT_TRUE(log.contains(QStringLiteral("String Lida Atual = 123")));
+
+    // The controller left the same 32 items: the same box is not read twice.
+    const LeituraAsuan repetida =
+        lerCaixaAsuan(v, caixa.padrao, monitor, [] { return false; }, 50);
+    EXPECT_TRUE(repetida.padrao.isEmpty());
+    EXPECT_TRUE(repetida.erro.isEmpty());
+
+    v.escreverItem(VinculoOpc::kTipoEscrita, QStringLiteral("0"));
+    v.escreverItem(VinculoOpc::kTipoIdentificador, QStringLiteral("0"));
+    EXPECT_FALSE(s_sim->esperarLinha(QStringLiteral("box 1 taken")).isEmpty());
+    EXPECT_EQ(v.lerItem(VinculoOpc::kTipoIdentificador), QStringLiteral("0"));
+
+    v.desconectar();
+    EXPECT_EQ(v.mynumselecteditems(), 0);
+    EXPECT_EQ(v.myconnectionhandle(), -1);
+    // After the release reads fail as the identifier's error.
+    EXPECT_EQ(lerCaixaAsuan(v, QString(), monitor, [] { return false; }, 50).erro,
+              MensagensErro::ERROR_9996);
+}
+
+} // namespace
