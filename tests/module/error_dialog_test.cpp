@@ -200,16 +200,16 @@ TEST_F(ErroTest, EnterInTheContextMenuClosesTheWindowLikeOk) {
 }
 
 TEST_F(ErroTest, AnErrorWhileTranslatingPropagatesWithoutShowingTheWindow) {
-    const std::string pid = scalar(QStringLiteral("select pg_backend_pid()"));
-    db->exec("select pg_terminate_backend(" + pid + ", 10000)");
+    // The server's translation routine is not there (a lost session is
+    // replaced on the next statement, so it would not fail the translation).
+    db->exec("alter function korva.pkg_erro_mensagem_erro rename to pkg_erro_mensagem_erro_fora");
 
     TF_ErroSonda erro;
     EXPECT_THROW(erro.Translate(nullptr, std::runtime_error("ORA-00001: unique constraint (X.Y)")),
                  korva::db::DatabaseError);
+    db->exec("alter function korva.pkg_erro_mensagem_erro_fora rename to pkg_erro_mensagem_erro");
     EXPECT_EQ(erro.execs, 0);
     EXPECT_FALSE(erro.isVisible());
-
-    dataBase().open(QString::fromStdString(db->connInfo()));
 }
 
 TEST_F(ErroTest, AccountingFailureListsTheInconsistenciesOnlyWhenThereAreAny) {
