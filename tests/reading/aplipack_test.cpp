@@ -115,6 +115,9 @@ TEST_F(AplipackTest, ControladorQueCaiEVolta) {
     enviar(mensagem(17, QStringLiteral("10.00")));
     ASSERT_TRUE(monitorContem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") +
                               padraoEsperado(17, QStringLiteral("10000"))));
+    // The box's own row is in before the count is taken.
+    ASSERT_TRUE(aguardar([&] { return contar("id_pre_etiqueta = " + std::to_string(preEtiqueta(2, 17))) != "0"; }));
+    ASSERT_TRUE(monitorContem(QStringLiteral("Atualiza Tela")));
     const std::string linhas = contar("id_linha_producao = 2");
     conexao->abort();
     aguardar([] { return false; }, 200);
