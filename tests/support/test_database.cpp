@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
@@ -98,6 +100,21 @@ TestDatabase::TestDatabase(const std::string& templateName) {
     }
     PQfinish(c);
     m_connInfo = clusterConnInfo() + " dbname=" + m_name;
+    if (templateName == "korva_demo_tpl")
+        bringDemoToToday();
+}
+
+void TestDatabase::bringDemoToToday() const {
+    if (scalar("SELECT EXISTS (SELECT 1 FROM korva_pcp.tabela_pcp WHERE descricao LIKE 'Demo - %' "
+               "AND data_programacao = current_date)") == "t")
+        return;
+    const std::string path = std::string(KORVA_SOURCE_DIR) + "/db/demo/50_programacao.sql";
+    std::ifstream file(path);
+    if (!file)
+        throw std::runtime_error("cannot read " + path);
+    std::ostringstream sql;
+    sql << file.rdbuf();
+    exec(sql.str());
 }
 
 TestDatabase::~TestDatabase() {

@@ -12,7 +12,8 @@ std::string clusterConnInfo();
 
 class TestDatabase {
 public:
-    // "korva_tpl": schema and routines only; "korva_demo_tpl": plus the demo plant.
+    // "korva_tpl": schema and routines only; "korva_demo_tpl": plus the demo
+    // plant, with today's programme (see bringDemoToToday).
     explicit TestDatabase(const std::string& templateName = "korva_tpl");
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
@@ -27,6 +28,10 @@ public:
     void exec(const std::string& sql) const;
     // First column of the first row as text ("" for NULL or no row).
     std::string scalar(const std::string& sql) const;
+    // The demo plant's orders and pre-labels are for the day its template was
+    // loaded; on a later day (a run that went past midnight) this loads the
+    // day's programme, as loading the demo again on that day would.
+    void bringDemoToToday() const;
 
 private:
     std::string m_name;

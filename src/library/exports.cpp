@@ -1,0 +1,84 @@
+// The three functions the ERP host calls, in the order it calls them.
+#include "library/exports.h"
+
+#include "console/producao_automatizada.h"
+#include "db/db.h"
+#include "module/data_module.h"
+#include "module/error_dialog.h"
+#include "library/module_lifetime.h"
+#include "module/exception_router.h"
+#include "module/utilitarios.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScopeGuard>
+#include <stdexcept>
+
+namespace {
+
+// 3 hours either way: exactly 3 hours still passes.
+constexpr qint64 kToleranciaRelogioMs = 3LL * 60 * 60 * 1000;
+
+bool relogiosConferem() {
+    const QDateTime servidor = DataServidor();
+    const QDateTime local = QDateTime::currentDateTime();
+    // Both are wall-clock readings; compare them as such.
+    const QDateTime s(servidor.date(), servidor.time());
+    const QDateTime l(local.date(), local.time());
+    return qAbs(s.msecsTo(l)) <= kToleranciaRelogioMs;
+}
+
+} // namespace
+
+extern "C" void DBSync(void* /*AppHandle*/, pg_conn* Handle, void* /*Reserved*/) {
+    korva::inicializarModulo();
+    if (!DataModule_Library || !F_Erro)
+        throw std::runtime_error("o módulo precisa de uma QApplication criada pelo hospedeiro");
+    korva::setExceptionHandler(
+        [](QObject* sender, const std::exception& e) {
+            if (F_Erro)
+                F_Erro->Translate(sender, e);
+        });
+    korva::db::Connection& db = DataModule_Library->Database1;
+    db.close();
+    db.adopt(Handle);
+    const QString parametros = LerParametrosSessao();
+    db.release();
+    db.setParams(parametros.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    db.adopt(Handle);
+
+    bool ok = false;
+    int idioma = db.param(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
+    if (!ok)
+        idioma = 1;
+    DataModule_Library->siLangDispatcher_Main.SetActiveLanguage(idioma);
+}
+
+extern "C" void Ex_F_ProducaoAutomatizada(void* /*AppHandle*/, bool Modal) {
+    F_ProducaoAutomatizada = new TF_ProducaoAutomatizada();
+    if (!Modal) {
+        F_ProducaoAutomatizada->setAttribute(Qt::WA_DeleteOnClose);
+        F_ProducaoAutomatizada->show();
+        return;
+    }
+    // The modal window is freed on every way out, also when the clock check
+    // or the window raises.
+    QPointer<TF_ProducaoAutomatizada> janela = F_ProducaoAutomatizada;
+    const auto liberar = qScopeGuard([&janela] {
+        if (F_ProducaoAutomatizada == janela)
+            F_ProducaoAutomatizada = nullptr;
+        delete janela.data();
+    });
+    if (!relogiosConferem()) {
+        QMessageBox::warning(
+            nullptr, QCoreApplication::translate("TF_ProducaoAutomatizada", "Advertência"),
+            QCoreApplication::translate("TF_ProducaoAutomatizada",
+                                        "Data/hora do servidor é muito diferente do computador "
+                                        "local."));
+    } else {
+        janela->exec();
+    }
+}
+
+extern "C" void LibExit() { korva::finalizarModulo(); }
