@@ -1,6 +1,6 @@
 #include "host_options.h"
 
-#include "module/exports.h"
+#include "library/exports.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

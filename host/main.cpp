@@ -4,7 +4,7 @@
 // and LibExit in that order.
 #include "headless.h"
 #include "host_options.h"
-#include "module/exports.h"
+#include "library/exports.h"
 #include "session_rows.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The module as the host sees it: a shared library loaded with dlopen whose
 // three exports are called in order on the host's own database session.
-#include "module/exports.h"
+#include "library/exports.h"
 #include "session_rows.h"
 #include "support/test_database.h"
 
