@@ -55,7 +55,7 @@ void TF_ProducaoAutomatizada::btnInicioClick() {
 void TF_ProducaoAutomatizada::criarThreadEIniciar() {
     TThreadLeitura* t = nullptr;
     try {
-        t = new TThreadLeitura(*this, edtprogresso, this);
+        t = new TThreadLeitura(*this, this);
     } catch (const EConstrucaoRecusada& e) {
         // The line cannot run here: the console stays stopped and says why.
         edtprogresso->setText(e.motivo());

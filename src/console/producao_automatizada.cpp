@@ -1,6 +1,7 @@
 // The console window's own events and what the reading thread reads from it.
 #include "console/producao_automatizada.h"
 
+#include "console/avisos_operador.h"
 #include "console/consultas_console.h"
 #include "console/editor_data.h"
 #include "console/grade_producao.h"
@@ -46,6 +47,8 @@ void abrirConsulta(korva::db::Query& q, const QStringList& linhas) {
 TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
     setWindowFlags(bordasJanela(true));
+    // Device warnings reach the operator as message boxes.
+    korva::devices::definirApresentacaoAvisos(korva::console::mostrarAvisoEmCaixa);
     montarJanela();
     retranslate();
     pintarPainelInicio(corPainelDesabilitado());
@@ -242,6 +245,14 @@ bool TF_ProducaoAutomatizada::fechamentoPermitido() const {
 
 void TF_ProducaoAutomatizada::advertencia(const QString& texto) {
     QMessageBox::warning(this, QStringLiteral(".:: Advertência ::."), texto);
+}
+
+void TF_ProducaoAutomatizada::erroOperador(const QString& texto) {
+    korva::console::mostrarSemEsperar(this, QMessageBox::Critical, QString(), texto);
+}
+
+void TF_ProducaoAutomatizada::mostrarStatus(const QString& texto) {
+    edtprogresso->setText(texto);
 }
 
 void TF_ProducaoAutomatizada::btnatualizarClick() {

@@ -70,6 +70,8 @@ public:
     void ligarBalancaSerial(korva::devices::PacketFramer* framer) override;
     void ligarClienteBalanca(QTcpSocket* socket) override;
     void advertencia(const QString& texto) override;
+    void erroOperador(const QString& texto) override;
+    void mostrarStatus(const QString& texto) override;
     void limparMonitor() override;
     void Monitoragem(const QString& FMsg) override;
     void btnatualizarClick() override;

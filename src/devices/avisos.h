@@ -1,7 +1,9 @@
 #pragma once
-// Warnings of the device routines. In the program they are modal message
-// boxes; they all pass through one replaceable handler so that a test can
-// capture them (and a headless run can log them) without changing the routines.
+// Warnings of the device routines. The routines only emit them; how they reach
+// the operator is decided above this library: the console installs the
+// presentation (message boxes), a test can capture them through the
+// replaceable handler without changing the routines. With neither, a warning
+// goes to the log.
 #include <QString>
 #include <functional>
 
@@ -20,9 +22,14 @@ struct Aviso {
 
 using TratadorAvisos = std::function<void(const Aviso&)>;
 
-// Replaces the handler; an empty one restores the message boxes. Returns the
-// previous handler (empty when the message boxes were in use).
+// Replaces the handler, which takes precedence over the presentation; an empty
+// one restores the presentation. Returns the previous handler (empty when the
+// presentation was in use).
 TratadorAvisos definirTratadorAvisos(TratadorAvisos tratador);
+
+// How warnings are shown when no handler is set (the user interface installs
+// it once); an empty one sends them to the log.
+void definirApresentacaoAvisos(TratadorAvisos apresentacao);
 
 void mostrarAdvertencia(const QString& texto);
 void mostrarAtencao(const QString& texto);

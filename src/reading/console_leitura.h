@@ -54,6 +54,11 @@ public:
     virtual void ligarClienteBalanca(QTcpSocket* socket) = 0;
     // [UI] The ".:: Advertência ::." warning box.
     virtual void advertencia(const QString& texto) = 0;
+    // [any] An error the operator must read (the weighing routine's failure);
+    // shown without the caller waiting for the operator.
+    virtual void erroOperador(const QString& texto) = 0;
+    // [UI] The status line's text (the thread's status steps).
+    virtual void mostrarStatus(const QString& texto) = 0;
     // [UI] Clears the monitor memo.
     virtual void limparMonitor() = 0;
 

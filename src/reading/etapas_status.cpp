@@ -5,7 +5,6 @@
 #include "reading/console_leitura.h"
 #include "reading/thread_leitura.h"
 
-#include <QLineEdit>
 #include <QMetaObject>
 
 void TThreadLeitura::enfileirar(std::function<void(TThreadLeitura&)> etapa) {
@@ -26,8 +25,7 @@ void TThreadLeitura::Monitoragem(const QString& mensagem) {
 }
 
 void TThreadLeitura::definirStatus(const QString& texto) {
-    if (FEdit)
-        FEdit->setText(texto);
+    m_console.mostrarStatus(texto);
 }
 
 void TThreadLeitura::Aguardando() {

@@ -6,6 +6,7 @@
 #include "devices/client_socket.h"
 #include "devices/packet_framer.h"
 #include "reading/console_leitura.h"
+#include "reading/consultas_ciclo.h"
 #include "reading/conversoes.h"
 #include "reading/mensagens_erro.h"
 #include "reading/pesagem.h"
@@ -14,10 +15,8 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QMetaObject>
 #include <QSerialPort>
-#include <QWidget>
 #include <chrono>
 
 namespace {
@@ -55,10 +54,7 @@ QString TThreadLeitura::GetValueSerial() {
         if (numeroCaixa.isEmpty() || numeroCaixa == QLatin1String("0000000000"))
             linha.vERRO = MensagensErro::ERROR_0001;
         if (linha.vERRO.isEmpty()) {
-            Q_Aux->close();
-            Q_Aux->sql().clear();
-            for (const QString& l : preEtiquetaPorId())
-                Q_Aux->sql().add(l);
+            ConsultasCiclo::trocarSql(*Q_Aux, preEtiquetaPorId());
             // Letters where digits belong read as no box (ERROR_0004), like
             // the cycle's own box-number checks.
             Q_Aux->setFloat(QStringLiteral("id_pre_etiqueta"),
@@ -161,20 +157,9 @@ QString TThreadLeitura::LeituraGenerica(const QString& texto) {
     } catch (const std::exception& e) {
         const QString mensagem =
             tr("Erro na Rotina de Pesagem Genérica. Erro:") + QString::fromUtf8(e.what());
-        // The box belongs to the user-interface thread; the weighing does not
-        // wait for the operator to close it (the window may be waiting for
-        // this thread to end).
-        const QPointer<QObject> contexto = m_contexto;
-        QMetaObject::invokeMethod(
-            m_contexto,
-            [contexto, mensagem] {
-                auto* caixa = new QMessageBox(QMessageBox::Critical, QString(), mensagem,
-                                              QMessageBox::Ok, qobject_cast<QWidget*>(contexto.data()));
-                caixa->setAttribute(Qt::WA_DeleteOnClose);
-                caixa->setWindowModality(Qt::ApplicationModal);
-                caixa->show();
-            },
-            Qt::QueuedConnection);
+        // Shown without waiting for the operator: the window may be waiting
+        // for this thread to end.
+        m_console.erroOperador(mensagem);
         return QString();
     }
 }

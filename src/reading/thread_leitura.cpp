@@ -7,14 +7,13 @@
 #include "reading/enlace_controlador.h"
 #include "reading/troca_dispositivos.h"
 
-#include <QLineEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 TThreadLeitura* vThreadLeitura = nullptr;
 
-TThreadLeitura::TThreadLeitura(ConsoleLeitura& console, QLineEdit* AEdit, QObject* parent)
-    : QThread(parent), m_console(console), m_contexto(console.contexto()), FEdit(AEdit) {
+TThreadLeitura::TThreadLeitura(ConsoleLeitura& console, QObject* parent)
+    : QThread(parent), m_console(console), m_contexto(console.contexto()) {
     // The console connects its on-terminate handler (ExecutarDepoisThread) to
     // finished() once it holds the new thread.
     FRetorno.clear();

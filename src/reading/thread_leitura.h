@@ -25,7 +25,6 @@
 #include <stdexcept>
 
 class ConsoleLeitura;
-class QLineEdit;
 class QSerialPort;
 class QTcpServer;
 class QTcpSocket;
@@ -52,9 +51,9 @@ private:
 class TThreadLeitura : public QThread {
     Q_OBJECT
 public:
-    // Runs on the user-interface thread. `AEdit` is the console's status line.
+    // Runs on the user-interface thread.
     // Raises EConstrucaoRecusada when the line cannot run here.
-    TThreadLeitura(ConsoleLeitura& console, QLineEdit* AEdit, QObject* parent = nullptr);
+    TThreadLeitura(ConsoleLeitura& console, QObject* parent = nullptr);
     ~TThreadLeitura() override;
 
     // Status steps; they run on the user-interface thread (the thread queues them).
@@ -173,7 +172,6 @@ private:
 
     ConsoleLeitura& m_console;
     QObject* m_contexto;
-    QPointer<QLineEdit> FEdit;
 
     // What the steps of a box share; the names below are the thread's own
     // names for its parts.
