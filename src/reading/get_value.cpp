@@ -1,6 +1,7 @@
 // GetValue: the next box from the line's conveyor controller.
 #include "db/query.h"
 #include "reading/console_leitura.h"
+#include "reading/consultas_ciclo.h"
 #include "reading/consultas_leitura.h"
 #include "reading/conversoes.h"
 #include "reading/mensagem_controlador.h"
@@ -78,10 +79,7 @@ QString TThreadLeitura::GetValueAplipack() {
 
     QString idPreEtiqueta;
     if (linha.vERRO.isEmpty()) {
-        Q_Aux->close();
-        Q_Aux->sql().clear();
-        for (const QString& l : ConsultasLeitura::preEtiquetaPorIdAlfa())
-            Q_Aux->sql().add(l);
+        ConsultasCiclo::trocarSql(*Q_Aux, ConsultasLeitura::preEtiquetaPorIdAlfa());
         Q_Aux->setText(QStringLiteral("vIdAlfanumerico"),
                        m.chavePreEtiqueta.isEmpty() ? QStringLiteral("0") : m.chavePreEtiqueta);
         Q_Aux->open();

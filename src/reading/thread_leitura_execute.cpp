@@ -3,6 +3,7 @@
 #include "db/query.h"
 #include "module/utilitarios.h"
 #include "reading/console_leitura.h"
+#include "reading/consultas_ciclo.h"
 #include "reading/consultas_leitura.h"
 #include "reading/conversoes.h"
 #include "reading/enlace_controlador.h"
@@ -96,10 +97,7 @@ void TThreadLeitura::decodificarPadrao() {
 void TThreadLeitura::verificarCaixaUtilizada() {
     if (!linha.vERRO.isEmpty())
         return;
-    Q_Aux->close();
-    Q_Aux->sql().clear();
-    for (const QString& l : ConsultasLeitura::caixaJaUtilizada())
-        Q_Aux->sql().add(l);
+    ConsultasCiclo::trocarSql(*Q_Aux, ConsultasLeitura::caixaJaUtilizada());
     Q_Aux->setFloat(QStringLiteral("id_pre_etiqueta"), Conversoes::textoParaReal(caixa.FNumeroCaixa, 0));
     Q_Aux->open();
     if (!Q_Aux->eof())
@@ -111,10 +109,7 @@ void TThreadLeitura::verificarPreEtiquetaELinha() {
         return;
     Monitoragem(QStringLiteral("Valida se existe a pré etiqueta e adiquire a linha de produção"));
     Monitoragem(QStringLiteral("FNumeroCaixa: ") + caixa.FNumeroCaixa);
-    Q_Aux->close();
-    Q_Aux->sql().clear();
-    for (const QString& l : ConsultasLeitura::preEtiquetaELinha())
-        Q_Aux->sql().add(l);
+    ConsultasCiclo::trocarSql(*Q_Aux, ConsultasLeitura::preEtiquetaELinha());
     Q_Aux->setFloat(QStringLiteral("id_pre_etiqueta"), Conversoes::textoParaReal(caixa.FNumeroCaixa, 0));
     Q_Aux->open();
     const bool existe = !Q_Aux->eof();
