@@ -1,10 +1,6 @@
 #pragma once
-// Time base of the serial weighing window.
-#include <QDateTime>
-#include <QtGlobal>
-
-// Milliseconds since midnight of `momento`.
-qint64 MilissegundosDoDia(const QDateTime& momento);
+// The weight of a serial line's box as its pattern carries it.
+#include <QString>
 
 // The weight read from a scale (kilograms, in the workstation's number format)
 // as the grams of a pattern: times 1000, plain number, no unit.

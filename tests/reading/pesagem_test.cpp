@@ -3,22 +3,6 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-TEST(Pesagem, MilissegundosDoDia) {
-    struct Caso {
-        QTime hora;
-        qint64 esperado;
-    };
-    const Caso casos[] = {
-        {QTime(0, 0, 0, 0), 0},
-        {QTime(0, 0, 1, 5), 1005},
-        {QTime(1, 2, 3, 4), 3600000 + 120000 + 3000 + 4},
-        {QTime(23, 59, 59, 999), 86399999},
-    };
-    for (const Caso& c : casos)
-        EXPECT_EQ(MilissegundosDoDia(QDateTime(QDate(2026, 12, 15), c.hora)), c.esperado)
-            << c.hora.toString().toStdString();
-}
-
 TEST(Pesagem, GramasDoPeso) {
     const QLocale anterior;
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
