@@ -17,15 +17,6 @@
 
 using namespace korva::sim;
 
-namespace {
-
-int falhar(const QString& erro) {
-    std::fprintf(stderr, "aplipack: %s\n", qPrintable(erro));
-    return 2;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);
@@ -65,34 +56,28 @@ int main(int argc, char** argv) {
 
     QString erro;
     OpcoesServidor op;
-    int loopDelay = 0;
     if (!lerEndereco(parser.value("listen"), &op.host, &op.porta, &erro) ||
         !lerInteiro(parser, "wait-client", &op.prazoClienteMs, &erro) ||
         !lerInteiro(parser, "interval", &op.intervaloMs, &erro) ||
-        !lerInteiro(parser, "linger", &op.esperaFinalMs, &erro) ||
-        !lerInteiro(parser, "loop-delay", &loopDelay, &erro))
-        return falhar(erro);
+        !lerInteiro(parser, "linger", &op.esperaFinalMs, &erro))
+        return recusarOpcoes("aplipack", erro);
     op.sairAoTerminar = parser.isSet("exit-when-done");
     op.terminador = terminador(parser);
     const QString prefixo = parser.value("prefix");
 
-    QList<Passo> passos;
-    if (parser.isSet("disconnect-loop")) {
-        int n = 0;
-        if (!lerInteiro(parser, "disconnect-loop", &n, &erro))
-            return falhar(erro);
-        passos << passoCicloConexao(n, loopDelay);
-    }
-    for (const QString& m : parser.values("message"))
-        passos << passoMensagem(desescaparMensagem(m));
+    const std::optional<QList<Passo>> ciclo = passosCicloConexao(parser, "disconnect-loop", &erro);
+    if (!ciclo)
+        return recusarOpcoes("aplipack", erro);
+    QList<Passo> passos = *ciclo;
+    passos << passosMensagens(parser, "message");
     for (const QString& b : parser.values("box")) {
         std::optional<CaixaAplipack> caixa = lerCaixaAplipack(b, &erro);
         if (!caixa)
-            return falhar(erro);
+            return recusarOpcoes("aplipack", erro);
         caixa->prefixo = prefixo;
         const std::optional<QByteArray> m = mensagemAplipack(*caixa, &erro);
         if (!m)
-            return falhar(erro);
+            return recusarOpcoes("aplipack", erro);
         passos << passoMensagem(*m);
     }
     const auto formatar = [&](const CaixaBanco& c, QString* e) {
@@ -106,12 +91,12 @@ int main(int argc, char** argv) {
     };
     const std::optional<QList<Passo>> doBanco = passosDoBanco(parser, true, formatar, &erro);
     if (!doBanco)
-        return falhar(erro);
+        return recusarOpcoes("aplipack", erro);
     passos << *doBanco;
     if (parser.isSet("no-leido")) {
         int n = 0;
         if (!lerInteiro(parser, "no-leido", &n, &erro))
-            return falhar(erro);
+            return recusarOpcoes("aplipack", erro);
         // Numbered, so that consecutive reports are different messages.
         for (int i = 1; i <= n; ++i)
             passos << passoMensagem(QStringLiteral("%1NO LEIDO %2")
@@ -121,13 +106,13 @@ int main(int argc, char** argv) {
     }
     const std::optional<QList<Passo>> deTeste = passosDeTeste(parser, &erro);
     if (!deTeste)
-        return falhar(erro);
+        return recusarOpcoes("aplipack", erro);
     passos << *deTeste;
     if (!aplicarDivisao(parser, passos, &erro))
-        return falhar(erro);
+        return recusarOpcoes("aplipack", erro);
 
     ServidorAplipack servidor(op);
     if (!servidor.escutar(&erro))
-        return falhar(erro);
+        return recusarOpcoes("aplipack", erro);
     return servidor.executar(passos) ? 0 : 1;
 }

@@ -25,29 +25,23 @@ void adicionarOpcoesEsteira(QCommandLineParser& parser) {
     parser.addOption({"terminator", "Appended to every message (C escapes).", "text", "\\r\\n"});
 }
 
-bool lerInteiro(const QCommandLineParser& parser, const QString& nome, int* valor, QString* erro) {
-    bool ok = false;
-    const int v = parser.value(nome).toInt(&ok);
-    if (!ok || v < 0) {
-        *erro = QStringLiteral("--%1 needs a non-negative number").arg(nome);
-        return false;
-    }
-    *valor = v;
-    return true;
+std::optional<QList<Passo>> passosCicloConexao(const QCommandLineParser& parser,
+                                               const QString& opcao, QString* erro) {
+    QList<Passo> passos;
+    if (!parser.isSet(opcao))
+        return passos;
+    int vezes = 0, pausa = 0;
+    if (!lerInteiro(parser, opcao, &vezes, erro) || !lerInteiro(parser, "loop-delay", &pausa, erro))
+        return std::nullopt;
+    passos << passoCicloConexao(vezes, pausa);
+    return passos;
 }
 
-bool lerEndereco(const QString& texto, QHostAddress* host, quint16* porta, QString* erro) {
-    const qsizetype doisPontos = texto.lastIndexOf(QLatin1Char(':'));
-    bool ok = false;
-    const uint p = texto.mid(doisPontos + 1).toUInt(&ok);
-    const QHostAddress h(texto.left(doisPontos));
-    if (doisPontos < 0 || !ok || p > 65535 || !h.isLoopback()) {
-        *erro = QStringLiteral("address must be a loopback host:port: %1").arg(texto);
-        return false;
-    }
-    *host = h;
-    *porta = quint16(p);
-    return true;
+QList<Passo> passosMensagens(const QCommandLineParser& parser, const QString& opcao) {
+    QList<Passo> passos;
+    for (const QString& m : parser.values(opcao))
+        passos << passoMensagem(desescaparMensagem(m));
+    return passos;
 }
 
 std::optional<QList<Passo>> passosDoBanco(const QCommandLineParser& parser, bool exigeIdAlfa,

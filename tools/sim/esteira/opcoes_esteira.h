@@ -2,6 +2,7 @@
 // Command-line options both controller simulators understand: boxes from the
 // database, the bad messages of a test run, scripts, the line terminator.
 #include "caixas_banco.h"
+#include "opcoes_simulador.h"
 #include "roteiro.h"
 
 #include <QCommandLineParser>
@@ -27,10 +28,12 @@ std::optional<QList<Passo>> passosDeTeste(const QCommandLineParser& parser, QStr
 bool aplicarDivisao(const QCommandLineParser& parser, QList<Passo>& passos, QString* erro);
 QByteArray terminador(const QCommandLineParser& parser);
 
-// Reads a non-negative integer option; false with `erro` set otherwise.
-bool lerInteiro(const QCommandLineParser& parser, const QString& nome, int* valor, QString* erro);
+// --connect-loop / --disconnect-loop N with --loop-delay MS: one step that
+// connects and drops N times (none when the option is absent).
+std::optional<QList<Passo>> passosCicloConexao(const QCommandLineParser& parser,
+                                               const QString& opcao, QString* erro);
 
-// "host:port" with a loopback host (the simulators never leave the machine).
-bool lerEndereco(const QString& texto, QHostAddress* host, quint16* porta, QString* erro);
+// One step per value of `opcao`, sent as given (C escapes).
+QList<Passo> passosMensagens(const QCommandLineParser& parser, const QString& opcao);
 
 } // namespace korva::sim

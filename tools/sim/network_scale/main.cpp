@@ -5,6 +5,7 @@
 //   network_scale --listen 127.0.0.1:0 --stx --etx --weights 1.250
 // Prints "ready <host>:<port>" once listening (port 0 picks a free one).
 #include "linhas_stdin.h"
+#include "opcoes_simulador.h"
 #include "texto_balanca.h"
 
 #include <QCommandLineParser>
@@ -36,22 +37,20 @@ int main(int argc, char** argv) {
 
     ConfiguracaoBalanca cfg;
     QString erro;
-    if (!lerOpcoesBalanca(parser, &cfg, &erro)) {
-        std::fprintf(stderr, "network_scale: %s\n", qPrintable(erro));
-        return 2;
-    }
-    const QString endereco = parser.value("listen");
-    const qsizetype doisPontos = endereco.lastIndexOf(':');
-    const QHostAddress host(endereco.left(doisPontos));
-    if (doisPontos < 0 || !host.isLoopback()) {
-        std::fprintf(stderr, "network_scale: --listen must be a loopback host:port\n");
-        return 2;
-    }
-    const int minimo = std::max(1, parser.value("chunk-min").toInt());
-    const int maximo = std::max(minimo, parser.value("chunk-max").toInt());
+    QHostAddress host;
+    quint16 porta = 0;
+    int minimo = 1, maximo = 7, semente = 1;
+    if (!lerOpcoesBalanca(parser, &cfg, &erro) ||
+        !lerEndereco(parser.value("listen"), &host, &porta, &erro) ||
+        !lerInteiro(parser, "chunk-min", &minimo, &erro) ||
+        !lerInteiro(parser, "chunk-max", &maximo, &erro) ||
+        !lerInteiro(parser, "seed", &semente, &erro))
+        return recusarOpcoes("network_scale", erro);
+    minimo = std::max(1, minimo);
+    maximo = std::max(minimo, maximo);
 
     QTcpServer servidor;
-    if (!servidor.listen(host, quint16(endereco.mid(doisPontos + 1).toUInt()))) {
+    if (!servidor.listen(host, porta)) {
         std::fprintf(stderr, "network_scale: %s\n", qPrintable(servidor.errorString()));
         return 1;
     }
@@ -65,7 +64,7 @@ int main(int argc, char** argv) {
     });
 
     GeradorTextoBalanca gerador(cfg);
-    std::mt19937 rng(parser.value("seed").toUInt());
+    std::mt19937 rng{quint32(semente)};
     QByteArray pendente;
     QTimer relogio;
     QObject::connect(&relogio, &QTimer::timeout, [&] {
@@ -89,12 +88,7 @@ int main(int argc, char** argv) {
     relogio.start(cfg.intervaloMs);
 
     LinhasStdin entrada;
-    QObject::connect(&entrada, &LinhasStdin::linha, [&](const QString& linha) {
-        if (linha == "q")
-            app.quit();
-        else if (!comandoBalanca(linha, gerador))
-            std::fprintf(stderr, "network_scale: unknown command %s\n", qPrintable(linha));
-    });
+    atenderComandosBalanca(entrada, gerador, "network_scale");
 
     std::printf("ready %s:%u\n", qPrintable(servidor.serverAddress().toString()),
                 servidor.serverPort());

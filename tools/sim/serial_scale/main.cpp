@@ -6,6 +6,7 @@
 //   serial_scale --port DIR/COM3 --protocol bracketed --unstable 2
 //   echo "w 2.5" | serial_scale ...        (stdin: place a new weight)
 #include "linhas_stdin.h"
+#include "opcoes_simulador.h"
 #include "pty_peer.h"
 #include "texto_balanca.h"
 
@@ -30,14 +31,10 @@ int main(int argc, char** argv) {
 
     ConfiguracaoBalanca cfg;
     QString erro;
-    if (!parser.isSet("port")) {
-        std::fprintf(stderr, "serial_scale: --port is required\n");
-        return 2;
-    }
-    if (!lerOpcoesBalanca(parser, &cfg, &erro)) {
-        std::fprintf(stderr, "serial_scale: %s\n", qPrintable(erro));
-        return 2;
-    }
+    if (!parser.isSet("port"))
+        return recusarOpcoes("serial_scale", QStringLiteral("--port is required"));
+    if (!lerOpcoesBalanca(parser, &cfg, &erro))
+        return recusarOpcoes("serial_scale", erro);
 
     PtyPeer porta;
     if (!porta.abrir(parser.value("port"), &erro)) {
@@ -54,12 +51,7 @@ int main(int argc, char** argv) {
     relogio.start(cfg.intervaloMs);
 
     LinhasStdin entrada;
-    QObject::connect(&entrada, &LinhasStdin::linha, [&](const QString& linha) {
-        if (linha == "q")
-            app.quit();
-        else if (!comandoBalanca(linha, gerador))
-            std::fprintf(stderr, "serial_scale: unknown command %s\n", qPrintable(linha));
-    });
+    atenderComandosBalanca(entrada, gerador, "serial_scale");
 
     std::printf("ready %s\n", qPrintable(parser.value("port")));
     std::fflush(stdout);

@@ -1,6 +1,9 @@
 #include "texto_balanca.h"
 #include "texto_escapado.h"
 
+#include <QCoreApplication>
+#include <cstdio>
+
 #include <cmath>
 
 namespace korva::sim {
@@ -116,6 +119,18 @@ bool comandoBalanca(const QString& linha, GeradorTextoBalanca& gerador) {
         return ok;
     }
     return false;
+}
+
+void atenderComandosBalanca(LinhasStdin& entrada, GeradorTextoBalanca& gerador,
+                            const char* programa) {
+    QObject::connect(&entrada, &LinhasStdin::linha, &entrada,
+                     [&gerador, programa](const QString& linha) {
+                         if (linha == QLatin1String("q"))
+                             QCoreApplication::quit();
+                         else if (!comandoBalanca(linha, gerador))
+                             std::fprintf(stderr, "%s: unknown command %s\n", programa,
+                                          qPrintable(linha));
+                     });
 }
 
 } // namespace korva::sim

@@ -7,6 +7,8 @@
 //   {K} weight with a point and the decimals (12.345, -1.250)
 //   {U} "U " while moving, nothing when stable (bracketed scales)
 //   {N} weighing sequence number (grows with every new weight)
+#include "linhas_stdin.h"
+
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QList>
@@ -57,5 +59,10 @@ private:
 // Handles one command line of a simulator's stdin ("w 2.5" = new weight);
 // true when the line was such a command.
 bool comandoBalanca(const QString& linha, GeradorTextoBalanca& gerador);
+
+// A scale simulator's standard input: "w <kg>" places a weight, "q" quits,
+// anything else is reported on stderr as `programa`'s unknown command.
+void atenderComandosBalanca(LinhasStdin& entrada, GeradorTextoBalanca& gerador,
+                            const char* programa);
 
 } // namespace korva::sim

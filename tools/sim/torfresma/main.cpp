@@ -20,11 +20,6 @@ using namespace korva::sim;
 
 namespace {
 
-int falhar(const QString& erro) {
-    std::fprintf(stderr, "torfresma: %s\n", qPrintable(erro));
-    return 2;
-}
-
 QChar umCaractere(const QString& texto, QChar padrao) {
     return texto.size() == 1 ? texto[0] : padrao;
 }
@@ -68,37 +63,31 @@ int main(int argc, char** argv) {
 
     QString erro;
     OpcoesCliente op;
-    int loopDelay = 0;
     if (!lerEndereco(parser.value("connect"), &op.host, &op.porta, &erro) ||
         !lerInteiro(parser, "connect-timeout", &op.prazoConexaoMs, &erro) ||
         !lerInteiro(parser, "reply-timeout", &op.prazoRespostaMs, &erro) ||
         !lerInteiro(parser, "interval", &op.intervaloMs, &erro) ||
-        !lerInteiro(parser, "linger", &op.esperaFinalMs, &erro) ||
-        !lerInteiro(parser, "loop-delay", &loopDelay, &erro))
-        return falhar(erro);
+        !lerInteiro(parser, "linger", &op.esperaFinalMs, &erro))
+        return recusarOpcoes("torfresma", erro);
     op.esperaRespostas = !parser.isSet("no-wait");
     op.terminador = terminador(parser);
     const QChar temperatura = umCaractere(parser.value("temperature"), QLatin1Char('R'));
     const QChar tipoLinha = umCaractere(parser.value("line-type"), QLatin1Char('1'));
 
-    QList<Passo> passos;
-    if (parser.isSet("connect-loop")) {
-        int n = 0;
-        if (!lerInteiro(parser, "connect-loop", &n, &erro))
-            return falhar(erro);
-        passos << passoCicloConexao(n, loopDelay);
-    }
-    for (const QString& p : parser.values("pattern"))
-        passos << passoMensagem(desescaparMensagem(p));
+    const std::optional<QList<Passo>> ciclo = passosCicloConexao(parser, "connect-loop", &erro);
+    if (!ciclo)
+        return recusarOpcoes("torfresma", erro);
+    QList<Passo> passos = *ciclo;
+    passos << passosMensagens(parser, "pattern");
     for (const QString& b : parser.values("box")) {
         std::optional<CaixaTorfresma> caixa = lerCaixaTorfresma(b, &erro);
         if (!caixa)
-            return falhar(erro);
+            return recusarOpcoes("torfresma", erro);
         caixa->temperatura = temperatura;
         caixa->tipoLinha = tipoLinha;
         const std::optional<QByteArray> m = padraoTorfresma(*caixa, &erro);
         if (!m)
-            return falhar(erro);
+            return recusarOpcoes("torfresma", erro);
         passos << passoMensagem(*m);
     }
     const auto formatar = [&](const CaixaBanco& c, QString* e) {
@@ -113,18 +102,18 @@ int main(int argc, char** argv) {
     };
     const std::optional<QList<Passo>> doBanco = passosDoBanco(parser, false, formatar, &erro);
     if (!doBanco)
-        return falhar(erro);
+        return recusarOpcoes("torfresma", erro);
     passos << *doBanco;
     for (const QString& w : parser.values("fail-word"))
         passos << passoMensagem(w.toUtf8());
     const std::optional<QList<Passo>> deTeste = passosDeTeste(parser, &erro);
     if (!deTeste)
-        return falhar(erro);
+        return recusarOpcoes("torfresma", erro);
     passos << *deTeste;
     if (!aplicarDivisao(parser, passos, &erro))
-        return falhar(erro);
+        return recusarOpcoes("torfresma", erro);
     if (passos.isEmpty())
-        return falhar(QStringLiteral("nothing to send (see --help)"));
+        return recusarOpcoes("torfresma", QStringLiteral("nothing to send (see --help)"));
 
     ClienteTorfresma cliente(op);
     return cliente.executar(passos) ? 0 : 1;
