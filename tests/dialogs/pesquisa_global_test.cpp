@@ -117,44 +117,9 @@ protected:
 
 // --- the operator entries of the three dialogs with a word search ----------
 
-struct CasoPredicado {
-    int dialogo; // 2, 5 or 6 (the report)
-    int operador;
-    const char* esperado;
-};
-
-TEST(Predicado, EachDialogMapsItsOwnOperatorList) {
+TEST(Predicado, AnEntryTheListLacksIsRefused) {
     TF_PesquisaGlobal2 d2;
     TF_PesquisaGlobal5 d5;
-    TF_PesquisaGlobal5Report dr;
-    const CasoPredicado casos[] = {
-        {2, 0, "LIKE '%' || :V || '%'"},
-        {2, 1, "LIKE :V || '%'"},
-        {2, 2, "LIKE '%' || :V"},
-        {2, 3, "= :V"},
-        {2, 4, "< :V"},
-        {2, 5, "<= :V"},
-        {2, 6, "> :V"},
-        {2, 7, ">= :V"},
-        {2, 8, "<> :V"},
-        {5, 0, "LIKE :V || '%'"},
-        {5, 1, "LIKE '%' || :V"},
-        {5, 2, "LIKE '%' || :V || '%'"},
-        {5, 3, "= :V"},
-        {5, 8, "<> :V"},
-        {6, 0, "LIKE :V || '%'"},
-        {6, 1, "LIKE '%' || :V"},
-        {6, 2, "LIKE '%' || :V || '%'"},
-        {6, 6, "> :V"},
-    };
-    for (const CasoPredicado& c : casos) {
-        const korva::dialogs::PesquisaBase& d =
-            c.dialogo == 2   ? static_cast<korva::dialogs::PesquisaBase&>(d2)
-            : c.dialogo == 5 ? static_cast<korva::dialogs::PesquisaBase&>(d5)
-                             : static_cast<korva::dialogs::PesquisaBase&>(dr);
-        EXPECT_EQ(d.Predicado(c.operador, QStringLiteral(":V")), QString::fromLatin1(c.esperado))
-            << "dialog " << c.dialogo << " entry " << c.operador;
-    }
     EXPECT_THROW(d2.Predicado(9, QStringLiteral(":V")), std::out_of_range);
     EXPECT_THROW(d5.Predicado(-1, QStringLiteral(":V")), std::out_of_range);
 }
@@ -221,6 +186,69 @@ TEST_F(PesquisaGlobalTest, SearchBindsTheTypedValueForEveryOperatorAndCase) {
     const QVariant r = dialogo.Open(QStringLiteral("select codigo, nome from item_pesquisa"), 1);
     EXPECT_TRUE(r.isNull());
     EXPECT_FALSE(dialogo.Query.isActive()) << "the query is closed after use";
+}
+
+// Each dialog's entries search as their captions say: dialog 2 lists
+// "Contendo Iniciado Finalizado ...", dialog 5 and the report "Iniciado
+// Finalizado Contendo ..."; an entry mapped to another's comparison finds other
+// rows. Every case matches two rows or more, so dialog 5 and the report stay
+// open (they take a single match at once).
+TEST_F(PesquisaGlobalTest, EachDialogsOperatorEntriesSearchAsTheirCaptionsSay) {
+    struct Caso {
+        int operador;
+        const char* campo;
+        QString valor;
+        QStringList esperado;
+    };
+    const QList<Caso> lista2 = {
+        {0, "NOME", QStringLiteral("INH"), {"3", "6"}},           // Contendo
+        {1, "NOME", QStringLiteral("P"), {"2", "4"}},             // Iniciado
+        {2, "NOME", QStringLiteral("A"), {"1", "2", "3", "6"}},   // Finalizado
+        {6, "CODIGO", QStringLiteral("4"), {"5", "6"}},           // >
+        {8, "CODIGO", QStringLiteral("1"), {"2", "3", "4", "5", "6"}}, // <>
+    };
+    const QList<Caso> lista5 = {
+        {0, "NOME", QStringLiteral("P"), {"2", "4"}},             // Iniciado
+        {1, "NOME", QStringLiteral("A"), {"1", "2", "3", "6"}},   // Finalizado
+        {2, "NOME", QStringLiteral("INH"), {"3", "6"}},           // Contendo
+        {6, "CODIGO", QStringLiteral("4"), {"5", "6"}},           // >
+        {8, "CODIGO", QStringLiteral("1"), {"2", "3", "4", "5", "6"}}, // <>
+    };
+    auto pesquisar = [](QDialog* dialogo, const QList<Caso>& casos) {
+        quandoAberto(dialogo, [dialogo, casos] {
+            for (const Caso& c : casos) {
+                SCOPED_TRACE(qPrintable(QStringLiteral("%1 entry %2 %3")
+                                            .arg(dialogo->metaObject()->className())
+                                            .arg(c.operador)
+                                            .arg(c.valor)));
+                escolher(dialogo, "ComboBox1", QString::fromLatin1(c.campo));
+                filho<QComboBox>(dialogo, "ComboBox2")->setCurrentIndex(c.operador);
+                filho<QLineEdit>(dialogo, "Word_Search")->setText(c.valor);
+                filho<QPushButton>(dialogo, "BT_Pesquisar")->click();
+                QStringList achados = codigos(dialogo);
+                achados.sort();
+                EXPECT_EQ(achados, c.esperado);
+                ASSERT_TRUE(dialogo->isVisible());
+            }
+        });
+    };
+    const QString sql = QStringLiteral("select codigo, nome from item_pesquisa");
+    {
+        TF_PesquisaGlobal2 d2;
+        pesquisar(&d2, lista2);
+        d2.Open(sql, 1);
+    }
+    {
+        TF_PesquisaGlobal5 d5;
+        pesquisar(&d5, lista5);
+        d5.Open(sql);
+    }
+    {
+        TF_PesquisaGlobal5Report dr;
+        dr.parametrosPesquisa.Sql = sql;
+        pesquisar(&dr, lista5);
+        dr.Open();
+    }
 }
 
 TEST_F(PesquisaGlobalTest, Dialog2DefaultsSelectColumnAndOperatorAndOkReturnsTheCurrentRow) {
