@@ -49,6 +49,19 @@ struct ContextoProducao {
     double layout_impressao = 0;
     bool validaPesoMinimoMaximo = false;
 
+    // The line's process type of this box: Operacao and v_origem take it;
+    // Origem becomes "P" for "D" and the type itself for "E", "M", "I" and
+    // "T", and keeps the previous box's for any other type.
+    void definirTipoProcesso(const QString& tipo) {
+        Operacao = tipo;
+        v_origem = tipo;
+        if (tipo == QLatin1String("D"))
+            Origem = QStringLiteral("P");
+        else if (tipo == QLatin1String("E") || tipo == QLatin1String("M") ||
+                 tipo == QLatin1String("I") || tipo == QLatin1String("T"))
+            Origem = tipo;
+    }
+
     // Order resolution.
     double generica = 0; // 1: the order has no programming date
     double parametro_lote = 0;

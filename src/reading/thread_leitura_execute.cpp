@@ -167,14 +167,8 @@ QString TThreadLeitura::erroPecas(const QString& esteira, const QString& pecas) 
 }
 
 void TThreadLeitura::prepararDadosLinha() {
-    producao.Operacao = Q_LinhaProducao->field(QStringLiteral("Tipo_Processo")).asString();
-    producao.v_origem = producao.Operacao;
-    const QString& o = producao.v_origem;
-    if (o == QLatin1String("D"))
-        producao.Origem = QStringLiteral("P");
-    else if (o == QLatin1String("E") || o == QLatin1String("M") || o == QLatin1String("I") ||
-             o == QLatin1String("T"))
-        producao.Origem = o;
+    producao.definirTipoProcesso(
+        Q_LinhaProducao->field(QStringLiteral("Tipo_Processo")).asString());
 
     const double almoxarifadoProcesso = m_processo.real(QStringLiteral("CODIGO_ALMOXARIFADO"));
     const korva::db::Field almoxarifadoLinha =

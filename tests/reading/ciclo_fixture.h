@@ -63,10 +63,7 @@ protected:
         c.linha.vEmpresa = empresa;
         c.linha.vEsteira = l.field(QStringLiteral("fornecedor_esteira_automat")).asString();
         c.linha.vImprimiEtiquetaErro = int(l.field(QStringLiteral("imprime_etiqueta_erro")).asInteger());
-        c.producao.Operacao = l.field(QStringLiteral("tipo_processo")).asString();
-        c.producao.v_origem = c.producao.Operacao;
-        const QString& o = c.producao.v_origem;
-        c.producao.Origem = o == QLatin1String("D") ? QStringLiteral("P") : o;
+        c.producao.definirTipoProcesso(l.field(QStringLiteral("tipo_processo")).asString());
     }
 
     // The decoded box: product code, pre-label, pieces, gross weight (kg).
