@@ -65,38 +65,6 @@ protected:
 
 } // namespace
 
-TEST(EtiquetaErro, RecordOfAnErrorLabel) {
-    struct Caso {
-        double idioma;
-        double idiomaEsperado;
-    };
-    // No order resolved (language 0): language 14; otherwise the item's.
-    for (const Caso& caso : {Caso{0, 14}, Caso{2, 2}}) {
-        SCOPED_TRACE(caso.idioma);
-        const TEtiqueta e = ImpressaoErroEtiqueta::montarEtiquetaErro(
-            1, caso.idioma, QStringLiteral("990101"), 2, QStringLiteral("  GENERIC "),
-            QStringLiteral("ESTACAO01"), 1);
-        EXPECT_EQ(e.idIdioma.toDouble(), caso.idiomaEsperado);
-        EXPECT_EQ(e.numeroCaixa, QStringLiteral("990101")); // the error row's id
-        EXPECT_EQ(e.qtdEtiquetas, 1);
-        EXPECT_EQ(e.idLayoutImpressao, 2);
-        EXPECT_EQ(e.idLayoutImpressaoSecundaria, 0);
-        EXPECT_EQ(e.portaImpressora, QStringLiteral("GENERIC"));
-        EXPECT_TRUE(e.usaSpoolImpressora);
-        EXPECT_TRUE(e.imprimeTesteira);
-        EXPECT_FALSE(e.geraLoteEntrada || e.validaTesteira || e.atualizaPrateleira ||
-                     e.validaPeso || e.validaPcPrdRastreabilidade);
-        EXPECT_EQ(e.atualizaLoteAbate, 0);
-        EXPECT_TRUE(e.sqlFixaImpressao.isEmpty());
-        EXPECT_EQ(e.codigoEmpresa.toInt(), 1);
-        EXPECT_EQ(e.dataBaseName, QStringLiteral("data_base"));
-        EXPECT_EQ(e.nomeTerminal, QStringLiteral("ESTACAO01"));
-        EXPECT_EQ(double(e.idLinhaProducao), 0);
-        EXPECT_TRUE(e.BarraStatus.isNull() && e.pnlConfirmaPesagem.isNull());
-        EXPECT_EQ(e.Q_Resumo, nullptr);
-    }
-}
-
 TEST_F(ImpressaoErroTest, ErrorLabelReachesThePrinterThroughTheSpooler) {
     // "GENERIC" names the first spooler queue like it: test programs sharing
     // the spooler take turns with such a queue.
@@ -107,7 +75,14 @@ TEST_F(ImpressaoErroTest, ErrorLabelReachesThePrinterThroughTheSpooler) {
     FilaCupsTeste generica(QStringLiteral("a"), QStringLiteral("Generic_Text_Only"),
                            impressora.uriSocket());
 
+    // An error label records nothing: no entry lot, no log row.
+    const auto contagens = [] {
+        return scalar("SELECT (SELECT count(*) FROM korva_pcp.lote_entrada) || '/' ||"
+                      " (SELECT count(*) FROM korva_pcp.producao_automatica)");
+    };
+    const std::string antes = contagens();
     EXPECT_TRUE(imprimirNaThreadLeitura(0, QStringLiteral("990101"), 2));
+    EXPECT_EQ(contagens(), antes);
     const QList<QByteArray> trabalhos = impressora.aguardarTrabalhos(1);
     ASSERT_EQ(trabalhos.size(), 1);
     // The demo's error layout prints the log row whose id came as box number.

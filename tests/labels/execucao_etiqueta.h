@@ -7,7 +7,9 @@
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <memory>
+#include <new>
 
 namespace korva::test {
 
@@ -31,8 +33,11 @@ protected:
 
     // One label printed with `layout` to this test's printer simulator, as
     // the station of demo line 1 asks for it; nothing else is asked for.
+    // The record is built over memory full of garbage: a field left without
+    // its default (every caller fills only what it needs) then changes what
+    // the run does, and the label tests fail.
     labels::TEtiqueta etiquetaImpressa(const QString& caixa, double layout) const {
-        labels::TEtiqueta e;
+        labels::TEtiqueta e = sobreLixo();
         e.imprimeTesteira = true;
         e.qtdEtiquetas = 1;
         e.numeroCaixa = caixa;
@@ -41,6 +46,15 @@ protected:
         e.idLinhaProducao = 1;
         e.nomeTerminal = QStringLiteral("ESTACAO01");
         return e;
+    }
+
+    static labels::TEtiqueta sobreLixo() {
+        alignas(labels::TEtiqueta) unsigned char memoria[sizeof(labels::TEtiqueta)];
+        std::memset(memoria, 0xA5, sizeof memoria);
+        auto* construida = new (memoria) labels::TEtiqueta;
+        labels::TEtiqueta copia = *construida;
+        construida->~TEtiqueta();
+        return copia;
     }
 
     // Runs the labels and waits for the end, keeping this thread's events going.
