@@ -274,15 +274,19 @@ int runHeadless(const HeadlessOptions& options, const QString& connInfo) {
     vigia.start(250);
 
     // The line's figures as the console computes and shows them, for the
-    // current day (a station runs through midnight).
+    // current day: the console opens on the server's date, which moves on
+    // when midnight passes here (a station runs through it).
     auto* dataConsole = janela->findChild<QDateEdit*>(QStringLiteral("cxDateEdit1"));
     QWidget* figuras = janela->findChild<QWidget*>(QStringLiteral("pnFiguras"));
+    QDate diaLocal = QDate::currentDate();
     QTimer relogioFiguras;
     QObject::connect(&relogioFiguras, &QTimer::timeout, [&] {
         if (!janela || !figuras)
             return;
-        if (dataConsole && dataConsole->date() != QDate::currentDate())
-            dataConsole->setDate(QDate::currentDate());
+        const QDate hoje = QDate::currentDate();
+        if (dataConsole && hoje != diaLocal)
+            dataConsole->setDate(dataConsole->date().addDays(diaLocal.daysTo(hoje)));
+        diaLocal = hoje;
         QMetaObject::invokeMethod(janela, "atualizarFiguras");
         const QString resumo = figuras->property("resumo").toString();
         const QString dia = dataConsole ? dataConsole->date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
