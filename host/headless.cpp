@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QLabel>
@@ -165,6 +167,7 @@ bool headlessRequested(int argc, char** argv) {
 
 HeadlessOptions takeHeadlessOptions(QStringList& arguments) {
     HeadlessOptions h;
+    bool intervaloOk = true;
     for (qsizetype i = 1; i < arguments.size();) {
         const QString a = arguments[i];
         if (a == QLatin1String("--headless")) {
@@ -176,6 +179,10 @@ HeadlessOptions takeHeadlessOptions(QStringList& arguments) {
         } else if (a.startsWith(QLatin1String("--line="))) {
             h.line = a.mid(7);
             arguments.removeAt(i);
+        } else if (a == QLatin1String("--figures-interval") && i + 1 < arguments.size()) {
+            h.figuresIntervalS = arguments[i + 1].toInt(&intervaloOk);
+            intervaloOk = intervaloOk && h.figuresIntervalS > 0 && h.figuresIntervalS <= 86400;
+            arguments.remove(i, 2);
         } else {
             if (a == QLatin1String("--help") || a == QLatin1String("-h"))
                 std::printf(
@@ -183,7 +190,10 @@ HeadlessOptions takeHeadlessOptions(QStringList& arguments) {
                     "  --headless --line ID [--station NAME]  run line ID with the console "
                     "offscreen, printing\n"
                     "      every status text (\"status ...\") and every new production-log row\n"
-                    "      of line ID (\"producao ...\"), one line each, until SIGINT/SIGTERM.\n\n");
+                    "      of line ID (\"producao ...\"), one line each, until SIGINT/SIGTERM;\n"
+                    "      every minute the line's figures of the day (\"figuras ...\").\n"
+                    "  --figures-interval SECONDS               seconds between two figures lines "
+                    "(default 60)\n\n");
             ++i;
         }
     }
@@ -191,6 +201,10 @@ HeadlessOptions takeHeadlessOptions(QStringList& arguments) {
     h.line.toLongLong(&ok);
     if (h.active && !ok) {
         std::fprintf(stderr, "korva-host: --headless needs --line ID (the production line's id)\n");
+        std::exit(2);
+    }
+    if (!intervaloOk) {
+        std::fprintf(stderr, "korva-host: --figures-interval needs 1 to 86400 seconds\n");
         std::exit(2);
     }
     if (!h.active && !h.line.isEmpty()) {
@@ -258,6 +272,32 @@ int runHeadless(const HeadlessOptions& options, const QString& connInfo) {
     QTimer vigia;
     QObject::connect(&vigia, &QTimer::timeout, [&] { producao.imprimirNovas(); });
     vigia.start(250);
+
+    // The line's figures as the console computes and shows them, for the
+    // current day: the console opens on the server's date, which moves on
+    // when midnight passes here (a station runs through it).
+    auto* dataConsole = janela->findChild<QDateEdit*>(QStringLiteral("cxDateEdit1"));
+    QWidget* figuras = janela->findChild<QWidget*>(QStringLiteral("pnFiguras"));
+    QDate diaLocal = QDate::currentDate();
+    QTimer relogioFiguras;
+    QObject::connect(&relogioFiguras, &QTimer::timeout, [&] {
+        if (!janela || !figuras)
+            return;
+        const QDate hoje = QDate::currentDate();
+        if (dataConsole && hoje != diaLocal)
+            dataConsole->setDate(dataConsole->date().addDays(diaLocal.daysTo(hoje)));
+        diaLocal = hoje;
+        QMetaObject::invokeMethod(janela, "atualizarFiguras");
+        const QString resumo = figuras->property("resumo").toString();
+        const QString dia = dataConsole ? dataConsole->date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
+        saida(QStringLiteral("figuras linha=%1 data=%2 %3")
+                  .arg(idLinha)
+                  .arg(dia, resumo.isEmpty() ? QStringLiteral("indisponiveis") : resumo));
+    });
+    if (figuras)
+        relogioFiguras.start(options.figuresIntervalS * 1000);
+    else
+        aviso(QStringLiteral("the console shows no line figures"));
 
     // Nobody is there to press Ok: a window the module opens for the operator
     // (a printer that failed, a warning) is printed and acknowledged, so the

@@ -4,14 +4,16 @@
 // ("F_ProducaoAutomatizada" with "DBLookupComboBox1", "btnInicio",
 // "edtprogresso"; the reading thread is a child QThread of the window). The
 // host selects the line, presses "Iniciar", prints every status text and
-// every new production-log row on stdout, one line each, and on SIGINT or
-// SIGTERM stops the automation as "Parar" does and exits 0.
+// every new production-log row on stdout, one line each, prints the line's
+// figures (the console's "pnFiguras") once a minute, and on SIGINT or SIGTERM
+// stops the automation as "Parar" does and exits 0.
 #include <QString>
 #include <QStringList>
 
 struct HeadlessOptions {
     bool active = false;
     QString line; // id_linha_producao of the line to run (0 = "TODAS")
+    int figuresIntervalS = 60; // seconds between two lines of the line's figures
 };
 
 // Before the QApplication exists: true when --headless is on the command line

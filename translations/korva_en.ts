@@ -120,6 +120,29 @@
     </message>
 </context>
 <context>
+    <name>PainelFiguras</name>
+    <message>
+        <source>Caixas aceitas</source>
+        <translation>Boxes accepted</translation>
+    </message>
+    <message>
+        <source>Caixas recusadas</source>
+        <translation>Boxes refused</translation>
+    </message>
+    <message>
+        <source>Caixas/min (últimos 10 min)</source>
+        <translation>Boxes/min (last 10 min)</translation>
+    </message>
+    <message>
+        <source>Ciclo mediano (recebida → resposta)</source>
+        <translation>Median cycle (received → reply)</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+</context>
+<context>
     <name>Pagina</name>
     <message>
         <source>Relação Inconsistências Contabilização</source>

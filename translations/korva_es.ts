@@ -120,6 +120,29 @@
     </message>
 </context>
 <context>
+    <name>PainelFiguras</name>
+    <message>
+        <source>Caixas aceitas</source>
+        <translation>Cajas aceptadas</translation>
+    </message>
+    <message>
+        <source>Caixas recusadas</source>
+        <translation>Cajas rechazadas</translation>
+    </message>
+    <message>
+        <source>Caixas/min (últimos 10 min)</source>
+        <translation>Cajas/min (últimos 10 min)</translation>
+    </message>
+    <message>
+        <source>Ciclo mediano (recebida → resposta)</source>
+        <translation>Ciclo mediano (recibida → respuesta)</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+</context>
+<context>
     <name>Pagina</name>
     <message>
         <source>Relação Inconsistências Contabilização</source>

@@ -191,3 +191,7 @@ $$;
 
 CREATE OR REPLACE TRIGGER lote_entrada_apos_exclusao AFTER DELETE ON korva_pcp.lote_entrada
   FOR EACH ROW EXECUTE FUNCTION korva_pcp.lote_entrada_apos_exclusao();
+
+-- A database made before the box cycle logged its time gets the column here
+-- (this file runs again on existing databases; the schema files do not).
+ALTER TABLE korva_pcp.producao_automatica ADD COLUMN IF NOT EXISTS tempo_ciclo_ms integer;

@@ -582,7 +582,10 @@ CREATE TABLE korva_pcp.producao_automatica (
   usuario_criacao        varchar(128) DEFAULT session_user,
   string_plc             varchar(4000),
   mensagem_erro          varchar(4000),
-  origem_automatica      smallint NOT NULL DEFAULT 1   -- 1 = written by the automatic cycle
+  origem_automatica      smallint NOT NULL DEFAULT 1,  -- 1 = written by the automatic cycle
+  -- on the last row a box's cycle wrote: milliseconds from the box received
+  -- to its reply (the line's figures take their median)
+  tempo_ciclo_ms         integer
 );
 -- "box already used" check on every box
 CREATE INDEX producao_automatica_pre_etiqueta ON korva_pcp.producao_automatica (id_pre_etiqueta);

@@ -1,6 +1,7 @@
 // The console's widgets, their arrangement and their texts.
 #include "console/editor_data.h"
 #include "console/grade_producao.h"
+#include "console/painel_figuras.h"
 #include "console/producao_automatizada.h"
 
 #include <QCheckBox>
@@ -144,6 +145,13 @@ void TF_ProducaoAutomatizada::montarJanela() {
     topo->addWidget(edtprogresso, 2, 0, 1, 5);
     principal->addWidget(Panel1);
 
+    // The line's figures, a strip between the status line and the grid.
+    pnFiguras = new PainelFiguras(this);
+    auto* faixa = new QHBoxLayout();
+    faixa->setContentsMargins(8, 0, 8, 4);
+    faixa->addWidget(pnFiguras);
+    principal->addLayout(faixa);
+
     // Centre: margin, grid, refresh and error-table buttons.
     auto* centro = new QHBoxLayout();
     centro->setContentsMargins(0, 0, 0, 0);
@@ -247,6 +255,9 @@ void TF_ProducaoAutomatizada::montarJanela() {
     TimerThread = new QTimer(this);
     TimerThread->setObjectName(QStringLiteral("TimerThread"));
     TimerThread->setInterval(1500000);
+    TimerFiguras = new QTimer(this);
+    TimerFiguras->setObjectName(QStringLiteral("TimerFiguras"));
+    TimerFiguras->setInterval(60000);
 
     resize(1200, 800);
 }
@@ -266,6 +277,7 @@ void TF_ProducaoAutomatizada::retranslate() {
     cbReiniciaThread->setText(tr("Reiniciar Processo Automaticamente"));
     lbF10->setText(tr("F10"));
     lbPararAsuan->setText(tr("- Parar Automação Asuan"));
+    pnFiguras->retranslate();
     if (MainTable)
         emit MainTable->headerDataChanged(Qt::Horizontal, 0, ModeloGradeProducao::QuantidadeColunas - 1);
 }

@@ -4,7 +4,9 @@
 #include "console/avisos_operador.h"
 #include "console/consultas_console.h"
 #include "console/editor_data.h"
+#include "console/figuras_linha.h"
 #include "console/grade_producao.h"
+#include "console/painel_figuras.h"
 #include "db/query.h"
 #include "module/exception_router.h"
 #include "module/utilitarios.h"
@@ -63,14 +65,19 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent) : QDialog(pare
     // Closing the list or leaving the selector (DBLookupComboBox1CloseUp / Exit).
     connect(DBLookupComboBox1, &QComboBox::activated, this,
             [this] { korva::guarded(this, [this] { AtualizarBotaoInicio(); }); });
-    connect(cxDateEdit1, &QDateEdit::dateChanged, this,
-            [this] { korva::guarded(this, [this] { AtualizarBotaoInicio(); }); });
+    connect(cxDateEdit1, &QDateEdit::dateChanged, this, [this] {
+        korva::guarded(this, [this] {
+            AtualizarBotaoInicio();
+            atualizarFiguras();
+        });
+    });
     connect(edtprogresso, &QLineEdit::textChanged, this,
             [this] { korva::guarded(this, [this] { edtprogressoChange(); }); });
     connect(cbMonitorar, &QCheckBox::toggled, this,
             [this] { korva::guarded(this, [this] { cbMonitorarClick(); }); });
     connect(cbReiniciaThread, &QCheckBox::toggled, this, [this](bool marcado) { m_reiniciaMarcado = marcado; });
     connect(TimerThread, &QTimer::timeout, this, [this] { korva::guarded(this, [this] { TimerThreadTimer(); }); });
+    connect(TimerFiguras, &QTimer::timeout, this, [this] { atualizarFiguras(); });
 
     // The window sees its keys before its controls do (F10).
     qApp->installEventFilter(this);
@@ -124,6 +131,8 @@ void TF_ProducaoAutomatizada::FormShow() {
     TimerThread->setInterval(1500000);
     codControleConexao = 10;
     AtualizarBotaoInicio();
+    atualizarFiguras();
+    TimerFiguras->start();
 }
 
 void TF_ProducaoAutomatizada::abrirLinhas() {
@@ -179,6 +188,7 @@ void TF_ProducaoAutomatizada::reabrirProcesso() {
 void TF_ProducaoAutomatizada::Q_EmpresaAfterScroll() {
     AtualizarBotaoInicio();
     reabrirProcesso();
+    atualizarFiguras();
 }
 
 Registro TF_ProducaoAutomatizada::linhaSelecionada() const {
@@ -261,4 +271,22 @@ void TF_ProducaoAutomatizada::btnatualizarClick() {
         MainTable->abrir(cxDateEdit1->dataSelecionada(),
                          linhaSelecionada().real(QStringLiteral("id_linha_producao")));
     });
+    atualizarFiguras();
+}
+
+void TF_ProducaoAutomatizada::atualizarFiguras() {
+    // Before the window is shown there is no date yet.
+    const QDate dia = cxDateEdit1->dataSelecionada();
+    if (!m_mostrada || !dia.isValid() || DBLookupComboBox1->currentIndex() < 0) {
+        pnFiguras->indisponivel(QString());
+        return;
+    }
+    // The figures only inform: a failure to read them (the grid's refresh
+    // reports the database's problems to the operator) leaves dashes.
+    try {
+        pnFiguras->mostrar(FigurasLinha::ler(dia, linhaSelecionada().real(QStringLiteral("id_linha_producao"))));
+    } catch (const std::exception& e) {
+        pnFiguras->indisponivel(QString::fromUtf8(e.what()));
+        Monitoragem(QStringLiteral("Figuras da linha não lidas: ") + QString::fromUtf8(e.what()));
+    }
 }

@@ -22,6 +22,7 @@
 
 class EditorData;
 class ModeloGradeProducao;
+class PainelFiguras;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -74,7 +75,11 @@ public:
     void mostrarStatus(const QString& texto) override;
     void limparMonitor() override;
     void Monitoragem(const QString& FMsg) override;
+    // The grid and the line's figures of the selected line and date.
     void btnatualizarClick() override;
+    // The line's figures alone (line or date changed, once a minute, and on
+    // request of a headless host).
+    Q_INVOKABLE void atualizarFiguras();
     TrocaDispositivos& troca() override { return m_troca; }
     void definirErroThread(bool erro) override { vErroThread = erro; }
     void definirReiniciaThread(bool reinicia) override { vReiniciaThread = reinicia; }
@@ -98,6 +103,7 @@ public:
     QPushButton* btnatualizar = nullptr;
     QPushButton* btnTabelaErros = nullptr;
     QFrame* Panel3 = nullptr;
+    PainelFiguras* pnFiguras = nullptr;
     QTableView* cxGrid1 = nullptr;
     ModeloGradeProducao* MainTable = nullptr;
     QFrame* pnLegenda = nullptr;
@@ -108,6 +114,8 @@ public:
     QFrame* pnlLog = nullptr;
     QPlainTextEdit* mmMonitorar = nullptr;
     QTimer* TimerThread = nullptr;
+    // Refreshes the figures once a minute: the rate falls when the line stops.
+    QTimer* TimerFiguras = nullptr;
 
     // The error table (tabela_erros_console.cpp): the button reopens
     // Q_ListError and previews ppRListError, whose logo is loaded once per

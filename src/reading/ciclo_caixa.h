@@ -17,6 +17,9 @@ struct CicloCaixa {
     EstadoLinha linha;
     ConsultasCiclo consultas;
     QString FRetorno; // the raw controller pattern of the box
+    // Id of the last production-log row written (0 before the box wrote one):
+    // the row that carries the box's cycle time.
+    double idUltimaLinhaLog = 0;
 
     // Copies of the console's rows.
     Registro empresa;            // Q_Empresa: the line selected in the console

@@ -61,6 +61,13 @@ QStringList proximoIdProducaoAutomatica() {
         " select nextval('korva_pcp.sq_producao_automatica') id_producao_automatica")};
 }
 
+QStringList tempoCicloProducaoAutomatica() {
+    return {
+        QStringLiteral("update korva_pcp.producao_automatica set tempo_ciclo_ms = :tempo_ciclo_ms"),
+        QStringLiteral(" where id_producao_automatica = :id_producao_automatica"),
+    };
+}
+
 QStringList caixaJaUtilizada() {
     return {
         QStringLiteral(" select id_lote_entrada from korva_pcp.producao_automatica"),

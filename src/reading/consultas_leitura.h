@@ -13,6 +13,9 @@ QStringList Q_Parametros();
 QStringList Q_InsereProducao_Automatica();
 // Q_Aux texts.
 QStringList proximoIdProducaoAutomatica();
+// The time from a box received to its reply, on the last log row of the box
+// (:tempo_ciclo_ms, :id_producao_automatica).
+QStringList tempoCicloProducaoAutomatica();
 QStringList caixaJaUtilizada();
 QStringList preEtiquetaELinha();
 QStringList preEtiquetaPorIdAlfa();

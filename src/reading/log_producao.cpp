@@ -32,6 +32,15 @@ void gravar(CicloCaixa& c, const Linha& l) {
     q.setText(QStringLiteral("mensagem_erro"), l.mensagemErro);
     q.setValue(QStringLiteral("id_tabela_pcp"), l.idTabelaPcp);
     q.execSql();
+    c.idUltimaLinhaLog = l.id;
+}
+
+void gravarTempoCiclo(CicloCaixa& c, double idLinha, qint64 milissegundos) {
+    korva::db::Query& q = *c.consultas.Q_Aux;
+    ConsultasCiclo::trocarSql(q, ConsultasLeitura::tempoCicloProducaoAutomatica());
+    q.setInteger(QStringLiteral("tempo_ciclo_ms"), milissegundos);
+    q.setFloat(QStringLiteral("id_producao_automatica"), idLinha);
+    q.execSql();
 }
 
 QVariant numeroCaixaComoChave(const QString& numeroCaixa) {

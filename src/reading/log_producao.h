@@ -23,7 +23,10 @@ struct Linha {
     QString mensagemErro;
     QVariant idTabelaPcp;
 };
+// Writes the row; its id becomes the box's last log row (c.idUltimaLinhaLog).
 void gravar(CicloCaixa& c, const Linha& linha);
+// The box's cycle time (received to reply) on the box's last log row.
+void gravarTempoCiclo(CicloCaixa& c, double idLinha, qint64 milissegundos);
 
 // The pre-label number as a key: null when it is empty or not a number.
 QVariant numeroCaixaComoChave(const QString& numeroCaixa);

@@ -17,6 +17,7 @@
 #include "reading/resolucao_ordem.h"
 #include "reading/solicitacao_etiqueta.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QThread>
@@ -152,6 +153,8 @@ private:
     void LiberaQuerys();
     void gravarLinhaErro();
     void gravarLinhaExcecao();
+    // The time from the box received to its reply (now), on the box's last log row.
+    void gravarTempoCiclo();
 
     // integracoes.cpp
     void BuscaProduto(const QString& codigoProduto);
@@ -176,6 +179,8 @@ private:
     // What the steps of a box share; the names below are the thread's own
     // names for its parts.
     CicloCaixa m_ciclo;
+    // Started when the current box came in; invalid between boxes.
+    QElapsedTimer m_caixaRecebida;
     Registro& m_linhaSelecionada = m_ciclo.empresa;
     Registro& m_parametros = m_ciclo.parametros;
     Registro& m_processo = m_ciclo.processo;

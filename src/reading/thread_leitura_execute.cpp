@@ -47,8 +47,14 @@ void TThreadLeitura::run() {
 void TThreadLeitura::cicloCaixa() {
     Monitoragem(QStringLiteral("ZeraVariaveisThread"));
     ZeraVariaveisThread(*this);
+    m_ciclo.idUltimaLinhaLog = 0;
+    m_caixaRecebida.invalidate();
 
     FRetorno = GetValue();
+    // A box (or the equipment's failure to read one) came in: its cycle runs
+    // from here to its reply.
+    if (!FRetorno.isEmpty() || !linha.vERRO.isEmpty())
+        m_caixaRecebida.start();
     if (!FRetorno.isEmpty()) {
         Monitoragem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") + FRetorno);
         enfileirar([](TThreadLeitura& t) { t.Sincronizar(); });
@@ -197,6 +203,11 @@ void TThreadLeitura::prepararDadosLinha() {
 void TThreadLeitura::concluirCaixa() {
     if (linha.vEsteira == QLatin1String("Torfresma"))
         enviarRespostaTorfresma(QStringLiteral("200: Transação OK"));
+    // A box whose label failed is answered once more on the error path. The
+    // time is logged before the console's refresh is queued, so the figures
+    // it shows include this box.
+    if (linha.vERRO.isEmpty())
+        gravarTempoCiclo();
     enfileirar([](TThreadLeitura& t) { t.Aguardando(); });
     enfileirar([](TThreadLeitura& t) { t.ExecutaBotaoAtualizar(); });
     Monitoragem(QStringLiteral("Atualiza Tela"));
@@ -207,6 +218,7 @@ void TThreadLeitura::caminhoErro() {
     gravarLinhaErro();
     if (linha.vEsteira == QLatin1String("Torfresma"))
         enviarRespostaTorfresma(QStringLiteral("400: ") + linha.vERRO);
+    gravarTempoCiclo();
     enfileirar([](TThreadLeitura& t) { t.Aguardando(); });
     enfileirar([](TThreadLeitura& t) { t.ExecutaBotaoAtualizar(); });
     Monitoragem(QStringLiteral("Atualiza Tela"));

@@ -33,6 +33,19 @@ void TThreadLeitura::gravarLinhaErro() {
     }
 }
 
+void TThreadLeitura::gravarTempoCiclo() {
+    if (!m_caixaRecebida.isValid() || m_ciclo.idUltimaLinhaLog <= 0)
+        return;
+    const qint64 milissegundos = m_caixaRecebida.elapsed();
+    // The box is answered and accounted for: a figure that cannot be written
+    // must not end the line.
+    try {
+        LogProducao::gravarTempoCiclo(m_ciclo, m_ciclo.idUltimaLinhaLog, milissegundos);
+    } catch (const std::exception& e) {
+        Monitoragem(QStringLiteral("Tempo do ciclo não gravado: ") + QString::fromUtf8(e.what()));
+    }
+}
+
 void TThreadLeitura::gravarLinhaExcecao() {
     if (!m_ciclo.consultas.criadas())
         return;

@@ -1,11 +1,14 @@
 // The production console driven offscreen against the demo plant.
 #include "console/console_fixture.h"
 #include "console/editor_data.h"
+#include "console/figuras_linha.h"
 #include "console/grade_producao.h"
+#include "console/painel_figuras.h"
 #include "reading/thread_leitura.h"
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -294,4 +297,60 @@ TEST_F(ConsoleTest, PortIsOpenSondaPorta) {
     const quint16 fechada = portaLivre();
     EXPECT_FALSE(TF_ProducaoAutomatizada::PortIsOpen(fechada, QStringLiteral("127.0.0.1")));
     EXPECT_FALSE(TF_ProducaoAutomatizada::PortIsOpen(9095, QStringLiteral("nome.invalido.")));
+}
+
+// The strip of figures follows the selected line and date, and a refresh.
+TEST_F(ConsoleTest, FigurasDaLinhaEDaDataSelecionadas) {
+    exec("delete from korva_pcp.producao_automatica where id_linha_producao in (1, 4)");
+    // Today's boxes, early in the day whatever the time now.
+    exec("insert into korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao,"
+         " data_criacao, mensagem_erro, id_lote_entrada, tempo_ciclo_ms)"
+         " select nextval('korva_pcp.sq_producao_automatica'), l, current_date + s * interval '1 second', m, lote, t"
+         " from (values"
+         "  (1, 1, 'Gerado Lote Entrada', 9001, 400),"
+         "  (1, 2, 'Gerado Lote Entrada', 9002, 600),"
+         "  (1, 3, 'ERROR_0008: Peso abaixo do permitido', null, 200),"
+         "  (1, 4, 'ERROR_0008: Peso abaixo do permitido', null, null),"
+         "  (1, 5, 'ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)', null, 1000),"
+         "  (4, 6, 'Gerado Lote Entrada', 9003, 50)"
+         " ) v(l, s, m, lote, t)");
+    PainelFiguras* p = console->pnFiguras;
+    const QLocale local;
+    const QDate hoje = console->cxDateEdit1->dataSelecionada();
+    const auto caixasMinuto = [&](int linha) {
+        return local.toString(FigurasLinha::ler(hoje, linha).caixasPorMinuto(), 'f', 1);
+    };
+
+    // The console opened on line 1 before these rows: the refresh reads them.
+    selecionarLinha(1);
+    console->btnatualizar->click();
+    EXPECT_EQ(p->lbAceitas->text(), QStringLiteral("2"));
+    EXPECT_EQ(p->lbRecusadas->text(), QStringLiteral("3"));
+    EXPECT_EQ(p->lbRecusasCodigo->text(), QStringLiteral("ERROR_0005: 1   ERROR_0008: 2"));
+    // 200 400 600 1000
+    EXPECT_EQ(p->lbCicloMediano->text(), local.toString(0.5, 'f', 2) + QStringLiteral(" s"));
+    EXPECT_EQ(p->lbCaixasMinuto->text(), caixasMinuto(1));
+    EXPECT_TRUE(p->property("resumo").toString().startsWith(
+        QStringLiteral("aceitas=2 recusadas=3 ERROR_0005=1 ERROR_0008=2 caixas_min=")))
+        << p->property("resumo").toString().toStdString();
+
+    // Another line.
+    selecionarLinha(4);
+    EXPECT_EQ(p->lbAceitas->text(), QStringLiteral("1"));
+    EXPECT_EQ(p->lbRecusadas->text(), QStringLiteral("0"));
+    EXPECT_EQ(p->lbRecusasCodigo->text(), QString());
+    EXPECT_EQ(p->lbCicloMediano->text(), local.toString(0.05, 'f', 2) + QStringLiteral(" s"));
+    EXPECT_EQ(p->lbCaixasMinuto->text(), caixasMinuto(4));
+
+    // Another date: nothing produced.
+    console->cxDateEdit1->setDate(hoje.addDays(-1));
+    EXPECT_EQ(p->lbAceitas->text(), QStringLiteral("0"));
+    EXPECT_EQ(p->lbRecusadas->text(), QStringLiteral("0"));
+    EXPECT_EQ(p->lbCaixasMinuto->text(), local.toString(0.0, 'f', 1));
+    EXPECT_EQ(p->lbCicloMediano->text(), QStringLiteral("—"));
+
+    // No date: no figures.
+    console->cxDateEdit1->clear();
+    EXPECT_EQ(p->lbAceitas->text(), QStringLiteral("—"));
+    EXPECT_EQ(p->property("resumo").toString(), QString());
 }

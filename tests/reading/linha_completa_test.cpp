@@ -3,10 +3,14 @@
 // reading thread to the database and the printer simulator, and the
 // controller's reply.
 #include "../devices/portas_fixture.h"
+#include "console/editor_data.h"
+#include "console/figuras_linha.h"
+#include "console/painel_figuras.h"
 #include "reading/controlador_fixture.h"
 #include "reading/mensagens_erro.h"
 #include "support/processo_filho.h"
 
+#include <QLabel>
 #include <QProcess>
 
 namespace {
@@ -99,6 +103,7 @@ TEST_F(LinhaCompletaTest, CaixaTorfresmaAceitaERecusada) {
     exec("update korva_pcp.linha_producao set port_automatizacao = " + std::to_string(porta) +
          " where id_linha_producao = 3");
     iniciarLinha(3);
+    const FigurasLinha antes = FigurasLinha::ler(console->cxDateEdit1->dataSelecionada(), 3);
     const qlonglong aceita = preEtiqueta(3, 31);
     const qlonglong inexistente = 9999999999LL;
     ControladorTorfresma controlador(
@@ -125,6 +130,23 @@ TEST_F(LinhaCompletaTest, CaixaTorfresmaAceitaERecusada) {
     ASSERT_FALSE(erro.empty());
     // Its error label carries the error row's id.
     EXPECT_TRUE(impressoraRecebeu(QString::fromStdString(erro))) << monitor().toStdString();
+
+    // Each box has its cycle time (received to reply) on one row.
+    const auto comTempo = [&](const std::string& filtro) {
+        return scalar("select count(*) from korva_pcp.producao_automatica where tempo_ciclo_ms >= 0 and " + filtro);
+    };
+    EXPECT_TRUE(aguardar([&] {
+        return comTempo("id_pre_etiqueta = " + std::to_string(aceita)) == "1" &&
+               comTempo("string_plc like '%" + std::to_string(inexistente) + "%'") == "1";
+    })) << monitor().toStdString();
+    // The console's figures, refreshed after each box, count both.
+    PainelFiguras* figuras = console->pnFiguras;
+    EXPECT_TRUE(aguardar([&] {
+        return figuras->lbAceitas->text() == QString::number(antes.aceitas + 1) &&
+               figuras->lbRecusadas->text() == QString::number(antes.recusadas() + 1);
+    })) << figuras->property("resumo").toString().toStdString();
+    EXPECT_TRUE(figuras->lbRecusasCodigo->text().contains(QStringLiteral("ERROR_0004: ")));
+    EXPECT_NE(figuras->lbCicloMediano->text(), QStringLiteral("—"));
 }
 
 TEST_F(LinhaCompletaTest, CaixaDaLinhaSerialComLeitorEBalanca) {

@@ -4,6 +4,7 @@
 #include "processo_sim.h"
 #include "support/test_database.h"
 
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -110,6 +111,42 @@ TEST_F(Headless, EachStationPrintsOnlyItsOwnLinesRows) {
                             "WHERE id_linha_producao = " + std::to_string(linha)))
             << qPrintable(linhas.join('\n'));
     }
+}
+
+// The line's figures, as the console computes them, come out as one line at
+// the interval asked for (a minute unless told).
+TEST_F(Headless, PrintsTheLinesFiguresAtItsInterval) {
+    ProcessoSim host;
+    host.iniciar(kHost, argumentos("3") << "--figures-interval" << "1");
+    ASSERT_FALSE(host.esperarLinha("status ERP Disponível - Aguardando...", 30000).isEmpty())
+        << qPrintable(host.erros());
+    // Nothing produced yet.
+    const QString vazio = host.esperarLinha("figuras ", 15000);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^figuras linha=3 data=\\d\\d/\\d\\d/\\d{4} aceitas=0 "
+                                                  "recusadas=0 caixas_min=0\\.0 ciclo_mediano_s=-$"))
+                    .match(vazio)
+                    .hasMatch())
+        << qPrintable(vazio);
+
+    // Two refused boxes: a pre-label that does not exist and a scale failure.
+    ProcessoSim torfresma;
+    torfresma.iniciar(QStringLiteral(KORVA_SIM_TORFRESMA),
+                      {"--connect", QStringLiteral("127.0.0.1:%1").arg(porta), "--box",
+                       "1003:1:1:21000", "--fail-word", "erro10", "--linger", "0"});
+    ASSERT_TRUE(torfresma.terminar());
+    ASSERT_EQ(torfresma.linhasCom("reply 400: ").size(), 2) << qPrintable(torfresma.linhas().join('\n'));
+
+    const QRegularExpression contadas(QStringLiteral(
+        "^figuras linha=3 data=\\d\\d/\\d\\d/\\d{4} aceitas=0 recusadas=2 ERROR_0004=1 ERROR_0026=1 "
+        "caixas_min=0\\.2 ciclo_mediano_s=\\d+\\.\\d{3}$"));
+    EXPECT_TRUE(korva::test::esperarAte([&] {
+        const QStringList linhas = host.linhasCom("figuras ");
+        return !linhas.isEmpty() && contadas.match(linhas.last()).hasMatch();
+    })) << qPrintable(host.linhasCom("figuras ").join('\n'));
+
+    host.sinal(SIGINT);
+    ASSERT_TRUE(host.terminar(20000));
+    EXPECT_EQ(host.codigo(), 0) << qPrintable(host.erros());
 }
 
 TEST_F(Headless, ALineNotOfferedToTheUserIsRefused) {

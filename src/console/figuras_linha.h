@@ -1,0 +1,45 @@
+#pragma once
+// The line's figures of one production day, read from the production log in
+// one statement: boxes accepted, boxes refused by error code, boxes per minute
+// over the last ten minutes and the median cycle time (box received to reply).
+//
+// A box is accepted when the cycle wrote its "Gerado Lote Entrada" row with
+// its box record; it is refused when the cycle wrote an error row without a
+// box record (one row per refused box). The error rows of an accepted box
+// whose label failed, and the row of an exception that ended the thread, are
+// not boxes of their own. Each answered box has its cycle time on exactly one
+// row (the last one it wrote).
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class FigurasLinha {
+public:
+    static constexpr int kJanelaMinutos = 10;
+
+    struct Recusa {
+        QString codigo; // "ERROR_0005"
+        qlonglong caixas = 0;
+    };
+
+    // Line `idLinha` (0: every line) on `dia`; the rate counts the boxes of
+    // the kJanelaMinutos minutes up to `referencia` (the server's clock when
+    // not given).
+    static FigurasLinha ler(const QDate& dia, double idLinha,
+                            const std::optional<QDateTime>& referencia = std::nullopt);
+
+    qlonglong aceitas = 0;
+    std::vector<Recusa> recusas; // by code, in code order
+    // Boxes (accepted and refused) in the window.
+    qlonglong caixasJanela = 0;
+    // None when no box of the day has a cycle time.
+    std::optional<double> cicloMedianoMs;
+
+    qlonglong recusadas() const;
+    double caixasPorMinuto() const { return double(caixasJanela) / kJanelaMinutos; }
+    // One line of key=value pairs, decimals with a point:
+    // "aceitas=3 recusadas=2 ERROR_0005=2 caixas_min=0.5 ciclo_mediano_s=0.650".
+    QString resumo() const;
+};
