@@ -130,8 +130,9 @@ void TF_ProducaoAutomatizada::IniciarPararProcesso(bool iniciar, TThreadLeitura*
             TimerThread->stop();
         else
             alvo->FecharPortaAutomatizacao();
-        // Asuan lines would write "0" to the OPC write item here; they do not
-        // start before the OPC binding is part of the module.
+        // The controller is told the module no longer takes boxes (DSR = 0).
+        if (alvo->vEsteira() == QLatin1String("Asuan"))
+            alvo->EscreverItemOPC(QString(), 98, QStringLiteral("0"));
         if (!alvo->isInterruptionRequested()) {
             alvo->DesconectarThread();
             alvo->pedirTermino();

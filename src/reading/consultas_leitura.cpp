@@ -2,6 +2,16 @@
 
 namespace ConsultasLeitura {
 
+QStringList Q_ParametrosPLC() {
+    return {
+        QStringLiteral("select plc_comunicacao, plc_tag_server, plc_tag_identificador,"),
+        QStringLiteral("       plc_tag_read_item1, plc_tag_write_item1"),
+        QStringLiteral("  from korva_pcp.parametro_balanca"),
+        QStringLiteral(" where codigo_empresa = :codigo_empresa"),
+        QStringLiteral("   and estacao = :estacao"),
+    };
+}
+
 QStringList Q_LinhaProducao() {
     return {
         QStringLiteral("select l.id_linha_producao, l.codigo_empresa, l.descricao, l.imprime_etiqueta_erro,"),

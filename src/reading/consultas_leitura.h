@@ -9,6 +9,8 @@ QStringList Q_LinhaProducao();
 // The company's production parameters (with the server's time of day as
 // hora_transacao), parameter codigo_empresa.
 QStringList Q_Parametros();
+// The station's OPC tag names (Asuan lines), parameters codigo_empresa and estacao.
+QStringList Q_ParametrosPLC();
 // The automatic-production log row (successes, errors, exceptions).
 QStringList Q_InsereProducao_Automatica();
 // Q_Aux texts.

@@ -3,6 +3,7 @@
 // console's event queue), so they arrive in the order they were made and the
 // reading thread never waits for them.
 #include "reading/console_leitura.h"
+#include "reading/opc_vinculo.h"
 #include "reading/thread_leitura.h"
 
 #include <QMetaObject>
@@ -32,9 +33,9 @@ void TThreadLeitura::Aguardando() {
     if (linha.vEsteira == QLatin1String("Aplipack")) {
         definirStatus(tr("ERP Disponível - Aguardando Retorno Server Aplipack..."));
     } else if (linha.vEsteira == QLatin1String("Asuan")) {
-        // The OPC write of DSR = 1 belongs to the OPC binding; Asuan lines do
-        // not start before it exists (see the constructor).
+        EscreverItemOPC(opc.TagWrite, VinculoOpc::kTipoEscrita, QStringLiteral("1"));
         definirStatus(tr("ERP Disponível - Aguardando Retorno..."));
+        Monitoragem(QStringLiteral("DSR: ") + opc.TagWrite + QStringLiteral(" = 1"));
     } else {
         definirStatus(tr("ERP Disponível - Aguardando..."));
     }
@@ -43,9 +44,13 @@ void TThreadLeitura::Aguardando() {
 void TThreadLeitura::Sincronizar() {
     if (linha.vEsteira == QLatin1String("Aplipack"))
         definirStatus(tr("Executando Processo..."));
-    else if (linha.vEsteira == QLatin1String("Asuan"))
+    else if (linha.vEsteira == QLatin1String("Asuan")) {
+        EscreverItemOPC(opc.TagWrite, VinculoOpc::kTipoEscrita, QStringLiteral("0"));
         definirStatus(tr("Processando Retorno..."));
-    else
+        Monitoragem(QStringLiteral("DSR: ") + opc.TagWrite + QStringLiteral(" = 0"));
+        EscreverItemOPC(opc.TagIdent, VinculoOpc::kTipoIdentificador, QStringLiteral("0"));
+        Monitoragem(QStringLiteral("DTR: ") + opc.TagRead + QStringLiteral(" = 0"));
+    } else
         definirStatus(tr("Lendo Peso..."));
 }
 

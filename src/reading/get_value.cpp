@@ -9,7 +9,6 @@
 #include "reading/thread_leitura.h"
 #include "reading/troca_dispositivos.h"
 
-#include <stdexcept>
 
 QString TThreadLeitura::GetValue() {
     linha.vERRO.clear();
@@ -18,12 +17,9 @@ QString TThreadLeitura::GetValue() {
         return GetValueAplipack();
     if (linha.vEsteira == QLatin1String("Torfresma"))
         return GetValueTorfresma();
-    if (linha.vEsteira != QLatin1String("Asuan"))
-        return GetValueSerial();
-    // Asuan (OPC) lines are refused at construction until their reader is
-    // part of the module, so a running thread never gets here.
-    throw std::logic_error("GetValue: fornecedor sem leitura disponível: " +
-                           linha.vEsteira.toStdString());
+    if (linha.vEsteira == QLatin1String("Asuan"))
+        return GetValueAsuan();
+    return GetValueSerial();
 }
 
 QString TThreadLeitura::aguardarTexto(

@@ -5,6 +5,7 @@
 #include "devices/balanca.h"
 #include "reading/console_leitura.h"
 #include "reading/enlace_controlador.h"
+#include "reading/opc_vinculo.h"
 #include "reading/troca_dispositivos.h"
 
 #include <QTcpServer>
@@ -41,12 +42,9 @@ TThreadLeitura::TThreadLeitura(ConsoleLeitura& console, QObject* parent)
         return;
     }
 
-    // Asuan lines read the conveyor through the OPC client library, which
-    // arrives with its own change (tag binding and the client interface).
-    // Until then the line does not start, rather than run without a reader.
-    throw EConstrucaoRecusada(
-        tr("Automação Asuan (OPC) ainda não disponível nesta versão do módulo: a linha não foi "
-           "iniciada."));
+    // A failure here is recorded (an error row) and the thread still starts:
+    // its run then ends at once (opcNaoVinculado).
+    PrepararAsuan();
 }
 
 TThreadLeitura::~TThreadLeitura() = default;
@@ -75,9 +73,7 @@ bool TThreadLeitura::pausar(int ms) {
 
 void TThreadLeitura::DesconectarThread() {
     if (linha.vEsteira == QLatin1String("Asuan")) {
-        // myconnectionhandle stays -1: no OPC connection is made while the
-        // OPC client is not part of the module (construction refuses Asuan
-        // lines), so there is nothing to release.
+        desconectarOpc();
         return;
     }
     if (linha.vEsteira == QLatin1String("Aplipack")) {

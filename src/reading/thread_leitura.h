@@ -8,6 +8,7 @@
 // controller exchange), get_value_serial.cpp (barcode and weighing of a
 // serial line), verificar_perifericos.cpp (the devices of the line),
 // perifericos_serial.cpp (reader and scale of a serial line),
+// opc_thread_leitura.cpp (the OPC controller of an Asuan line),
 // etapas_status.cpp (steps queued to the console), integracoes.cpp (the
 // hand-over points to order resolution, records, labels and OPC).
 #include "devices/parametrizacao_periferico.h"
@@ -21,6 +22,7 @@
 #include <QList>
 #include <QPointer>
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -29,6 +31,7 @@ class ConsoleLeitura;
 class QSerialPort;
 class QTcpServer;
 class QTcpSocket;
+class VinculoOpc;
 namespace korva::db {
 class Query;
 }
@@ -66,6 +69,9 @@ public:
     void DesconectarThread();
     // [UI] Closes the controller socket of an Aplipack or Torfresma line.
     void FecharPortaAutomatizacao();
+    // [UI] Writes `valor` to the OPC items of kind `tipo` (98 the write item
+    // DSR, 99 the identifier DTR); nothing on other lines. `tag` is not used.
+    void EscreverItemOPC(const QString& tag, int tipo, const QString& valor);
 
     // Asks the thread to end and wakes any wait.
     void pedirTermino();
@@ -132,6 +138,21 @@ private:
     // verificar_perifericos.cpp
     void VerificarPerifericos();
 
+    // opc_thread_leitura.cpp
+    // The constructor's Asuan steps: library, tag names, connection, items.
+    void PrepararAsuan();
+    void ConectarServidorOPC(const QString& servidor);
+    void AdicionarItemOPC(const QString& nome, int tipo);
+    // A construction step of the OPC binding failed: `erro` goes to vERRO
+    // and to one log row, the binding is released and the run will end at
+    // its start (see opcNaoVinculado).
+    void falhaVinculoOpc(const QString& erro);
+    // True (on the reading thread) when the controller was not bound: the
+    // run then ends at once instead of failing every box.
+    bool opcNaoVinculado();
+    void desconectarOpc();
+    QString GetValueAsuan();
+
     // perifericos_serial.cpp
     void VerificarPerifericosSerial();
     void CriaListaBalanca();
@@ -190,6 +211,14 @@ private:
     ContextoProducao& producao = m_ciclo.producao;
     EstadoLinha& linha = m_ciclo.linha;
     EstadoOPC opc;
+    std::unique_ptr<VinculoOpc> m_vinculoOpc;
+    // The construction's OPC failure (its error text), empty when bound.
+    QString m_falhaVinculoOpc;
+    // Set before the stop routine releases the OPC items: a read that fails
+    // from then on is the stop, not the controller.
+    std::atomic<bool> m_opcLiberado{false};
+    // A read of the controller failed: DSR = 1 is written again once it answers.
+    bool m_reafirmarProntoOpc = false;
     std::unique_ptr<korva::db::Query>& Q_Aux = m_ciclo.consultas.Q_Aux;
     std::unique_ptr<korva::db::Query>& Q_LinhaProducao = m_ciclo.consultas.Q_LinhaProducao;
 

@@ -31,11 +31,13 @@ QString copiar(const QString& texto, qsizetype pos, qsizetype n = -1) {
 void TThreadLeitura::run() {
     try {
         Monitoragem(QStringLiteral("Inicio Processo - Execute"));
-        enfileirar([](TThreadLeitura& t) { t.Aguardando(); });
-        caixa.FStringAnterior.clear();
-        Monitoragem(QStringLiteral("Inicia While Inicial"));
-        while (!isInterruptionRequested())
-            cicloCaixa();
+        if (!opcNaoVinculado()) {
+            enfileirar([](TThreadLeitura& t) { t.Aguardando(); });
+            caixa.FStringAnterior.clear();
+            Monitoragem(QStringLiteral("Inicia While Inicial"));
+            while (!isInterruptionRequested())
+                cicloCaixa();
+        }
     } catch (const std::exception& e) {
         caminhoExcecao(QString::fromUtf8(e.what()));
     } catch (...) {

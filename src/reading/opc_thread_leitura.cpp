@@ -1,0 +1,146 @@
+// The OPC controller of an Asuan line as the reading thread uses it: the
+// constructor's steps (library, the station's tag names, connection, items),
+// the handshake's reads and writes, and the release of the connection.
+#include "db/query.h"
+#include "devices/avisos.h"
+#include "reading/console_leitura.h"
+#include "reading/consultas_leitura.h"
+#include "reading/log_producao.h"
+#include "reading/mensagens_erro.h"
+#include "reading/opc_biblioteca.h"
+#include "reading/opc_leitura_asuan.h"
+#include "reading/opc_vinculo.h"
+#include "reading/thread_leitura.h"
+
+#include <stdexcept>
+
+void TThreadLeitura::PrepararAsuan() {
+    opc.QtdeTagLeitura = 31;
+    const BibliotecaOpc* biblioteca = nullptr;
+    try {
+        biblioteca = &carregarBibliotecaOpc();
+        korva::db::Query q;
+        for (const QString& l : ConsultasLeitura::Q_ParametrosPLC())
+            q.sql().add(l);
+        q.setFloat(QStringLiteral("codigo_empresa"),
+                   m_linhaSelecionada.real(QStringLiteral("codigo_empresa")));
+        q.setText(QStringLiteral("estacao"), m_estacao);
+        q.open();
+        if (q.eof())
+            throw std::runtime_error("estação sem parâmetros de PLC: " + m_estacao.toStdString());
+        opc.TagServer = q.field(QStringLiteral("PLC_TAG_SERVER")).asString();
+        opc.TagIdent = q.field(QStringLiteral("PLC_TAG_IDENTIFICADOR")).asString();
+        opc.TagRead = q.field(QStringLiteral("PLC_TAG_READ_ITEM1")).asString();
+        opc.TagWrite = q.field(QStringLiteral("PLC_TAG_WRITE_ITEM1")).asString();
+    } catch (const ECargaBibliotecaOpc& e) {
+        Monitoragem(e.texto());
+        falhaVinculoOpc(MensagensErro::ERROR_9994);
+        return;
+    } catch (const std::exception& e) {
+        Monitoragem(QString::fromUtf8(e.what()));
+        falhaVinculoOpc(MensagensErro::ERROR_9994);
+        return;
+    }
+    m_vinculoOpc = std::make_unique<VinculoOpc>(linha.vEsteira, biblioteca);
+
+    ConectarServidorOPC(opc.TagServer);
+    if (!m_falhaVinculoOpc.isEmpty())
+        return;
+    AdicionarItemOPC(opc.TagWrite, VinculoOpc::kTipoEscrita);
+    if (m_falhaVinculoOpc.isEmpty())
+        AdicionarItemOPC(opc.TagIdent, VinculoOpc::kTipoIdentificador);
+    for (int i = 0; i <= opc.QtdeTagLeitura && m_falhaVinculoOpc.isEmpty(); ++i)
+        AdicionarItemOPC(opc.TagRead + QStringLiteral("[%1]").arg(i), i);
+}
+
+void TThreadLeitura::ConectarServidorOPC(const QString& servidor) {
+    if (m_vinculoOpc->conectar(servidor)) {
+        opc.myconnectionhandle = m_vinculoOpc->myconnectionhandle();
+        return;
+    }
+    opc.myconnectionhandle = -1;
+    Monitoragem(QStringLiteral("Servidor OPC não conectado: ") + servidor);
+    korva::devices::mostrarAdvertencia(MensagensErro::ERROR_9995);
+    falhaVinculoOpc(MensagensErro::ERROR_9995);
+}
+
+void TThreadLeitura::AdicionarItemOPC(const QString& nome, int tipo) {
+    if (m_vinculoOpc->adicionarItem(nome, tipo)) {
+        opc.mynumselecteditems = m_vinculoOpc->mynumselecteditems();
+        return;
+    }
+    Monitoragem(QStringLiteral("Item OPC não registrado: ") + nome);
+    // A data item fails as the read structure, DSR and DTR as the identifier.
+    falhaVinculoOpc(tipo <= opc.QtdeTagLeitura ? MensagensErro::ERROR_9993
+                                               : MensagensErro::ERROR_9996);
+}
+
+void TThreadLeitura::falhaVinculoOpc(const QString& erro) {
+    linha.vERRO = erro;
+    m_falhaVinculoOpc = erro;
+    m_console.definirErroThread(true);
+    m_console.definirReiniciaThread(false);
+    Monitoragem(erro);
+    // Nothing of a half-made binding stays on the server.
+    if (m_vinculoOpc)
+        m_vinculoOpc->desconectar();
+    opc.myconnectionhandle = -1;
+    opc.mynumselecteditems = 0;
+
+    LogProducao::Linha l;
+    l.id = LogProducao::proximoId(m_ciclo);
+    l.idLinhaProducao = m_linhaSelecionada.real(QStringLiteral("id_linha_producao"));
+    l.mensagemErro = erro;
+    LogProducao::gravar(m_ciclo, l);
+}
+
+bool TThreadLeitura::opcNaoVinculado() {
+    if (linha.vEsteira != QLatin1String("Asuan") || m_falhaVinculoOpc.isEmpty())
+        return false;
+    // Every box would fail the same way: the run ends, the console shows it
+    // stopped and the grid shows the row the construction wrote.
+    Monitoragem(QStringLiteral("Controlador OPC não vinculado, processo encerrado: ") +
+                m_falhaVinculoOpc);
+    m_console.definirErroThread(true);
+    m_console.definirReiniciaThread(false);
+    enfileirar([](TThreadLeitura& t) { t.ExecutaBotaoAtualizar(); });
+    return true;
+}
+
+void TThreadLeitura::EscreverItemOPC(const QString& /*tag*/, int tipo, const QString& valor) {
+    if (m_vinculoOpc)
+        m_vinculoOpc->escreverItem(tipo, valor);
+}
+
+void TThreadLeitura::desconectarOpc() {
+    m_opcLiberado = true;
+    if (m_vinculoOpc)
+        m_vinculoOpc->desconectar();
+    opc.mynumselecteditems = 0;
+    opc.myconnectionhandle = -1;
+}
+
+QString TThreadLeitura::GetValueAsuan() {
+    if (!m_vinculoOpc)
+        return QString();
+    const auto parar = [this] { return isInterruptionRequested() || m_opcLiberado.load(); };
+    if (m_reafirmarProntoOpc && m_vinculoOpc->lerItem(VinculoOpc::kTipoIdentificador)) {
+        // The controller answers again after a failed read: the ready signal
+        // written while it was away may be lost, and it would never offer
+        // the next box.
+        m_vinculoOpc->escreverItem(VinculoOpc::kTipoEscrita, QStringLiteral("1"));
+        Monitoragem(QStringLiteral("DSR: ") + opc.TagWrite + QStringLiteral(" = 1"));
+        m_reafirmarProntoOpc = false;
+    }
+    const LeituraAsuan r = lerCaixaAsuan(
+        *m_vinculoOpc, caixa.FStringAnterior, [this](const QString& l) { Monitoragem(l); }, parar,
+        intervaloLeituraDtrMs());
+    // A read cut short by the stop (the items already released) is no box
+    // and no controller failure.
+    if (parar())
+        return QString();
+    linha.vERRO = r.erro;
+    if (!r.erro.isEmpty())
+        m_reafirmarProntoOpc = true;
+    return r.padrao;
+}
