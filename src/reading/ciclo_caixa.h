@@ -22,7 +22,7 @@ struct CicloCaixa {
     double idUltimaLinhaLog = 0;
 
     // Copies of the console's rows.
-    Registro empresa;            // Q_Empresa: the line selected in the console
+    Registro linhaSelecionada;   // Q_Empresa: the line selected in the console
     Registro parametros;         // Q_Parametros (reopened by the order search)
     Registro processo;           // Q_Processo: the line's current process
     Registro parametrosProducao; // Q_ParametrosProducao: the station's printer ports
@@ -49,6 +49,6 @@ struct CicloCaixa {
             if (!f.isNull())
                 return f.asFloat();
         }
-        return empresa.real(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO"));
+        return linhaSelecionada.real(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO"));
     }
 };

@@ -30,9 +30,9 @@ void TThreadLeitura::definirStatus(const QString& texto) {
 }
 
 void TThreadLeitura::Aguardando() {
-    if (linha.vEsteira == QLatin1String("Aplipack")) {
+    if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack")) {
         definirStatus(tr("ERP Disponível - Aguardando Retorno Server Aplipack..."));
-    } else if (linha.vEsteira == QLatin1String("Asuan")) {
+    } else if (m_ciclo.linha.vEsteira == QLatin1String("Asuan")) {
         EscreverItemOPC(opc.TagWrite, VinculoOpc::kTipoEscrita, QStringLiteral("1"));
         definirStatus(tr("ERP Disponível - Aguardando Retorno..."));
         Monitoragem(QStringLiteral("DSR: ") + opc.TagWrite + QStringLiteral(" = 1"));
@@ -42,9 +42,9 @@ void TThreadLeitura::Aguardando() {
 }
 
 void TThreadLeitura::Sincronizar() {
-    if (linha.vEsteira == QLatin1String("Aplipack"))
+    if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack"))
         definirStatus(tr("Executando Processo..."));
-    else if (linha.vEsteira == QLatin1String("Asuan")) {
+    else if (m_ciclo.linha.vEsteira == QLatin1String("Asuan")) {
         EscreverItemOPC(opc.TagWrite, VinculoOpc::kTipoEscrita, QStringLiteral("0"));
         definirStatus(tr("Processando Retorno..."));
         Monitoragem(QStringLiteral("DSR: ") + opc.TagWrite + QStringLiteral(" = 0"));

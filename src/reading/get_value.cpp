@@ -11,13 +11,13 @@
 
 
 QString TThreadLeitura::GetValue() {
-    linha.vERRO.clear();
+    m_ciclo.linha.vERRO.clear();
     Monitoragem(QStringLiteral("Inicio GetValue"));
-    if (linha.vEsteira == QLatin1String("Aplipack"))
+    if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack"))
         return GetValueAplipack();
-    if (linha.vEsteira == QLatin1String("Torfresma"))
+    if (m_ciclo.linha.vEsteira == QLatin1String("Torfresma"))
         return GetValueTorfresma();
-    if (linha.vEsteira == QLatin1String("Asuan"))
+    if (m_ciclo.linha.vEsteira == QLatin1String("Asuan"))
         return GetValueAsuan();
     return GetValueSerial();
 }
@@ -44,10 +44,10 @@ QString TThreadLeitura::aguardarTexto(
 }
 
 bool TThreadLeitura::reabrirLinhaProducao(double idLinha) {
-    Q_LinhaProducao->close();
-    Q_LinhaProducao->setFloat(QStringLiteral("id_linha_producao"), idLinha);
-    Q_LinhaProducao->open();
-    return !Q_LinhaProducao->eof();
+    m_ciclo.consultas.Q_LinhaProducao->close();
+    m_ciclo.consultas.Q_LinhaProducao->setFloat(QStringLiteral("id_linha_producao"), idLinha);
+    m_ciclo.consultas.Q_LinhaProducao->open();
+    return !m_ciclo.consultas.Q_LinhaProducao->eof();
 }
 
 QString TThreadLeitura::GetValueAplipack() {
@@ -58,7 +58,7 @@ QString TThreadLeitura::GetValueAplipack() {
         return QString(); // asked to end
 
     if (Aplipack::naoLido(texto)) {
-        linha.vERRO = MensagensErro::ERROR_0023;
+        m_ciclo.linha.vERRO = MensagensErro::ERROR_0023;
         // Marked as processed too: left unmarked, the same "NO LEIDO" would be
         // taken again at once and fill the log with error rows until the
         // controller sent something else.
@@ -69,31 +69,37 @@ QString TThreadLeitura::GetValueAplipack() {
     troca.escrever(TrocaDispositivos::vControleValor, texto);
     const Aplipack::MensagemCaixa m = Aplipack::decodificar(texto);
     if (m.chavePreEtiqueta.isEmpty() || m.chavePreEtiqueta == QLatin1String("000000"))
-        linha.vERRO = MensagensErro::ERROR_0001;
+        m_ciclo.linha.vERRO = MensagensErro::ERROR_0001;
     if (m.gramas.isEmpty() || m.gramas == QLatin1String("00000") || m.gramas == QLatin1String("000000"))
-        linha.vERRO = MensagensErro::ERROR_0002;
+        m_ciclo.linha.vERRO = MensagensErro::ERROR_0002;
 
     QString idPreEtiqueta;
-    if (linha.vERRO.isEmpty()) {
-        ConsultasCiclo::trocarSql(*Q_Aux, ConsultasLeitura::preEtiquetaPorIdAlfa());
-        Q_Aux->setText(QStringLiteral("vIdAlfanumerico"),
-                       m.chavePreEtiqueta.isEmpty() ? QStringLiteral("0") : m.chavePreEtiqueta);
-        Q_Aux->open();
-        if (!Q_Aux->eof()) {
-            idPreEtiqueta = Q_Aux->field(QStringLiteral("id_pre_etiqueta")).asString();
-            linha.vLinhaProducao = int(Q_Aux->field(QStringLiteral("id_linha_producao")).asInteger());
+    if (m_ciclo.linha.vERRO.isEmpty()) {
+        ConsultasCiclo::trocarSql(*m_ciclo.consultas.Q_Aux,
+                                  ConsultasLeitura::preEtiquetaPorIdAlfa());
+        m_ciclo.consultas.Q_Aux->setText(QStringLiteral("vIdAlfanumerico"),
+                                         m.chavePreEtiqueta.isEmpty() ? QStringLiteral("0")
+                                                                      : m.chavePreEtiqueta);
+        m_ciclo.consultas.Q_Aux->open();
+        if (!m_ciclo.consultas.Q_Aux->eof()) {
+            idPreEtiqueta =
+                m_ciclo.consultas.Q_Aux->field(QStringLiteral("id_pre_etiqueta")).asString();
+            m_ciclo.linha.vLinhaProducao = int(
+                m_ciclo.consultas.Q_Aux->field(QStringLiteral("id_linha_producao")).asInteger());
         } else {
-            linha.vERRO = MensagensErro::ERROR_0004;
+            m_ciclo.linha.vERRO = MensagensErro::ERROR_0004;
         }
-        if (linha.vERRO.isEmpty()) {
-            if (reabrirLinhaProducao(linha.vLinhaProducao))
-                linha.vImprimiEtiquetaErro = int(
-                    Q_LinhaProducao->field(QStringLiteral("imprime_etiqueta_erro")).asInteger());
+        if (m_ciclo.linha.vERRO.isEmpty()) {
+            if (reabrirLinhaProducao(m_ciclo.linha.vLinhaProducao))
+                m_ciclo.linha.vImprimiEtiquetaErro =
+                    int(m_ciclo.consultas.Q_LinhaProducao
+                            ->field(QStringLiteral("imprime_etiqueta_erro"))
+                            .asInteger());
             else
-                linha.vERRO = MensagensErro::ERROR_0014;
+                m_ciclo.linha.vERRO = MensagensErro::ERROR_0014;
         }
     }
-    if (!linha.vERRO.isEmpty())
+    if (!m_ciclo.linha.vERRO.isEmpty())
         return QString();
 
     const QString codigo = QString::number(Conversoes::inteiro(m.codigoProduto));
@@ -112,16 +118,16 @@ QString TThreadLeitura::GetValueTorfresma() {
             const QString erro = Torfresma::erroPalavraFalha(lido);
             if (erro.isEmpty())
                 return;
-            linha.vERRO = erro;
+            m_ciclo.linha.vERRO = erro;
             // The failure word becomes the box text: it ends the wait even
             // when it repeats the last one, and is not read a second time.
             troca.escrever(TrocaDispositivos::vControleValor, QString());
             troca.limparSeIgual(TrocaDispositivos::vRetornossServerAutomatizacao, bruto);
         });
 
-    const QString resultado = texto != caixa.FStringAnterior ? texto : QString();
+    const QString resultado = texto != m_ciclo.caixa.FStringAnterior ? texto : QString();
     troca.escrever(TrocaDispositivos::vControleValor, texto);
     Monitoragem(QStringLiteral("String Lida Atual = ") + resultado);
-    Monitoragem(QStringLiteral("FStringAnterior   = ") + caixa.FStringAnterior);
+    Monitoragem(QStringLiteral("FStringAnterior   = ") + m_ciclo.caixa.FStringAnterior);
     return resultado;
 }

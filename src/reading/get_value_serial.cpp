@@ -46,48 +46,52 @@ QString TThreadLeitura::GetValueSerial() {
         padrao = codigo;
     } else {
         padrao = kPadraoZero;
-        linha.vERRO = MensagensErro::ERROR_0019 + QStringLiteral(": ") + codigo;
+        m_ciclo.linha.vERRO = MensagensErro::ERROR_0019 + QStringLiteral(": ") + codigo;
     }
 
     if (padrao != kPadraoZero) {
         const QString numeroCaixa = padrao.mid(9, 10);
         if (numeroCaixa.isEmpty() || numeroCaixa == QLatin1String("0000000000"))
-            linha.vERRO = MensagensErro::ERROR_0001;
-        if (linha.vERRO.isEmpty()) {
-            ConsultasCiclo::trocarSql(*Q_Aux, preEtiquetaPorId());
+            m_ciclo.linha.vERRO = MensagensErro::ERROR_0001;
+        if (m_ciclo.linha.vERRO.isEmpty()) {
+            ConsultasCiclo::trocarSql(*m_ciclo.consultas.Q_Aux, preEtiquetaPorId());
             // Letters where digits belong read as no box (ERROR_0004), like
             // the cycle's own box-number checks.
-            Q_Aux->setFloat(QStringLiteral("id_pre_etiqueta"),
-                            Conversoes::textoParaReal(numeroCaixa, 0));
-            Q_Aux->open();
-            if (Q_Aux->eof())
-                linha.vERRO = MensagensErro::ERROR_0004;
+            m_ciclo.consultas.Q_Aux->setFloat(QStringLiteral("id_pre_etiqueta"),
+                                              Conversoes::textoParaReal(numeroCaixa, 0));
+            m_ciclo.consultas.Q_Aux->open();
+            if (m_ciclo.consultas.Q_Aux->eof())
+                m_ciclo.linha.vERRO = MensagensErro::ERROR_0004;
             else
-                linha.vLinhaProducao =
-                    int(Q_Aux->field(QStringLiteral("id_linha_producao")).asInteger());
+                m_ciclo.linha.vLinhaProducao =
+                    int(m_ciclo.consultas.Q_Aux->field(QStringLiteral("id_linha_producao"))
+                            .asInteger());
         }
-        if (linha.vERRO.isEmpty()) {
-            if (reabrirLinhaProducao(linha.vLinhaProducao)) {
-                linha.vLimite =
-                    int(Q_LinhaProducao->field(QStringLiteral("timeout_pesagem")).asInteger());
-                linha.vImprimiEtiquetaErro = int(
-                    Q_LinhaProducao->field(QStringLiteral("imprime_etiqueta_erro")).asInteger());
+        if (m_ciclo.linha.vERRO.isEmpty()) {
+            if (reabrirLinhaProducao(m_ciclo.linha.vLinhaProducao)) {
+                m_ciclo.linha.vLimite =
+                    int(m_ciclo.consultas.Q_LinhaProducao->field(QStringLiteral("timeout_pesagem"))
+                            .asInteger());
+                m_ciclo.linha.vImprimiEtiquetaErro =
+                    int(m_ciclo.consultas.Q_LinhaProducao
+                            ->field(QStringLiteral("imprime_etiqueta_erro"))
+                            .asInteger());
             } else {
-                linha.vERRO = MensagensErro::ERROR_0014;
+                m_ciclo.linha.vERRO = MensagensErro::ERROR_0014;
             }
         }
-        if (linha.vERRO.isEmpty()) {
+        if (m_ciclo.linha.vERRO.isEmpty()) {
             const QString peso = pesarCaixa();
             if (isInterruptionRequested()) {
                 // Stopped while weighing: no box, no error row.
-                linha.vERRO.clear();
+                m_ciclo.linha.vERRO.clear();
                 limparBuffersPortas();
                 return QString();
             }
             if (!peso.isEmpty())
                 padrao += gramasDoPeso(peso) + QStringLiteral("g");
             else
-                linha.vERRO = MensagensErro::ERROR_0002;
+                m_ciclo.linha.vERRO = MensagensErro::ERROR_0002;
         }
     }
     limparBuffersPortas();
@@ -110,14 +114,15 @@ QString TThreadLeitura::aguardarCodigoBarras() {
 QString TThreadLeitura::pesarCaixa() {
     TrocaDispositivos& troca = m_console.troca();
     const bool rede = parametroPeriferico.balancaComunicacao == QLatin1String("I");
-    linha.pesagemAtiva = true;
+    m_ciclo.linha.pesagemAtiva = true;
     enfileirar([](TThreadLeitura& t) { t.Sincronizar(); });
 
     // Elapsed time, not the clock of the day: a window that crosses midnight
     // (or a clock adjustment) lasts vLimite like any other.
     QElapsedTimer decorrido;
     decorrido.start();
-    const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(linha.vLimite);
+    const auto fim =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(m_ciclo.linha.vLimite);
     std::uint64_t versao = troca.versao();
     QString peso;
     for (;;) {
@@ -132,28 +137,28 @@ QString TThreadLeitura::pesarCaixa() {
             texto = troca.ler(TrocaDispositivos::vRetornoComPortBalanca).trimmed();
         }
         peso = texto.isEmpty() ? texto : LeituraGenerica(texto);
-        if (decorrido.elapsed() >= linha.vLimite)
+        if (decorrido.elapsed() >= m_ciclo.linha.vLimite)
             break;
         // The next reading waits for the scale's next text (each one is read
         // once), or for the end of the window.
         versao =
             troca.aguardarMudancaAte(versao, fim, [this] { return isInterruptionRequested(); });
     }
-    linha.pesagemAtiva = false;
+    m_ciclo.linha.pesagemAtiva = false;
     return peso;
 }
 
 QString TThreadLeitura::LeituraGenerica(const QString& texto) {
-    if (!linha.pesagemAtiva || !objBalanca)
+    if (!m_ciclo.linha.pesagemAtiva || !objBalanca)
         return QString();
-    producao.Peso_Gravar = 0;
+    m_ciclo.producao.Peso_Gravar = 0;
     if (parametroPeriferico.TempoEspera > 0 && !pausar(parametroPeriferico.TempoEspera))
         return QString();
     try {
         objBalanca->processarString(QVariant(texto));
         // Taken stable or not: the weighing window decides, not the scale.
-        producao.Peso_Gravar = objBalanca->Peso();
-        return Conversoes::texto(producao.Peso_Gravar);
+        m_ciclo.producao.Peso_Gravar = objBalanca->Peso();
+        return Conversoes::texto(m_ciclo.producao.Peso_Gravar);
     } catch (const std::exception& e) {
         const QString mensagem =
             tr("Erro na Rotina de Pesagem Genérica. Erro:") + QString::fromUtf8(e.what());

@@ -23,11 +23,12 @@ void TThreadLeitura::PrepararAsuan() {
         for (const QString& l : ConsultasLeitura::Q_ParametrosPLC())
             q.sql().add(l);
         q.setFloat(QStringLiteral("codigo_empresa"),
-                   m_linhaSelecionada.real(QStringLiteral("codigo_empresa")));
-        q.setText(QStringLiteral("estacao"), m_estacao);
+                   m_ciclo.linhaSelecionada.real(QStringLiteral("codigo_empresa")));
+        q.setText(QStringLiteral("estacao"), m_ciclo.estacao);
         q.open();
         if (q.eof())
-            throw std::runtime_error("estação sem parâmetros de PLC: " + m_estacao.toStdString());
+            throw std::runtime_error("estação sem parâmetros de PLC: " +
+                                     m_ciclo.estacao.toStdString());
         opc.TagServer = q.field(QStringLiteral("PLC_TAG_SERVER")).asString();
         opc.TagIdent = q.field(QStringLiteral("PLC_TAG_IDENTIFICADOR")).asString();
         opc.TagRead = q.field(QStringLiteral("PLC_TAG_READ_ITEM1")).asString();
@@ -41,7 +42,7 @@ void TThreadLeitura::PrepararAsuan() {
         falhaVinculoOpc(MensagensErro::ERROR_9994);
         return;
     }
-    m_vinculoOpc = std::make_unique<VinculoOpc>(linha.vEsteira, biblioteca);
+    m_vinculoOpc = std::make_unique<VinculoOpc>(m_ciclo.linha.vEsteira, biblioteca);
 
     ConectarServidorOPC(opc.TagServer);
     if (!m_falhaVinculoOpc.isEmpty())
@@ -76,7 +77,7 @@ void TThreadLeitura::AdicionarItemOPC(const QString& nome, int tipo) {
 }
 
 void TThreadLeitura::falhaVinculoOpc(const QString& erro) {
-    linha.vERRO = erro;
+    m_ciclo.linha.vERRO = erro;
     m_falhaVinculoOpc = erro;
     m_console.definirErroThread(true);
     m_console.definirReiniciaThread(false);
@@ -89,13 +90,13 @@ void TThreadLeitura::falhaVinculoOpc(const QString& erro) {
 
     LogProducao::Linha l;
     l.id = LogProducao::proximoId(m_ciclo);
-    l.idLinhaProducao = m_linhaSelecionada.real(QStringLiteral("id_linha_producao"));
+    l.idLinhaProducao = m_ciclo.linhaSelecionada.real(QStringLiteral("id_linha_producao"));
     l.mensagemErro = erro;
     LogProducao::gravar(m_ciclo, l);
 }
 
 bool TThreadLeitura::opcNaoVinculado() {
-    if (linha.vEsteira != QLatin1String("Asuan") || m_falhaVinculoOpc.isEmpty())
+    if (m_ciclo.linha.vEsteira != QLatin1String("Asuan") || m_falhaVinculoOpc.isEmpty())
         return false;
     // Every box would fail the same way: the run ends, the console shows it
     // stopped and the grid shows the row the construction wrote.
@@ -133,13 +134,13 @@ QString TThreadLeitura::GetValueAsuan() {
         m_reafirmarProntoOpc = false;
     }
     const LeituraAsuan r = lerCaixaAsuan(
-        *m_vinculoOpc, caixa.FStringAnterior, [this](const QString& l) { Monitoragem(l); }, parar,
+        *m_vinculoOpc, m_ciclo.caixa.FStringAnterior, [this](const QString& l) { Monitoragem(l); }, parar,
         intervaloLeituraDtrMs());
     // A read cut short by the stop (the items already released) is no box
     // and no controller failure.
     if (parar())
         return QString();
-    linha.vERRO = r.erro;
+    m_ciclo.linha.vERRO = r.erro;
     if (!r.erro.isEmpty())
         m_reafirmarProntoOpc = true;
     return r.padrao;

@@ -22,7 +22,7 @@ void TThreadLeitura::VerificarPerifericosSerial() {
     DataPacketLeitor = new PacketFramer(m_contexto);
     m_console.ligarLeitorSerial(DataPacketLeitor.data());
 
-    const double empresa = m_linhaSelecionada.real(QStringLiteral("codigo_empresa"));
+    const double empresa = m_ciclo.linhaSelecionada.real(QStringLiteral("codigo_empresa"));
     korva::db::Query Q_Balanca;
     for (const QString& l : ConsultasBalanca::Q_Balanca())
         Q_Balanca.sql().add(l);
@@ -42,7 +42,7 @@ void TThreadLeitura::VerificarPerifericosSerial() {
     m_console.ligarClienteBalanca(ssClientBalanca.data());
     objBalanca = std::make_unique<TBalanca>();
 
-    linha.parametrizado = true;
+    m_ciclo.linha.parametrizado = true;
     parametroPeriferico = CarregarParametrizacaoPeriferico(qint32(empresa), NomeEstacao(),
                                                            qint32(m_itemBalanca.toDouble()));
     if (parametroPeriferico.TerminalSemPortaSerial != 0)
@@ -53,7 +53,7 @@ void TThreadLeitura::VerificarPerifericosSerial() {
     SetarConfiguracaoLeitor();
     if (parametroPeriferico.TipoRotinaBalanca == QLatin1String("G"))
         SetarConfiguracaoBalancaGenerica();
-    linha.pesagemAtiva = false;
+    m_ciclo.linha.pesagemAtiva = false;
     SetarConfiguracaoBalanca();
 }
 
@@ -76,7 +76,7 @@ void TThreadLeitura::CriaListaBalanca() {
     if (m_listaBalancaCriada)
         return;
     m_listaBalancaCriada = true;
-    const qint32 empresa = qint32(m_linhaSelecionada.real(QStringLiteral("codigo_empresa")));
+    const qint32 empresa = qint32(m_ciclo.linhaSelecionada.real(QStringLiteral("codigo_empresa")));
     korva::db::Query Q_ListaBalanca;
     for (const QString& l : ConsultasBalanca::Q_ListaBalanca())
         Q_ListaBalanca.sql().add(l);

@@ -65,7 +65,8 @@ Field ResolucaoOrdem::campoLinha(const QString& nome) const {
 void ResolucaoOrdem::atualizarParametros() {
     Query& q = *c.consultas.Q_Parametros;
     q.close();
-    q.setFloat(QStringLiteral("codigo_empresa"), c.empresa.real(QStringLiteral("codigo_empresa")));
+    q.setFloat(QStringLiteral("codigo_empresa"),
+               c.linhaSelecionada.real(QStringLiteral("codigo_empresa")));
     q.open();
     c.parametros = Registro::daLinhaAtual(q);
 }
@@ -214,7 +215,7 @@ void ResolucaoOrdem::BuscaOrdemProducao(const QString& codigoProduto) {
     atualizarParametros();
     Query& padrao = *q.Q_OrdemProducaoDefault;
     padrao.setFloat(QStringLiteral("codigo_empresa"),
-                    c.empresa.real(QStringLiteral("codigo_empresa")));
+                    c.linhaSelecionada.real(QStringLiteral("codigo_empresa")));
     padrao.setText(QStringLiteral("codigo_produto"),
                    !c.caixa.FCodigoProduto.isEmpty() && !codigoProduto.isEmpty()
                        ? codigoProduto

@@ -17,12 +17,12 @@ TThreadLeitura::TThreadLeitura(ConsoleLeitura& console, QObject* parent)
     : QThread(parent), m_console(console), m_contexto(console.contexto()) {
     // The console connects its on-terminate handler (ExecutarDepoisThread) to
     // finished() once it holds the new thread.
-    FRetorno.clear();
+    m_ciclo.FRetorno.clear();
 
-    m_linhaSelecionada = console.linhaSelecionada();
-    m_parametros = console.parametros();
-    m_processo = console.processoAtual();
-    m_estacao = console.estacao();
+    m_ciclo.linhaSelecionada = console.linhaSelecionada();
+    m_ciclo.parametros = console.parametros();
+    m_ciclo.processo = console.processoAtual();
+    m_ciclo.estacao = console.estacao();
     m_ciclo.parametrosProducao = console.parametrosProducao();
     m_ciclo.monitor = [this](const QString& mensagem) { Monitoragem(mensagem); };
     m_ciclo.impressaoErro = [this](int qtd, double idioma, const QString& numeroCaixa) {
@@ -30,14 +30,15 @@ TThreadLeitura::TThreadLeitura(ConsoleLeitura& console, QObject* parent)
     };
     m_ciclo.parada = [this] { return isInterruptionRequested(); };
 
-    linha.vEsteira = m_linhaSelecionada.texto(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT"));
-    linha.vImprimiEtiquetaErro =
-        int(m_linhaSelecionada.inteiro(QStringLiteral("imprime_etiqueta_erro")));
+    m_ciclo.linha.vEsteira =
+        m_ciclo.linhaSelecionada.texto(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT"));
+    m_ciclo.linha.vImprimiEtiquetaErro =
+        int(m_ciclo.linhaSelecionada.inteiro(QStringLiteral("imprime_etiqueta_erro")));
 
     console.limparMonitor();
     CriaQuerys();
 
-    if (linha.vEsteira != QLatin1String("Asuan")) {
+    if (m_ciclo.linha.vEsteira != QLatin1String("Asuan")) {
         VerificarPerifericos();
         return;
     }
@@ -51,7 +52,7 @@ TThreadLeitura::~TThreadLeitura() = default;
 
 bool TThreadLeitura::imprimirEtiquetaErro(int qtd, double idioma, const QString& numeroCaixa) {
     return m_console.ImpressaoErro(
-        qtd, idioma, numeroCaixa, m_ciclo.layoutEtiquetaErro(), m_estacao,
+        qtd, idioma, numeroCaixa, m_ciclo.layoutEtiquetaErro(), m_ciclo.estacao,
         m_ciclo.parametrosProducao.texto(QStringLiteral("PORTA_IMPRESSORA_1")),
         [this] { return isInterruptionRequested(); });
 }
@@ -72,26 +73,26 @@ bool TThreadLeitura::pausar(int ms) {
 }
 
 void TThreadLeitura::DesconectarThread() {
-    if (linha.vEsteira == QLatin1String("Asuan")) {
+    if (m_ciclo.linha.vEsteira == QLatin1String("Asuan")) {
         desconectarOpc();
         return;
     }
-    if (linha.vEsteira == QLatin1String("Aplipack")) {
+    if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack")) {
         EnlaceControlador::FecharPorta(ssClientAutomatizacao.data());
         return;
     }
-    if (linha.vEsteira == QLatin1String("Torfresma")) {
+    if (m_ciclo.linha.vEsteira == QLatin1String("Torfresma")) {
         EnlaceControlador::FecharPorta(ssServerAutomatizacao.data());
         return;
     }
-    linha.pesagemAtiva = false;
+    m_ciclo.linha.pesagemAtiva = false;
     fecharPerifericosSerial();
 }
 
 void TThreadLeitura::FecharPortaAutomatizacao() {
-    if (linha.vEsteira == QLatin1String("Aplipack"))
+    if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack"))
         EnlaceControlador::FecharPorta(ssClientAutomatizacao.data());
-    else if (linha.vEsteira == QLatin1String("Torfresma"))
+    else if (m_ciclo.linha.vEsteira == QLatin1String("Torfresma"))
         EnlaceControlador::FecharPorta(ssServerAutomatizacao.data());
 }
 

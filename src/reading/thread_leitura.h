@@ -79,13 +79,15 @@ public:
     // devices and statements its construction opened.
     void liberarSemExecutar();
 
-    const QString& vEsteira() const { return linha.vEsteira; }
+    const QString& vEsteira() const { return m_ciclo.linha.vEsteira; }
     // Set by the console before the start.
-    void definirUtilizaRendimento(const QVariant& valor) { producao.utiliza_rendimento = valor; }
-    void definirIdioma(double valor) { producao.idioma = valor; }
+    void definirUtilizaRendimento(const QVariant& valor) {
+        m_ciclo.producao.utiliza_rendimento = valor;
+    }
+    void definirIdioma(double valor) { m_ciclo.producao.idioma = valor; }
 
     // What the last box left (read by tests once the thread has ended).
-    QString ultimoErro() const { return linha.vERRO; }
+    QString ultimoErro() const { return m_ciclo.linha.vERRO; }
 
     // One text received from the scale as a weight in kilograms (the
     // workstation's number format), or empty when no weighing is in progress
@@ -197,19 +199,10 @@ private:
     ConsoleLeitura& m_console;
     QObject* m_contexto;
 
-    // What the steps of a box share; the names below are the thread's own
-    // names for its parts.
+    // What the steps of a box share.
     CicloCaixa m_ciclo;
     // Started when the current box came in; invalid between boxes.
     QElapsedTimer m_caixaRecebida;
-    Registro& m_linhaSelecionada = m_ciclo.empresa;
-    Registro& m_parametros = m_ciclo.parametros;
-    Registro& m_processo = m_ciclo.processo;
-    QString& m_estacao = m_ciclo.estacao;
-    QString& FRetorno = m_ciclo.FRetorno;
-    CaixaDecodificada& caixa = m_ciclo.caixa;
-    ContextoProducao& producao = m_ciclo.producao;
-    EstadoLinha& linha = m_ciclo.linha;
     EstadoOPC opc;
     std::unique_ptr<VinculoOpc> m_vinculoOpc;
     // The construction's OPC failure (its error text), empty when bound.
@@ -219,8 +212,6 @@ private:
     std::atomic<bool> m_opcLiberado{false};
     // A read of the controller failed: DSR = 1 is written again once it answers.
     bool m_reafirmarProntoOpc = false;
-    std::unique_ptr<korva::db::Query>& Q_Aux = m_ciclo.consultas.Q_Aux;
-    std::unique_ptr<korva::db::Query>& Q_LinhaProducao = m_ciclo.consultas.Q_LinhaProducao;
 
     // The steps of a box.
     ResolucaoOrdem m_ordem{m_ciclo};

@@ -33,7 +33,7 @@ void TThreadLeitura::run() {
         Monitoragem(QStringLiteral("Inicio Processo - Execute"));
         if (!opcNaoVinculado()) {
             enfileirar([](TThreadLeitura& t) { t.Aguardando(); });
-            caixa.FStringAnterior.clear();
+            m_ciclo.caixa.FStringAnterior.clear();
             Monitoragem(QStringLiteral("Inicia While Inicial"));
             while (!isInterruptionRequested())
                 cicloCaixa();
@@ -52,120 +52,131 @@ void TThreadLeitura::cicloCaixa() {
     m_ciclo.idUltimaLinhaLog = 0;
     m_caixaRecebida.invalidate();
 
-    FRetorno = GetValue();
+    m_ciclo.FRetorno = GetValue();
     // A box (or the equipment's failure to read one) came in: its cycle runs
     // from here to its reply.
-    if (!FRetorno.isEmpty() || !linha.vERRO.isEmpty())
+    if (!m_ciclo.FRetorno.isEmpty() || !m_ciclo.linha.vERRO.isEmpty())
         m_caixaRecebida.start();
-    if (!FRetorno.isEmpty()) {
-        Monitoragem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") + FRetorno);
+    if (!m_ciclo.FRetorno.isEmpty()) {
+        Monitoragem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") + m_ciclo.FRetorno);
         enfileirar([](TThreadLeitura& t) { t.Sincronizar(); });
-        if (linha.vEsteira == QLatin1String("Asuan") || linha.vEsteira == QLatin1String("Torfresma")) {
-            caixa.FStringAnterior = FRetorno;
-            Monitoragem(QStringLiteral("Alimento String Anterior: ") + caixa.FStringAnterior);
+        if (m_ciclo.linha.vEsteira == QLatin1String("Asuan") ||
+            m_ciclo.linha.vEsteira == QLatin1String("Torfresma")) {
+            m_ciclo.caixa.FStringAnterior = m_ciclo.FRetorno;
+            Monitoragem(QStringLiteral("Alimento String Anterior: ") +
+                        m_ciclo.caixa.FStringAnterior);
         }
         decodificarPadrao();
         verificarCaixaUtilizada();
         verificarPreEtiquetaELinha();
         verificarPeso();
         verificarPecas();
-        if (linha.vERRO.isEmpty()) {
+        if (m_ciclo.linha.vERRO.isEmpty()) {
             prepararDadosLinha();
             Monitoragem(QStringLiteral("Inicio procedure BuscaProduto - CodigoProduto: ") +
-                        caixa.FCodigoProduto);
-            BuscaProduto(caixa.FCodigoProduto);
+                        m_ciclo.caixa.FCodigoProduto);
+            BuscaProduto(m_ciclo.caixa.FCodigoProduto);
             Monitoragem(QStringLiteral("Fim procedure BuscaProduto - CodigoProduto: ") +
-                        caixa.FCodigoProduto);
+                        m_ciclo.caixa.FCodigoProduto);
         }
         // The success steps (and Torfresma's "200") belong to a box that
         // reached its record; a failure of its label still gets the error
         // path after them. A box refused before its record gets only the
         // error path: one reply.
-        if (linha.vERRO.isEmpty() && CriarRegistroProducao())
+        if (m_ciclo.linha.vERRO.isEmpty() && CriarRegistroProducao())
             concluirCaixa();
     }
-    if (!linha.vERRO.isEmpty())
+    if (!m_ciclo.linha.vERRO.isEmpty())
         caminhoErro();
 }
 
 void TThreadLeitura::decodificarPadrao() {
-    if (!linha.vERRO.isEmpty())
+    if (!m_ciclo.linha.vERRO.isEmpty())
         return;
     // Through a number and back: drops the leading zeros; letters raise.
-    caixa.FCodigoProduto = QString::number(Conversoes::inteiro(copiar(FRetorno, 1, 9)));
-    if (caixa.FCodigoProduto.isEmpty() || caixa.FCodigoProduto == QLatin1String("0")) {
-        linha.vERRO = MensagensErro::ERROR_0001;
+    m_ciclo.caixa.FCodigoProduto =
+        QString::number(Conversoes::inteiro(copiar(m_ciclo.FRetorno, 1, 9)));
+    if (m_ciclo.caixa.FCodigoProduto.isEmpty() ||
+        m_ciclo.caixa.FCodigoProduto == QLatin1String("0")) {
+        m_ciclo.linha.vERRO = MensagensErro::ERROR_0001;
         return;
     }
-    caixa.FNumeroCaixa = copiar(FRetorno, 10, 10);
-    if (caixa.FNumeroCaixa.isEmpty() || caixa.FNumeroCaixa == QLatin1String("0000000000"))
-        linha.vERRO = MensagensErro::ERROR_0001;
+    m_ciclo.caixa.FNumeroCaixa = copiar(m_ciclo.FRetorno, 10, 10);
+    if (m_ciclo.caixa.FNumeroCaixa.isEmpty() ||
+        m_ciclo.caixa.FNumeroCaixa == QLatin1String("0000000000"))
+        m_ciclo.linha.vERRO = MensagensErro::ERROR_0001;
 }
 
 void TThreadLeitura::verificarCaixaUtilizada() {
-    if (!linha.vERRO.isEmpty())
+    if (!m_ciclo.linha.vERRO.isEmpty())
         return;
-    ConsultasCiclo::trocarSql(*Q_Aux, ConsultasLeitura::caixaJaUtilizada());
-    Q_Aux->setFloat(QStringLiteral("id_pre_etiqueta"), Conversoes::textoParaReal(caixa.FNumeroCaixa, 0));
-    Q_Aux->open();
-    if (!Q_Aux->eof())
-        linha.vERRO = MensagensErro::ERROR_0005;
+    ConsultasCiclo::trocarSql(*m_ciclo.consultas.Q_Aux, ConsultasLeitura::caixaJaUtilizada());
+    m_ciclo.consultas.Q_Aux->setFloat(QStringLiteral("id_pre_etiqueta"),
+                                      Conversoes::textoParaReal(m_ciclo.caixa.FNumeroCaixa, 0));
+    m_ciclo.consultas.Q_Aux->open();
+    if (!m_ciclo.consultas.Q_Aux->eof())
+        m_ciclo.linha.vERRO = MensagensErro::ERROR_0005;
 }
 
 void TThreadLeitura::verificarPreEtiquetaELinha() {
-    if (!linha.vERRO.isEmpty())
+    if (!m_ciclo.linha.vERRO.isEmpty())
         return;
     Monitoragem(QStringLiteral("Valida se existe a pré etiqueta e adiquire a linha de produção"));
-    Monitoragem(QStringLiteral("FNumeroCaixa: ") + caixa.FNumeroCaixa);
-    ConsultasCiclo::trocarSql(*Q_Aux, ConsultasLeitura::preEtiquetaELinha());
-    Q_Aux->setFloat(QStringLiteral("id_pre_etiqueta"), Conversoes::textoParaReal(caixa.FNumeroCaixa, 0));
-    Q_Aux->open();
-    const bool existe = !Q_Aux->eof();
+    Monitoragem(QStringLiteral("FNumeroCaixa: ") + m_ciclo.caixa.FNumeroCaixa);
+    ConsultasCiclo::trocarSql(*m_ciclo.consultas.Q_Aux, ConsultasLeitura::preEtiquetaELinha());
+    m_ciclo.consultas.Q_Aux->setFloat(QStringLiteral("id_pre_etiqueta"),
+                                      Conversoes::textoParaReal(m_ciclo.caixa.FNumeroCaixa, 0));
+    m_ciclo.consultas.Q_Aux->open();
+    const bool existe = !m_ciclo.consultas.Q_Aux->eof();
     QString amostra;
     bool coletaPendente = false;
     if (existe) {
-        linha.vLinhaProducao = int(Q_Aux->field(QStringLiteral("id_linha_producao")).asInteger());
-        linha.vEmpresa = Q_Aux->field(QStringLiteral("codigo_empresa")).asFloat();
-        amostra = Q_Aux->field(QStringLiteral("amostra")).asString();
-        coletaPendente = Q_Aux->field(QStringLiteral("data_coleta_amostra")).isNull();
+        m_ciclo.linha.vLinhaProducao =
+            int(m_ciclo.consultas.Q_Aux->field(QStringLiteral("id_linha_producao")).asInteger());
+        m_ciclo.linha.vEmpresa =
+            m_ciclo.consultas.Q_Aux->field(QStringLiteral("codigo_empresa")).asFloat();
+        amostra = m_ciclo.consultas.Q_Aux->field(QStringLiteral("amostra")).asString();
+        coletaPendente =
+            m_ciclo.consultas.Q_Aux->field(QStringLiteral("data_coleta_amostra")).isNull();
     } else {
-        linha.vERRO = MensagensErro::ERROR_0004;
+        m_ciclo.linha.vERRO = MensagensErro::ERROR_0004;
     }
-    Monitoragem(QStringLiteral("vLinhaProducao: ") + QString::number(linha.vLinhaProducao));
-    Monitoragem(QStringLiteral("vEmpresa: ") + QString::number(linha.vEmpresa));
+    Monitoragem(QStringLiteral("vLinhaProducao: ") + QString::number(m_ciclo.linha.vLinhaProducao));
+    Monitoragem(QStringLiteral("vEmpresa: ") + QString::number(m_ciclo.linha.vEmpresa));
     if (!existe)
         return;
-    if (reabrirLinhaProducao(linha.vLinhaProducao))
-        linha.vImprimiEtiquetaErro =
-            int(Q_LinhaProducao->field(QStringLiteral("imprime_etiqueta_erro")).asInteger());
+    if (reabrirLinhaProducao(m_ciclo.linha.vLinhaProducao))
+        m_ciclo.linha.vImprimiEtiquetaErro =
+            int(m_ciclo.consultas.Q_LinhaProducao->field(QStringLiteral("imprime_etiqueta_erro"))
+                    .asInteger());
     else
-        linha.vERRO = MensagensErro::ERROR_0014;
+        m_ciclo.linha.vERRO = MensagensErro::ERROR_0014;
     // A box drawn for sampling must have had its sample collected, whatever
     // the line check said.
     if (amostra == QLatin1String("S") && coletaPendente)
-        linha.vERRO = MensagensErro::ERROR_0018;
+        m_ciclo.linha.vERRO = MensagensErro::ERROR_0018;
 }
 
 void TThreadLeitura::verificarPeso() {
-    if (!linha.vERRO.isEmpty())
+    if (!m_ciclo.linha.vERRO.isEmpty())
         return;
-    caixa.FTemperatura = copiar(FRetorno, 20, 1);
-    caixa.FTipoLinha = copiar(FRetorno, 21, 1);
-    QString peso = copiar(FRetorno, 26);
+    m_ciclo.caixa.FTemperatura = copiar(m_ciclo.FRetorno, 20, 1);
+    m_ciclo.caixa.FTipoLinha = copiar(m_ciclo.FRetorno, 21, 1);
+    QString peso = copiar(m_ciclo.FRetorno, 26);
     const qsizetype g = peso.indexOf(QLatin1Char('g'));
     if (g >= 0)
         peso.remove(g, 1);
-    caixa.FPeso = peso;
-    producao.Peso_Gravar = Conversoes::real(caixa.FPeso) / 1000.0;
-    if (!(producao.Peso_Gravar > 0))
-        linha.vERRO = MensagensErro::ERROR_0002;
+    m_ciclo.caixa.FPeso = peso;
+    m_ciclo.producao.Peso_Gravar = Conversoes::real(m_ciclo.caixa.FPeso) / 1000.0;
+    if (!(m_ciclo.producao.Peso_Gravar > 0))
+        m_ciclo.linha.vERRO = MensagensErro::ERROR_0002;
 }
 
 void TThreadLeitura::verificarPecas() {
-    if (!linha.vERRO.isEmpty())
+    if (!m_ciclo.linha.vERRO.isEmpty())
         return;
-    caixa.FPecas = copiar(FRetorno, 23, 2);
-    linha.vERRO = erroPecas(linha.vEsteira, caixa.FPecas);
+    m_ciclo.caixa.FPecas = copiar(m_ciclo.FRetorno, 23, 2);
+    m_ciclo.linha.vERRO = erroPecas(m_ciclo.linha.vEsteira, m_ciclo.caixa.FPecas);
 }
 
 QString TThreadLeitura::erroPecas(const QString& esteira, const QString& pecas) {
@@ -175,16 +186,17 @@ QString TThreadLeitura::erroPecas(const QString& esteira, const QString& pecas) 
 }
 
 void TThreadLeitura::prepararDadosLinha() {
-    producao.definirTipoProcesso(
-        Q_LinhaProducao->field(QStringLiteral("Tipo_Processo")).asString());
+    m_ciclo.producao.definirTipoProcesso(
+        m_ciclo.consultas.Q_LinhaProducao->field(QStringLiteral("Tipo_Processo")).asString());
 
-    const double almoxarifadoProcesso = m_processo.real(QStringLiteral("CODIGO_ALMOXARIFADO"));
+    const double almoxarifadoProcesso =
+        m_ciclo.processo.real(QStringLiteral("CODIGO_ALMOXARIFADO"));
     const korva::db::Field almoxarifadoLinha =
-        Q_LinhaProducao->field(QStringLiteral("codigo_almoxarifado_producao"));
+        m_ciclo.consultas.Q_LinhaProducao->field(QStringLiteral("codigo_almoxarifado_producao"));
     if (almoxarifadoProcesso > 0) {
-        producao.codigo_almoxarifado = almoxarifadoProcesso;
+        m_ciclo.producao.codigo_almoxarifado = almoxarifadoProcesso;
     } else if (!almoxarifadoLinha.isNull()) {
-        producao.codigo_almoxarifado = almoxarifadoLinha.asFloat();
+        m_ciclo.producao.codigo_almoxarifado = almoxarifadoLinha.asFloat();
     } else {
         // The last fallback is the order loaded for the previous box, which
         // order resolution provides; without one there is no location.
@@ -192,23 +204,24 @@ void TThreadLeitura::prepararDadosLinha() {
             "Local de armazenagem não definido para o processo, a linha ou a ordem de produção");
     }
 
-    producao.producao = false;
-    producao.reprocessa = false;
-    producao.reimpressao = false;
-    if (producao.utiliza_rendimento.isNull() || !producao.utiliza_rendimento.isValid() ||
-        producao.utiliza_rendimento.toString().isEmpty()) {
+    m_ciclo.producao.producao = false;
+    m_ciclo.producao.reprocessa = false;
+    m_ciclo.producao.reimpressao = false;
+    if (m_ciclo.producao.utiliza_rendimento.isNull() ||
+        !m_ciclo.producao.utiliza_rendimento.isValid() ||
+        m_ciclo.producao.utiliza_rendimento.toString().isEmpty()) {
         const QVariant v = BuscaConfig(QStringLiteral("utiliza_rendimento"));
-        producao.utiliza_rendimento = v.isNull() || !v.isValid() ? QVariant(0) : v;
+        m_ciclo.producao.utiliza_rendimento = v.isNull() || !v.isValid() ? QVariant(0) : v;
     }
 }
 
 void TThreadLeitura::concluirCaixa() {
-    if (linha.vEsteira == QLatin1String("Torfresma"))
+    if (m_ciclo.linha.vEsteira == QLatin1String("Torfresma"))
         enviarRespostaTorfresma(QStringLiteral("200: Transação OK"));
     // A box whose label failed is answered once more on the error path. The
     // time is logged before the console's refresh is queued, so the figures
     // it shows include this box.
-    if (linha.vERRO.isEmpty())
+    if (m_ciclo.linha.vERRO.isEmpty())
         gravarTempoCiclo();
     enfileirar([](TThreadLeitura& t) { t.Aguardando(); });
     enfileirar([](TThreadLeitura& t) { t.ExecutaBotaoAtualizar(); });
@@ -218,8 +231,8 @@ void TThreadLeitura::concluirCaixa() {
 void TThreadLeitura::caminhoErro() {
     Monitoragem(QStringLiteral("Processo de ERRO"));
     gravarLinhaErro();
-    if (linha.vEsteira == QLatin1String("Torfresma"))
-        enviarRespostaTorfresma(QStringLiteral("400: ") + linha.vERRO);
+    if (m_ciclo.linha.vEsteira == QLatin1String("Torfresma"))
+        enviarRespostaTorfresma(QStringLiteral("400: ") + m_ciclo.linha.vERRO);
     gravarTempoCiclo();
     enfileirar([](TThreadLeitura& t) { t.Aguardando(); });
     enfileirar([](TThreadLeitura& t) { t.ExecutaBotaoAtualizar(); });
@@ -270,13 +283,13 @@ void TThreadLeitura::liberarDispositivos() {
 }
 
 void TThreadLeitura::liberarSemExecutar() {
-    linha.pesagemAtiva = false;
+    m_ciclo.linha.pesagemAtiva = false;
     liberarDispositivos();
     LiberaQuerys();
 }
 
 void TThreadLeitura::blocoFinal() {
-    linha.pesagemAtiva = false;
+    m_ciclo.linha.pesagemAtiva = false;
     liberarDispositivos();
     Monitoragem(QStringLiteral("Finally do execute \"LiberaQuerys\""));
     LiberaQuerys();

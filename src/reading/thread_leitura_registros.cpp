@@ -15,20 +15,21 @@ void TThreadLeitura::gravarLinhaErro() {
     l.id = LogProducao::proximoId(m_ciclo);
     const QString idTexto = QString::number(qlonglong(l.id));
     // An error before the box's line is known is filed under the console's line.
-    l.idLinhaProducao = linha.vLinhaProducao != 0 ? double(linha.vLinhaProducao)
-                                                  : m_linhaSelecionada.real(QStringLiteral("id_linha_producao"));
-    l.stringPlc = FRetorno;
-    l.idTabelaPcp = LogProducao::idTabelaPcp(producao.numero_op);
-    l.mensagemErro = linha.vERRO;
+    l.idLinhaProducao = m_ciclo.linha.vLinhaProducao != 0
+                            ? double(m_ciclo.linha.vLinhaProducao)
+                            : m_ciclo.linhaSelecionada.real(QStringLiteral("id_linha_producao"));
+    l.stringPlc = m_ciclo.FRetorno;
+    l.idTabelaPcp = LogProducao::idTabelaPcp(m_ciclo.producao.numero_op);
+    l.mensagemErro = m_ciclo.linha.vERRO;
     // No pre-label id for a box whose pre-label does not exist.
-    if (linha.vERRO != MensagensErro::ERROR_0004)
-        l.idPreEtiqueta = LogProducao::numeroCaixaComoChave(caixa.FNumeroCaixa);
-    l.idLoteEntrada = LogProducao::idLoteEntrada(producao.vIdLoteEntrada);
-    l.dataProducao = producao.data_producao;
+    if (m_ciclo.linha.vERRO != MensagensErro::ERROR_0004)
+        l.idPreEtiqueta = LogProducao::numeroCaixaComoChave(m_ciclo.caixa.FNumeroCaixa);
+    l.idLoteEntrada = LogProducao::idLoteEntrada(m_ciclo.producao.vIdLoteEntrada);
+    l.dataProducao = m_ciclo.producao.data_producao;
     LogProducao::gravar(m_ciclo, l);
 
-    if (linha.vImprimiEtiquetaErro == 1) {
-        if (!imprimirEtiquetaErro(1, producao.idioma_padrao, idTexto))
+    if (m_ciclo.linha.vImprimiEtiquetaErro == 1) {
+        if (!imprimirEtiquetaErro(1, m_ciclo.producao.idioma_padrao, idTexto))
             Monitoragem(QStringLiteral("Etiqueta de erro não impressa para o registro ") + idTexto);
     }
 }
@@ -51,12 +52,12 @@ void TThreadLeitura::gravarLinhaExcecao() {
         return;
     LogProducao::Linha l;
     l.id = LogProducao::proximoId(m_ciclo);
-    l.idLinhaProducao = double(linha.vLinhaProducao);
-    l.stringPlc = FRetorno;
+    l.idLinhaProducao = double(m_ciclo.linha.vLinhaProducao);
+    l.stringPlc = m_ciclo.FRetorno;
     // The exception's own message is not stored: only the box's error text.
-    l.mensagemErro = linha.vERRO;
-    l.idPreEtiqueta = LogProducao::numeroCaixaComoChave(caixa.FNumeroCaixa);
-    l.idLoteEntrada = LogProducao::idLoteEntrada(producao.vIdLoteEntrada);
-    l.dataProducao = producao.data_producao;
+    l.mensagemErro = m_ciclo.linha.vERRO;
+    l.idPreEtiqueta = LogProducao::numeroCaixaComoChave(m_ciclo.caixa.FNumeroCaixa);
+    l.idLoteEntrada = LogProducao::idLoteEntrada(m_ciclo.producao.vIdLoteEntrada);
+    l.dataProducao = m_ciclo.producao.data_producao;
     LogProducao::gravar(m_ciclo, l);
 }

@@ -11,22 +11,25 @@
 #include <QTcpSocket>
 
 void TThreadLeitura::VerificarPerifericos() {
-    Q_LinhaProducao->close();
-    Q_LinhaProducao->setFloat(QStringLiteral("id_linha_producao"),
-                              m_linhaSelecionada.real(QStringLiteral("id_linha_producao")));
-    Q_LinhaProducao->open();
-    linha.vHabilitado_UE = m_parametros.real(QStringLiteral("Habilitado_UE")) == 1;
+    m_ciclo.consultas.Q_LinhaProducao->close();
+    m_ciclo.consultas.Q_LinhaProducao->setFloat(
+        QStringLiteral("id_linha_producao"),
+        m_ciclo.linhaSelecionada.real(QStringLiteral("id_linha_producao")));
+    m_ciclo.consultas.Q_LinhaProducao->open();
+    m_ciclo.linha.vHabilitado_UE = m_ciclo.parametros.real(QStringLiteral("Habilitado_UE")) == 1;
 
     // The "TODAS" entry runs as an Aplipack station when the user has such a line.
     const QList<Registro> aplipack = m_console.todasLinhasAplipack();
-    const bool todas = m_linhaSelecionada.texto(QStringLiteral("descricao")) == QLatin1String("TODAS");
+    const bool todas =
+        m_ciclo.linhaSelecionada.texto(QStringLiteral("descricao")) == QLatin1String("TODAS");
     if (todas && !aplipack.isEmpty())
-        linha.vEsteira = QStringLiteral("Aplipack");
+        m_ciclo.linha.vEsteira = QStringLiteral("Aplipack");
 
     const QString advertenciaAbertura = tr("Não foi possível abrir a porta de comunicação \"");
 
-    if (linha.vEsteira == QLatin1String("Aplipack")) {
-        const Registro& origem = todas && !aplipack.isEmpty() ? aplipack.first() : m_linhaSelecionada;
+    if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack")) {
+        const Registro& origem =
+            todas && !aplipack.isEmpty() ? aplipack.first() : m_ciclo.linhaSelecionada;
         const QString host = origem.texto(QStringLiteral("host_automatizacao"));
         const quint16 porta = quint16(origem.inteiro(QStringLiteral("port_automatizacao")));
         auto* socket = new QTcpSocket(m_contexto);
@@ -43,8 +46,9 @@ void TThreadLeitura::VerificarPerifericos() {
         return;
     }
 
-    if (linha.vEsteira == QLatin1String("Torfresma")) {
-        const quint16 porta = quint16(m_linhaSelecionada.inteiro(QStringLiteral("port_automatizacao")));
+    if (m_ciclo.linha.vEsteira == QLatin1String("Torfresma")) {
+        const quint16 porta =
+            quint16(m_ciclo.linhaSelecionada.inteiro(QStringLiteral("port_automatizacao")));
         auto* servidor = new QTcpServer(m_contexto);
         ssServerAutomatizacao = servidor;
         m_console.ligarServidorAutomatizacao(servidor);

@@ -41,8 +41,8 @@ protected:
     // line reopened, process type and origin derived).
     void carregarLinha(int idLinha) {
         CicloCaixa& c = *ciclo;
-        c.empresa = linhaDe(ConsultasConsole::Q_Empresa(), "id_linha_producao", idLinha);
-        const double empresa = c.empresa.real(QStringLiteral("codigo_empresa"));
+        c.linhaSelecionada = linhaDe(ConsultasConsole::Q_Empresa(), "id_linha_producao", idLinha);
+        const double empresa = c.linhaSelecionada.real(QStringLiteral("codigo_empresa"));
         c.parametros = linhaDe(ConsultasLeitura::Q_Parametros(), "codigo_empresa", empresa);
         c.processo = linhaDe(ConsultasConsole::Q_Processo(), "ID_LINHA_PRODUCAO", idLinha);
         {

@@ -4,7 +4,7 @@
 TEST_F(CicloTest, CarregaLinhaTorfresmaComParametrosEProcesso) {
     carregarLinha(3);
     EXPECT_EQ(ciclo->linha.vEsteira, QStringLiteral("Torfresma"));
-    EXPECT_EQ(ciclo->empresa.real(QStringLiteral("id_linha_producao")), 3);
+    EXPECT_EQ(ciclo->linhaSelecionada.real(QStringLiteral("id_linha_producao")), 3);
     EXPECT_FALSE(ciclo->parametros.vazio());
     EXPECT_FALSE(ciclo->parametrosProducao.texto(QStringLiteral("PORTA_IMPRESSORA_1")).isEmpty());
 }

@@ -422,7 +422,7 @@ TEST_F(SolicitacaoEtiquetaTest, ErrorLayoutOfTheBoxLine) {
     EXPECT_EQ(ciclo->layoutEtiquetaErro(), 2);
     // Before any line was read: the console's line.
     ciclo->consultas.Q_LinhaProducao->close();
-    ciclo->empresa =
+    ciclo->linhaSelecionada =
         linha(QStringLiteral("SELECT 1 AS id_linha_producao, 5 AS id_layout_pre_etq_erro"));
     EXPECT_EQ(ciclo->layoutEtiquetaErro(), 5);
 }
