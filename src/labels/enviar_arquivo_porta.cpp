@@ -28,6 +28,7 @@ QString mensagemFalhaSaida(FalhaSaida falha, const QString& porta) {
     case FalhaSaida::Fechar:
         return QCoreApplication::translate("EnviarArquivoPorta",
                                            "Problemas ao fechar a conexão com a impressora !");
+    case FalhaSaida::Estado:
     case FalhaSaida::Nenhuma:
         break;
     }
@@ -75,7 +76,9 @@ bool EnviarArquivoPorta(const QString& arquivo, const QString& porta,
     } else {
         r = escreverNaPorta(destino, lido.linhasUnidas + "\r\n");
     }
-    if (!r.ok())
+    if (!r.causaOperador.isEmpty())
+        avisar(r.causaOperador);
+    else if (!r.ok())
         avisar(mensagemFalhaSaida(r.falha, porta));
     return falhou;
 }

@@ -10,6 +10,7 @@
 #include "labels/erro_impressao.h"
 #include "labels/mensagem_sincronizada.h"
 #include "labels/numero_caixa.h"
+#include "labels/parada_impressao.h"
 #include "labels/parametros_etiqueta.h"
 #include "module/utilitarios.h"
 
@@ -87,6 +88,9 @@ void TGeraEtiquetaTesteira::run() {
 
 void TGeraEtiquetaTesteira::Execute() {
     ConclusaoEtiqueta& fim = *m_conclusao;
+    // A caller that stopped waiting ends the printer waits of this run too.
+    const ParadaImpressao parada(
+        [this, &fim] { return isInterruptionRequested() || fim.interrupcaoSolicitada(); });
     std::unique_lock<std::mutex> trava(secaoCritica(), std::defer_lock);
     if (!etiqueta.usaSpoolImpressora)
         trava.lock();

@@ -1,6 +1,12 @@
 #include "labels/impressora_rede.h"
 
+#include "labels/estado_impressora.h"
+#include "labels/parada_impressao.h"
+#include "module/module_settings.h"
+
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QThread>
 
 #include <atomic>
 #include <cerrno>
@@ -23,18 +29,39 @@ QString erroSistema(const char* etapa, int codigo) {
                                         QString::fromLocal8Bit(std::strerror(codigo)));
 }
 
-// Waits for `eventos` on the socket until the deadline; false on time-out.
-bool aguardar(int fd, short eventos, const QDeadlineTimer& prazo) {
+// The longest one wait looks away from the stop path.
+constexpr int kFatiaMs = 50;
+// Between two status requests while a label prints.
+constexpr int kIntervaloEstadoMs = 100;
+
+enum class Espera { Pronto, TempoEsgotado, Parada };
+
+// Waits for `eventos` on the socket (none: just the time) until the
+// deadline, in slices, giving up when the print is asked to stop.
+Espera aguardar(int fd, short eventos, const QDeadlineTimer& prazo) {
     for (;;) {
+        if (ParadaImpressao::solicitada())
+            return Espera::Parada;
+        if (prazo.hasExpired())
+            return Espera::TempoEsgotado;
+        const int fatia = int(qMin<qint64>(prazo.remainingTime(), kFatiaMs));
+        if (eventos == 0) {
+            QThread::msleep(ulong(fatia));
+            continue;
+        }
         pollfd p{fd, eventos, 0};
-        const int r = ::poll(&p, 1, int(prazo.remainingTime()));
+        const int r = ::poll(&p, 1, fatia);
         if (r > 0)
-            return true;
-        if (r == 0)
-            return false;
-        if (errno != EINTR)
-            return false;
+            return Espera::Pronto;
+        if (r < 0 && errno != EINTR)
+            return Espera::TempoEsgotado;
     }
+}
+
+QString textoEspera(const char* etapa, Espera e) {
+    return QStringLiteral("%1: %2").arg(QLatin1String(etapa),
+                                        e == Espera::Parada ? QStringLiteral("interrompido")
+                                                            : QStringLiteral("tempo esgotado"));
 }
 
 class Descritor {
@@ -81,9 +108,12 @@ ResultadoSaida conectar(const QString& host, quint16 porta, Descritor& sock, int
             sock.reset();
             continue;
         }
-        if (!aguardar(sock.get(), POLLOUT, QDeadlineTimer(limiteMs))) {
-            causa = QStringLiteral("connect: tempo esgotado");
+        if (const Espera e = aguardar(sock.get(), POLLOUT, QDeadlineTimer(limiteMs));
+            e != Espera::Pronto) {
+            causa = textoEspera("connect", e);
             sock.reset();
+            if (e == Espera::Parada)
+                break;
             continue;
         }
         int erro = 0;
@@ -114,9 +144,8 @@ ResultadoSaida enviar(int fd, const QByteArray& dados, int limiteMs) {
             continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             return {FalhaSaida::Escrever, erroSistema("send", errno)};
-        if (!aguardar(fd, POLLOUT, prazo))
-            return {FalhaSaida::Escrever,
-                    QStringLiteral("send: tempo esgotado, a impressora não lê")};
+        if (const Espera e = aguardar(fd, POLLOUT, prazo); e != Espera::Pronto)
+            return {FalhaSaida::Escrever, textoEspera("send", e)};
     }
     return {};
 }
@@ -137,9 +166,106 @@ ResultadoSaida aguardarConfirmacao(int fd, int limiteMs) {
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return {FalhaSaida::Escrever, erroSistema("recv", errno)};
-        if (!aguardar(fd, POLLIN, prazo))
-            return {FalhaSaida::Escrever,
-                    QStringLiteral("a impressora não confirmou o recebimento (tempo esgotado)")};
+        if (const Espera e = aguardar(fd, POLLIN, prazo); e != Espera::Pronto)
+            return {FalhaSaida::Escrever, textoEspera("confirmação do recebimento", e)};
+    }
+}
+
+QString nomeImpressora(const QString& host, quint16 porta) {
+    return QStringLiteral("tcp://%1:%2").arg(host).arg(porta);
+}
+
+ResultadoSaida falhaEstado(const QString& detalhe, const QString& causa) {
+    return {FalhaSaida::Estado, detalhe, causa};
+}
+
+// Asks the printer its host status and reads the three lines of the answer.
+// No complete answer within the limit is a fault: the printer cannot be
+// trusted to print.
+ResultadoSaida consultarEstado(int fd, int limiteMs, const QString& impressora,
+                               EstadoImpressora& estado) {
+    ResultadoSaida r = enviar(fd, QByteArrayLiteral("~HS"), limiteMs);
+    if (!r.ok())
+        return r;
+    const QDeadlineTimer prazo(limiteMs);
+    QByteArray resposta;
+    const auto semResposta = [&](const QString& detalhe) {
+        return falhaEstado(detalhe, QCoreApplication::translate(
+                                        "ImpressoraRede",
+                                        "Etiqueta não impressa! A impressora %1 não respondeu à "
+                                        "consulta de estado. Verifique se está ligada e conectada.")
+                                        .arg(impressora));
+    };
+    while (!respostaEstadoCompleta(resposta)) {
+        char buf[256];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n > 0) {
+            resposta.append(buf, n);
+            continue;
+        }
+        if (n == 0)
+            return semResposta(QStringLiteral("~HS: a impressora fechou a conexão"));
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return {FalhaSaida::Escrever, erroSistema("recv", errno)};
+        if (const Espera e = aguardar(fd, POLLIN, prazo); e == Espera::Parada)
+            return {FalhaSaida::Escrever, textoEspera("~HS", e)};
+        else if (e == Espera::TempoEsgotado)
+            return semResposta(textoEspera("~HS", e));
+    }
+    const std::optional<EstadoImpressora> lido = lerEstadoImpressora(resposta);
+    if (!lido)
+        return semResposta(QStringLiteral("~HS: resposta inválida: %1")
+                               .arg(QString::fromLatin1(resposta.toPercentEncoding())));
+    estado = *lido;
+    return {};
+}
+
+ResultadoSaida falhaDoEstado(const EstadoImpressora& estado, const QString& impressora) {
+    const QStringList falhas = estado.falhas();
+    return falhaEstado(QStringLiteral("~HS: %1").arg(falhas.join(QStringLiteral(", "))),
+                       QCoreApplication::translate("ImpressoraRede",
+                                                   "Etiqueta não impressa! Impressora %1: %2. "
+                                                   "Verifique a impressora.")
+                           .arg(impressora, falhas.join(QStringLiteral(", "))));
+}
+
+// The printer's status, which must show no fault.
+ResultadoSaida consultarSemFalha(int fd, int limiteMs, const QString& impressora,
+                                 EstadoImpressora& estado) {
+    ResultadoSaida r = consultarEstado(fd, limiteMs, impressora, estado);
+    if (r.ok() && !estado.falhas().isEmpty())
+        return falhaDoEstado(estado, impressora);
+    return r;
+}
+
+// After the label: asks again until nothing waits in the receive buffer and
+// no label of the batch remains, so a label taken in and never printed is a
+// failure. A fault met meanwhile (paper running out) ends the wait.
+ResultadoSaida aguardarImpressao(int fd, int limiteMs, const QString& impressora) {
+    const QDeadlineTimer prazo(limiteMs);
+    for (;;) {
+        EstadoImpressora estado;
+        ResultadoSaida r = consultarSemFalha(fd, limiteMs, impressora, estado);
+        if (!r.ok())
+            return r;
+        if (estado.concluida())
+            return {};
+        const Espera e = aguardar(
+            fd, 0, QDeadlineTimer(qMin<qint64>(kIntervaloEstadoMs, prazo.remainingTime())));
+        if (e == Espera::Parada)
+            return {FalhaSaida::Escrever, textoEspera("impressão", e)};
+        if (prazo.hasExpired())
+            return falhaEstado(
+                QStringLiteral("~HS: %1 formato(s) no buffer, %2 etiqueta(s) restante(s)")
+                    .arg(estado.formatosNoBuffer)
+                    .arg(estado.etiquetasRestantes),
+                QCoreApplication::translate("ImpressoraRede",
+                                            "A impressora %1 recebeu a etiqueta mas não concluiu "
+                                            "a impressão. Etiqueta não impressa! Verifique a "
+                                            "impressora.")
+                    .arg(impressora));
     }
 }
 
@@ -158,15 +284,34 @@ void definirTempoLimiteImpressoraRede(int milissegundos) {
     g_tempoLimiteMs.store(milissegundos);
 }
 
+bool consultaEstadoImpressora(const QString& host, quint16 porta) {
+    const QString chave = QStringLiteral("EstadoImpressora/%1:%2").arg(host).arg(porta);
+    return ModuleSettings::instance().value(chave, true).toBool();
+}
+
 ResultadoSaida enviarImpressoraRede(const QString& host, quint16 porta, const QByteArray& dados) {
     const int limite = tempoLimiteImpressoraRede();
+    const bool consultar = consultaEstadoImpressora(host, porta);
+    const QString impressora = nomeImpressora(host, porta);
     Descritor sock;
     ResultadoSaida r = conectar(host, porta, sock, limite);
     if (!r.ok())
         return r;
+    if (consultar) {
+        // Before the label: the printer must be able to print it.
+        EstadoImpressora estado;
+        r = consultarSemFalha(sock.get(), limite, impressora, estado);
+        if (!r.ok())
+            return r;
+    }
     r = enviar(sock.get(), dados, limite);
     if (!r.ok())
         return r;
+    if (consultar) {
+        r = aguardarImpressao(sock.get(), limite, impressora);
+        if (!r.ok())
+            return r;
+    }
     r = aguardarConfirmacao(sock.get(), limite);
     if (!r.ok())
         return r;

@@ -26,6 +26,8 @@ void ImprimirTextoPorta(const QString& texto, const QString& porta) {
     } else {
         r = escreverNaPorta(destino, linha.toUtf8());
     }
+    if (!r.causaOperador.isEmpty())
+        throw ErroImpressao(r.causaOperador);
     if (!r.ok())
         throw ErroImpressao(
             QCoreApplication::translate("ImprimirTextoPorta",

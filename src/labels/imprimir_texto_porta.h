@@ -13,7 +13,8 @@ namespace korva::labels {
 //   (created or truncated), or the name of a spooler queue (raw job).
 // Port, queue and network output get the text as UTF-8 followed by CR LF.
 // Raises ErroImpressao with "Problemas ao abrir conexão com a porta <port>
-// da impressora !" when the printer did not take the label, and with
+// da impressora !" when the printer did not take the label, with the cause
+// when a network printer said what is wrong (its status), and with
 // mensagemPortaDesconhecida when the port names no printer at all.
 void ImprimirTextoPorta(const QString& texto, const QString& porta);
 

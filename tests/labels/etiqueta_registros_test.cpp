@@ -94,6 +94,8 @@ TEST_F(EtiquetaRegistros, DemoLayoutOfProduct3001ReachesThePrinterAsItsRecordsSa
 TEST_F(EtiquetaRegistros, FieldsOfARecordMakeOneLineInRecordOrder) {
     // The worked example (fixed record 1) plus a free record 2 before it in
     // the table: lines follow the records' order; each row starts its lines.
+    // Each label is a whole format (^XA .. ^XZ): the printer prints nothing
+    // of a format never ended, and the run would wait for it in vain.
     layoutRegistros(
         301,
         "SELECT codigo AS \"CODIGO_PRODUTO\", 12.5::numeric AS \"PESO\","
@@ -106,12 +108,12 @@ TEST_F(EtiquetaRegistros, FieldsOfARecordMakeOneLineInRecordOrder) {
          {2, "V", "DATA", "DD/MM/YY HH24:MI", 0, 0},
          {1, "C", "^XA^FO10,10", nullptr, 14, 0},
          {1, "V", "CODIGO_PRODUTO", nullptr, 10, 0},
-         {1, "C", "  ^FS  ", nullptr, 0, 1}});
+         {1, "C", "  ^FS^XZ  ", nullptr, 0, 1}});
     const auto fim = executar(etiquetaImpressa(QStringLiteral("C1"), 301));
     EXPECT_TRUE(fim->retornoValidacaoTesteira());
     EXPECT_EQ(m_impressora.aguardarTrabalhos(1),
-              QList<QByteArray>{"^XA^FO10,10   1001      ^FSP=12,50 D=15/12/26 08:30"
-                                "^XA^FO10,10   ABC       ^FSP=12,50 D=15/12/26 08:30\r\n"});
+              QList<QByteArray>{"^XA^FO10,10   1001      ^FS^XZP=12,50 D=15/12/26 08:30"
+                                "^XA^FO10,10   ABC       ^FS^XZP=12,50 D=15/12/26 08:30\r\n"});
 }
 
 TEST_F(EtiquetaRegistros, EachFailureIsToldAndUndoneAndNothingPrints) {

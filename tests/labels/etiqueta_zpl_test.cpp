@@ -8,6 +8,7 @@
 #include "labels/parametros_etiqueta.h"
 #include "simulador_impressora.h"
 #include "support/test_database.h"
+#include "support/verificacao_etiqueta.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
@@ -358,4 +359,5 @@ TEST_F(EtiquetaZpl, BadlyFramedReadingOnTheErrorLabelPrintsAsText) {
     EXPECT_EQ(zpl.count("^XZ"), 1);
     EXPECT_TRUE(zpl.endsWith("^XZ\r\n"));
     EXPECT_FALSE(zpl.contains("~JR"));
+    EXPECT_EQ(korva::test::verificarEtiqueta(zpl, QStringLiteral("990501")), "");
 }

@@ -90,19 +90,23 @@ TEST_F(SaidaPorta, BlankLabelTextOpensNothing) {
 TEST_F(SaidaPorta, LabelTextToAFailingPortRaisesTheConnectionMessage) {
     SimuladorImpressora recusa(QStringLiteral("refuse"));
     SimuladorImpressora travada(QStringLiteral("stall"));
-    const QStringList portas = {
-        caminho(QStringLiteral("sem/pasta/porta.prn")), // cannot be created
-        recusa.endereco(),                              // connection refused
-        travada.endereco(),                             // accepts, never reads
-        QStringLiteral("tcp://"),                       // no host
+    const QString conexao = QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !");
+    const QList<std::pair<QString, QString>> casos = {
+        // cannot be created
+        {caminho(QStringLiteral("sem/pasta/porta.prn")), conexao},
+        {recusa.endereco(), conexao}, // connection refused
+        // accepts, never reads: not even its status answer comes
+        {travada.endereco(),
+         QStringLiteral("Etiqueta não impressa! A impressora %1 não respondeu à consulta de "
+                        "estado. Verifique se está ligada e conectada.")},
+        {QStringLiteral("tcp://"), conexao}, // no host
     };
-    for (const QString& porta : portas) {
+    for (const auto& [porta, mensagem] : casos) {
         try {
             ImprimirTextoPorta(QStringLiteral("^XA^XZ"), porta);
             ADD_FAILURE() << "no failure for " << porta.toStdString();
         } catch (const ErroImpressao& e) {
-            EXPECT_EQ(e.mensagem(), QStringLiteral("Problemas ao abrir conexão com a porta ") +
-                                        porta + QStringLiteral(" da impressora !"));
+            EXPECT_EQ(e.mensagem(), mensagem.arg(porta));
         }
     }
 }
@@ -166,7 +170,9 @@ TEST_F(SaidaPorta, PrintFileFailuresAreToldWithFont20AndSound) {
          QStringLiteral("Problemas ao abrir a porta ") + recusa.endereco() +
              QStringLiteral(" da impressora !")},
         {impressao, travada.endereco(),
-         QStringLiteral("Problemas ao enviar dados para a impressora !")},
+         QStringLiteral("Etiqueta não impressa! A impressora ") + travada.endereco() +
+             QStringLiteral(" não respondeu à consulta de estado. Verifique se está ligada e "
+                            "conectada.")},
         {pasta, caminho(QStringLiteral("porta.prn")),
          QStringLiteral("Problemas ao acessar o arquivo de impressão \"") + pasta +
              QStringLiteral("\"!")},

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTcpServer>
+#include <QTextStream>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -26,7 +27,61 @@ protected:
     void incomingConnection(qintptr fd) override { onDescriptor(fd); }
 };
 
+struct ModeName {
+    PrinterMode mode;
+    const char* name;
+};
+
+constexpr ModeName kModeNames[] = {
+    {PrinterMode::Store, "store"},
+    {PrinterMode::Refuse, "refuse"},
+    {PrinterMode::Stall, "stall"},
+    {PrinterMode::PaperOut, "paper-out"},
+    {PrinterMode::RibbonOut, "ribbon-out"},
+    {PrinterMode::HeadOpen, "head-open"},
+    {PrinterMode::Pause, "pause"},
+    {PrinterMode::BufferFull, "buffer-full"},
+    {PrinterMode::OverTemperature, "over-temperature"},
+    {PrinterMode::Unfinished, "unfinished"},
+    {PrinterMode::Mute, "mute"},
+};
+
+// One connection's stream: the label bytes kept so far and a tail that may
+// be the start of a status request split across reads.
+struct Connection {
+    QByteArray job;
+    QByteArray tail;
+};
+
+const QByteArray kStatusRequest = QByteArrayLiteral("~HS");
+
+int countCommand(const QByteArray& upper, const char* command) {
+    return int(upper.count(command));
+}
+
+QByteArray field(int value, int width) {
+    return QByteArray::number(value).rightJustified(width, '0');
+}
+
+QByteArray statusLine(const QByteArray& fields) {
+    return '\x02' + fields + QByteArrayLiteral("\x03\r\n");
+}
+
 } // namespace
+
+std::optional<PrinterMode> printerModeFromName(const QString& name) {
+    for (const ModeName& m : kModeNames)
+        if (name == QLatin1String(m.name))
+            return m.mode;
+    return std::nullopt;
+}
+
+QStringList printerModeNames() {
+    QStringList names;
+    for (const ModeName& m : kModeNames)
+        names << QLatin1String(m.name);
+    return names;
+}
 
 PrinterSink::PrinterSink(QDir jobDir, PrinterMode mode, QObject* parent)
     : QObject(parent), m_jobDir(std::move(jobDir)), m_mode(mode) {}
@@ -73,23 +128,91 @@ bool PrinterSink::start(const QHostAddress& address, quint16 port, QString* erro
     return true;
 }
 
+bool PrinterSink::setMode(PrinterMode mode) {
+    const auto fixed = [](PrinterMode m) {
+        return m == PrinterMode::Refuse || m == PrinterMode::Stall;
+    };
+    if (fixed(mode) || fixed(m_mode))
+        return false;
+    m_mode = mode;
+    return true;
+}
+
+QByteArray PrinterSink::hostStatus(int formats, bool partial) const {
+    const auto flag = [this](PrinterMode m) { return m_mode == m ? '1' : '0'; };
+    // Formats wait in the receive buffer (and count as labels remaining)
+    // while the printer cannot print them.
+    const bool printing = m_mode == PrinterMode::Store || m_mode == PrinterMode::Mute;
+    const int waiting = printing ? 0 : formats;
+    // 1: interface settings, paper out, pause, label length, formats in the
+    // receive buffer, buffer full, diagnostic mode, partial format, unused,
+    // corrupt RAM, under temperature, over temperature.
+    QByteArray line1 = "030,";
+    line1 += flag(PrinterMode::PaperOut);
+    line1 += ',';
+    line1 += flag(PrinterMode::Pause);
+    line1 += ",0609," + field(waiting + (partial ? 1 : 0), 3) + ',';
+    line1 += flag(PrinterMode::BufferFull);
+    line1 += ",0,";
+    line1 += partial ? '1' : '0';
+    line1 += ",000,0,0,";
+    line1 += flag(PrinterMode::OverTemperature);
+    // 2: function settings, unused, head up, ribbon out, thermal transfer,
+    // print mode, print width mode, label waiting, labels remaining, format
+    // while printing, graphics stored.
+    QByteArray line2 = "001,0,";
+    line2 += flag(PrinterMode::HeadOpen);
+    line2 += ',';
+    line2 += flag(PrinterMode::RibbonOut);
+    line2 += ",1,2,6,0," + field(waiting, 8) + ",1,000";
+    // 3: password, static RAM installed.
+    return statusLine(line1) + statusLine(line2) + statusLine("1234,0");
+}
+
 void PrinterSink::receive(qintptr fd) {
     ::fcntl(int(fd), F_SETFL, ::fcntl(int(fd), F_GETFL) | O_NONBLOCK);
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    auto job = std::make_shared<QByteArray>();
-    connect(notifier, &QSocketNotifier::activated, this, [this, fd, notifier, job] {
+    auto conn = std::make_shared<Connection>();
+    const auto answer = [this, fd, conn] {
+        const QByteArray upper = conn->job.toUpper();
+        const int begun = countCommand(upper, "^XA");
+        const int ended = countCommand(upper, "^XZ");
+        const QByteArray status = hostStatus(ended, begun > ended);
+        // A few hundred bytes on a fresh socket buffer: written whole.
+        if (::send(int(fd), status.constData(), std::size_t(status.size()), MSG_NOSIGNAL) < 0)
+            return;
+    };
+    connect(notifier, &QSocketNotifier::activated, this, [this, fd, notifier, conn, answer] {
         char buf[16384];
         for (;;) {
             const ssize_t n = ::read(int(fd), buf, sizeof buf);
             if (n > 0) {
-                job->append(buf, n);
+                // Status requests are answered as they arrive and kept out of the job.
+                QByteArray data = conn->tail + QByteArray(buf, n);
+                for (;;) {
+                    const qsizetype i = data.toUpper().indexOf(kStatusRequest);
+                    if (i < 0)
+                        break;
+                    conn->job += data.left(i);
+                    data.remove(0, i + kStatusRequest.size());
+                    if (m_mode != PrinterMode::Mute)
+                        answer();
+                    else
+                        QTextStream(stdout) << "~HS ignored" << Qt::endl;
+                }
+                const qsizetype keep = qMin<qsizetype>(data.size(), kStatusRequest.size() - 1);
+                conn->job += data.left(data.size() - keep);
+                conn->tail = data.right(keep);
                 continue;
             }
             if (n < 0 && (errno == EAGAIN || errno == EINTR))
                 return;
             // End of the job: the client closed its side (or dropped the connection).
             notifier->setEnabled(false);
-            storeJob(*job);
+            conn->job += conn->tail;
+            // A connection that only asked for status is no job.
+            if (!conn->job.trimmed().isEmpty())
+                storeJob(conn->job);
             ::close(int(fd));
             notifier->deleteLater();
             return;
