@@ -107,8 +107,8 @@ void ZeraVariaveisThread(TThreadLeitura& Leitura) {
     troca.escrever(TrocaDispositivos::vRetornoComPortLeitor, QString());
     troca.escrever(TrocaDispositivos::vRetornoComPortBalanca, QString());
 
-    Leitura.linha.vERRO.clear();
-    CaixaDecodificada& c = Leitura.caixa;
+    Leitura.m_ciclo.linha.vERRO.clear();
+    CaixaDecodificada& c = Leitura.m_ciclo.caixa;
     c.FCodigoProduto.clear();
     c.FNumeroCaixa.clear();
     c.FTemperatura.clear();
@@ -117,8 +117,8 @@ void ZeraVariaveisThread(TThreadLeitura& Leitura) {
     c.FPeso.clear();
     c.FPesoUN.clear();
     c.FSequencialProduto.clear();
-    Leitura.FRetorno.clear();
-    ContextoProducao& p = Leitura.producao;
+    Leitura.m_ciclo.FRetorno.clear();
+    ContextoProducao& p = Leitura.m_ciclo.producao;
     p.layout_padrao = true;
     p.data_producao = QVariant();
     p.data_Validade = QVariant();
