@@ -1,6 +1,7 @@
 // Error labels of the console: the label record, the run through the label
 // thread and the private print spooler to the printer simulator (the demo's
 // error layout rendering the log row), and the constant error table.
+#include "support/verificacao_etiqueta.h"
 #include "console/consultas_console.h"
 #include "console/impressao_erro.h"
 #include "console_fixture.h"
@@ -94,6 +95,8 @@ TEST_F(ImpressaoErroTest, ErrorLabelReachesThePrinterThroughTheSpooler) {
           "^FD990101^FS", "^XZ"})
         EXPECT_TRUE(zpl.contains(QString::fromUtf8(esperado))) << esperado << "\n"
                                                                << zpl.toStdString();
+    // Drawn, its barcode reads the error row's id.
+    EXPECT_EQ(korva::test::verificarEtiqueta(trabalhos[0], QStringLiteral("990101")), "");
 
     // A layout that does not exist: the operator is told, nothing is
     // printed, and the label is not reported as printed.

@@ -35,6 +35,7 @@ protected:
         controlador.reset();
         ConsoleTest::TearDown();
         usarImpressora(impressora->endereco());
+        impressora->mudarModo(QStringLiteral("store"));
         korva::labels::definirTempoLimiteImpressoraRede(0);
         qunsetenv("KORVA_CONFIRMACAO_PESAGEM_MS");
     }
@@ -178,6 +179,54 @@ TEST_F(FalhasCicloTest, EtiquetaQueFalhaMantemORegistroERespondeDuasVezes) {
         console->btnInicio->click();
         ASSERT_TRUE(threadTerminou());
     }
+}
+
+// A printer that cannot print (each fault its status reports), never
+// finishes the label or never answers its status: no label leaves it, the
+// operator reads the cause in the message window, and the box keeps its
+// record and is accounted for as ERROR_9992 (its error label fails the same
+// way). The line goes on once the printer is ready again.
+TEST_F(FalhasCicloTest, ImpressoraQueNaoPodeImprimirNaoRecebeEtiquetaEOOperadorSabeACausa) {
+    korva::labels::definirTempoLimiteImpressoraRede(1000);
+    const std::pair<const char*, const char*> casos[] = {
+        {"paper-out", ": sem papel."},
+        {"ribbon-out", ": sem fita (ribbon)."},
+        {"head-open", ": cabeça de impressão aberta."},
+        {"pause", ": em pausa."},
+        {"buffer-full", ": memória de recepção cheia."},
+        {"over-temperature", ": cabeça de impressão superaquecida."},
+        {"unfinished", " recebeu a etiqueta mas não concluiu a impressão."},
+        {"mute", " não respondeu à consulta de estado."},
+    };
+    iniciar();
+    int n = 90;
+    for (const auto& [modo, causa] : casos) {
+        SCOPED_TRACE(modo);
+        ASSERT_TRUE(impressora->mudarModo(QLatin1String(modo)));
+        const qsizetype trabalhos = impressora->trabalhos().size();
+        const qsizetype janelas = operador->janelas.size();
+        const qlonglong pre = preEtiqueta(3, ++n);
+        const QStringList r = respostasDe(caixa(pre), 2);
+        EXPECT_EQ(r, (QStringList{kOk, QStringLiteral("400: ") + MensagensErro::ERROR_9992}));
+        EXPECT_EQ(registros(pre), "1");
+        EXPECT_EQ(linhasComErro(pre, MensagensErro::ERROR_9992), "2");
+        bool contado = false;
+        for (qsizetype i = janelas; i < operador->janelas.size(); ++i) {
+            const auto& j = operador->janelas[i];
+            EXPECT_TRUE(j.texto.contains(QString::fromUtf8(causa))) << j.texto.toStdString();
+            contado = contado || j.texto.contains(impressora->endereco());
+        }
+        EXPECT_TRUE(contado) << "no message named the printer";
+        if (QLatin1String(modo) == QLatin1String("unfinished"))
+            // It took the labels in (and keeps them): nothing else reached it.
+            EXPECT_GT(impressora->aguardarTrabalhos(int(trabalhos) + 1).size(), trabalhos);
+        else
+            EXPECT_EQ(impressora->trabalhos().size(), trabalhos);
+    }
+    ASSERT_TRUE(impressora->mudarModo(QStringLiteral("store")));
+    const qlonglong aceita = preEtiqueta(3, ++n);
+    EXPECT_EQ(respostasDe(caixa(aceita), 1), QStringList{kOk});
+    EXPECT_EQ(registros(aceita), "1");
 }
 
 // The label thread failing inside a layout's own statement: the same as a

@@ -2,6 +2,7 @@
 // controller, a serial barcode reader and scale) through the real console and
 // reading thread to the database and the printer simulator, and the
 // controller's reply.
+#include "support/verificacao_etiqueta.h"
 #include "../devices/portas_fixture.h"
 #include "console/editor_data.h"
 #include "console/figuras_linha.h"
@@ -121,6 +122,7 @@ TEST_F(LinhaCompletaTest, CaixaTorfresmaAceitaERecusada) {
     EXPECT_TRUE(impressoraRecebeu(caixa)) << monitor().toStdString();
     const QByteArray zpl = trabalhoCom(caixa);
     EXPECT_TRUE(zpl.startsWith("^XA")) << zpl.left(80).toStdString();
+    EXPECT_EQ(korva::test::verificarEtiqueta(zpl, caixa), "");
 
     // The refused box: its error row and the reply naming the error.
     EXPECT_EQ(r.value(1), QStringLiteral("400: ") + MensagensErro::ERROR_0004);
@@ -163,6 +165,8 @@ TEST_F(LinhaCompletaTest, CaixaDaLinhaSerialComLeitorEBalanca) {
     const std::string registro = registroDaCaixa(pre);
     EXPECT_EQ(registro.rfind("Gerado Lote Entrada|", 0), 0u) << registro;
     EXPECT_NE(registro.find("|3"), std::string::npos) << registro; // three pieces
-    EXPECT_TRUE(impressoraRecebeu(QString::fromStdString(numeroCaixa(pre)))) << monitor().toStdString();
+    const QString caixa = QString::fromStdString(numeroCaixa(pre));
+    EXPECT_TRUE(impressoraRecebeu(caixa)) << monitor().toStdString();
+    EXPECT_EQ(korva::test::verificarEtiqueta(trabalhoCom(caixa), caixa), "");
     EXPECT_TRUE(console->processoAtivo());
 }

@@ -1,6 +1,7 @@
 // The box record of an accepted weighing: piece and weight limits, the weight
 // to record, the remaining raw-material pieces, box numbering, the record and
 // log rows and the order of their statements, on the demo plant.
+#include "support/verificacao_etiqueta.h"
 #include "ciclo_fixture.h"
 #include "labels/gera_etiqueta_testeira.h"
 #include "operador_mensagens.h"
@@ -303,6 +304,7 @@ TEST_F(RegistroProducaoTest, CaixaAceitaGravaORegistroEALinhaDoLog) {
     const QList<QByteArray> trabalhos = impressora.aguardarTrabalhos(1);
     ASSERT_EQ(trabalhos.size(), 1);
     EXPECT_TRUE(trabalhos.front().contains("Caixa: 00000500001"));
+    EXPECT_EQ(korva::test::verificarEtiqueta(trabalhos.front(), QStringLiteral("00000500001")), "");
     EXPECT_TRUE(operador->janelas.isEmpty());
     EXPECT_TRUE(monitor.contains(QStringLiteral("Saiu da Rotina Impressão")));
 }

@@ -1,6 +1,7 @@
 // The box label request on the demo plant: the label record filled from the
 // box's context, the layout choice, and the run through the real label thread
 // to the printer simulator (a printed box, a failed print as ERROR_9992).
+#include "support/verificacao_etiqueta.h"
 #include "ciclo_fixture.h"
 #include "labels/gera_etiqueta_testeira.h"
 #include "operador_mensagens.h"
@@ -332,27 +333,46 @@ TEST_F(SolicitacaoEtiquetaTest, LayoutOfTheBox) {
     EXPECT_EQ(SolicitacaoEtiqueta(*ciclo).BuscaLayoutEtiqueta(), 42);
 }
 
+// At each printer resolution of the station (203, 300, 600 dpi) the label
+// printed is the demo box layout, accented product text included, whose
+// barcode reads back as the box number from the drawn label and whose text
+// stays within the label's width.
 TEST_F(SolicitacaoEtiquetaTest, PrintedBoxLabelReachesThePrinter) {
     caixaDoItem(990012, QStringLiteral("1003"), 19.2);
     ciclo->producao.vIdLoteEntrada = 990001;
     const long long antes = linhasErro9992();
-    SolicitacaoEtiqueta s(*ciclo);
-    s.SolicitaEtiqueta(1, QStringLiteral("99000001001"));
+    const std::pair<const char*, const char*> resolucoes[] = {
+        {"1", "^PW812"}, {"2", "^PW1218"}, {"3", "^PW2436"}};
+    int impressos = 0;
+    // The layout's resolution is the one of the station the label prints at.
+    qputenv("ClientName", "ESTACAO01");
+    for (const auto& [resolucao, largura] : resolucoes) {
+        SCOPED_TRACE(resolucao);
+        db->exec(std::string("update korva_pcp.parametro_balanca set resolucao_impressora_zebra = '") +
+                 resolucao + "'");
+        monitor.clear();
+        SolicitacaoEtiqueta s(*ciclo);
+        s.SolicitaEtiqueta(1, QStringLiteral("99000001001"));
 
-    EXPECT_TRUE(ciclo->linha.vERRO.isEmpty());
-    ASSERT_TRUE(s.v_gera_etiqueta);
-    EXPECT_TRUE(s.v_gera_etiqueta->FprocessoTerminado());
-    EXPECT_EQ(s.v_gera_etiqueta->numeroCaixa(), QStringLiteral("99000001001"));
-    EXPECT_EQ(monitor, (QStringList{QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"),
-                                    QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)")}));
-    // The demo box layout (material layout 1) as ZPL, with the box number as text and barcode.
-    const QList<QByteArray> trabalhos = m_impressora.aguardarTrabalhos(1);
-    ASSERT_EQ(trabalhos.size(), 1);
-    const QString zpl = QString::fromUtf8(trabalhos[0]);
-    EXPECT_TRUE(zpl.startsWith(QStringLiteral("^XA"))) << zpl.toStdString();
-    EXPECT_TRUE(zpl.contains(QStringLiteral("Caixa: 99000001001"))) << zpl.toStdString();
-    EXPECT_TRUE(zpl.contains(QStringLiteral("^FD99000001001^FS"))) << zpl.toStdString();
-    EXPECT_TRUE(zpl.contains(QStringLiteral("ACÉM BOVINO CONGELADO"))) << zpl.toStdString();
+        EXPECT_TRUE(ciclo->linha.vERRO.isEmpty());
+        ASSERT_TRUE(s.v_gera_etiqueta);
+        EXPECT_TRUE(s.v_gera_etiqueta->FprocessoTerminado());
+        EXPECT_EQ(s.v_gera_etiqueta->numeroCaixa(), QStringLiteral("99000001001"));
+        EXPECT_EQ(monitor, (QStringList{QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"),
+                                        QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)")}));
+        // The demo box layout (material layout 1) as ZPL, with the box number as text and barcode.
+        const QList<QByteArray> trabalhos = m_impressora.aguardarTrabalhos(++impressos);
+        ASSERT_EQ(trabalhos.size(), impressos);
+        const QString zpl = QString::fromUtf8(trabalhos.back());
+        EXPECT_TRUE(zpl.startsWith(QStringLiteral("^XA"))) << zpl.toStdString();
+        EXPECT_TRUE(zpl.contains(QLatin1String(largura))) << zpl.toStdString();
+        EXPECT_TRUE(zpl.contains(QStringLiteral("Caixa: 99000001001"))) << zpl.toStdString();
+        EXPECT_TRUE(zpl.contains(QStringLiteral("^FD99000001001^FS"))) << zpl.toStdString();
+        EXPECT_TRUE(zpl.contains(QStringLiteral("ACÉM BOVINO CONGELADO"))) << zpl.toStdString();
+        EXPECT_EQ(korva::test::verificarEtiqueta(trabalhos.back(), QStringLiteral("99000001001")), "");
+    }
+    db->exec("update korva_pcp.parametro_balanca set resolucao_impressora_zebra = '1'");
+    qunsetenv("ClientName");
     EXPECT_EQ(linhasErro9992(), antes);
 }
 

@@ -1,0 +1,303 @@
+// An Asuan line end to end: the Asuan controller simulator (a node-opcua
+// server of its own process) plays boxes through the DSR/DTR handshake to the
+// real console and reading thread, the demo plant's database and the printer
+// simulator; construction failures, stops and a controller restart.
+#include "devices/avisos.h"
+#include "reading/controlador_fixture.h"
+#include "reading/mensagens_erro.h"
+#include "sim_asuan.h"
+
+#include <QFile>
+
+using korva::test::SimAsuan;
+
+class AsuanTest : public ControladorTest {
+protected:
+    static void SetUpTestSuite() {
+        ControladorTest::SetUpTestSuite();
+        usarBiblioteca(QStringLiteral(KORVA_OPC_LIBRARY));
+    }
+    // The OPC library the reading thread loads (the tests run away from the host's folder).
+    static void usarBiblioteca(const QString& arquivo) {
+        QFile f(pasta->filePath(QStringLiteral("korva.ini")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[automacao]\nendereco_escuta=127.0.0.1\n[opc]\nbiblioteca=" + arquivo.toUtf8() +
+                "\n");
+        f.close();
+        korva::ModuleSettings::instance().reload();
+    }
+
+    void SetUp() override {
+        // The demo station's OPC items and an empty log for line 4 (the suite shares its database).
+        exec("update korva_pcp.parametro_balanca set estacao = 'ESTACAO01', plc_tag_identificador = "
+             "'Linha4/DTR', plc_tag_read_item1 = 'Linha4/Data', plc_tag_write_item1 = 'Linha4/DSR' "
+             "where id_parametro_balanca = 1");
+        exec("delete from korva_pcp.producao_automatica where id_linha_producao = 4");
+        ConsoleTest::SetUp();
+        korva::devices::definirTratadorAvisos(
+            [this](const korva::devices::Aviso& a) { avisos << a.texto; });
+    }
+    void TearDown() override {
+        ConsoleTest::TearDown();
+        korva::devices::definirTratadorAvisos([](const korva::devices::Aviso&) {});
+        usarBiblioteca(QStringLiteral(KORVA_OPC_LIBRARY));
+    }
+
+    // The station's OPC server is `url`; starts line 4 on a fresh console.
+    void iniciarLinha(const QString& url) {
+        exec("update korva_pcp.parametro_balanca set plc_tag_server = " + aspas(url) +
+             " where id_parametro_balanca = 1");
+        reabrirConsole();
+        selecionarLinha(4);
+        console->btnInicio->click();
+        thread = vThreadLeitura;
+    }
+    QString caixa(int n, const QString& pecas) const {
+        return padrao(QStringLiteral("000001004"), preEtiqueta(4, n), pecas, QStringLiteral("12345g"));
+    }
+    // The handshake as the controller saw it: its writes of DSR and DTR and
+    // the boxes it offered and saw taken, in order.
+    static QStringList handshake(SimAsuan& sim) {
+        QStringList l;
+        for (const QString& linha : sim.processo().linhas()) {
+            if (linha.startsWith(QLatin1String("write D")))
+                l << linha.trimmed();
+            else if (linha.startsWith(QLatin1String("box ")))
+                l << linha.section(QLatin1Char(' '), 0, 2).remove(QLatin1Char(':'));
+        }
+        return l;
+    }
+    bool threadTerminou(int ms = 30000) {
+        const QPointer<TThreadLeitura> t(thread);
+        return aguardar([&] { return !t || t->isFinished(); }, ms);
+    }
+    bool parado(int ms = 30000) {
+        return aguardar([&] { return !console->processoAtivo() && vThreadLeitura == nullptr; }, ms);
+    }
+    static std::string linhasDaLinha4(const std::string& filtro) {
+        return contar("id_linha_producao = 4 and " + filtro);
+    }
+
+    TThreadLeitura* thread = nullptr;
+    QStringList avisos;
+};
+
+TEST_F(AsuanTest, CaixasDoControladorGravadasRecusadasEHandshake) {
+    const QString aceita = caixa(1, QStringLiteral("05"));
+    const QString semPecas = caixa(2, QStringLiteral("00"));
+    const QString segunda = caixa(3, QStringLiteral("02"));
+    SimAsuan sim({QStringLiteral("--line"), QStringLiteral("4"), QStringLiteral("--box"), aceita,
+                  QStringLiteral("--box"), semPecas, QStringLiteral("--box"), segunda});
+    ASSERT_FALSE(sim.url().isEmpty());
+    iniciarLinha(sim.url());
+    ASSERT_TRUE(console->processoAtivo());
+    ASSERT_NE(thread, nullptr);
+    ASSERT_FALSE(sim.esperarLinha(QStringLiteral("done"), 120000).isEmpty())
+        << sim.processo().linhas().join(QLatin1Char('\n')).toStdString() << monitor().toStdString();
+
+    // Each box's outcome is in the log before the module tells the controller
+    // it is ready for the next one (DSR = 1), so it is there by now.
+    EXPECT_EQ(contar("string_plc = " + aspas(aceita) +
+                     " and mensagem_erro = 'Gerado Lote Entrada' and id_lote_entrada is not null"),
+              "1");
+    EXPECT_EQ(contar("string_plc = " + aspas(segunda) +
+                     " and mensagem_erro = 'Gerado Lote Entrada' and id_lote_entrada is not null"),
+              "1");
+    EXPECT_EQ(scalar("select le.quantidade from korva_pcp.producao_automatica pa"
+                     "  join korva_pcp.lote_entrada le on le.id_lote_entrada = pa.id_lote_entrada"
+                     " where pa.string_plc = " + aspas(aceita)),
+              "5");
+    // Pieces "00" from an Asuan controller: refused with its error row.
+    EXPECT_EQ(contar("string_plc = " + aspas(semPecas) +
+                     " and mensagem_erro = " + aspas(MensagensErro::ERROR_0010) +
+                     " and id_lote_entrada is null"),
+              "1");
+    // The accepted box's label reached the printer.
+    const std::string numero = scalar("select le.numero_caixa from korva_pcp.producao_automatica pa"
+                                      "  join korva_pcp.lote_entrada le on le.id_lote_entrada = pa.id_lote_entrada"
+                                      " where pa.string_plc = " + aspas(aceita));
+    ASSERT_FALSE(numero.empty());
+    EXPECT_TRUE(aguardar([&] {
+        for (const QByteArray& t : impressora->trabalhos())
+            if (t.contains(QByteArray::fromStdString(numero)))
+                return true;
+        return false;
+    }, 30000)) << monitor().toStdString();
+
+    // "Parar" writes DSR = 0 and ends the thread.
+    ASSERT_TRUE(aguardar([&] { return handshake(sim).size() >= 16; }));
+    console->btnInicio->click();
+    EXPECT_TRUE(threadTerminou());
+    EXPECT_TRUE(parado());
+    ASSERT_TRUE(aguardar([&] { return handshake(sim).size() >= 17; }));
+
+    // Ready (DSR 1), the box offered (DTR 1), taken over (DSR 0, DTR 0),
+    // recorded or refused, ready again; "0" on the stop.
+    QStringList esperado;
+    for (int n = 1; n <= 3; ++n)
+        esperado << QStringLiteral("write DSR=1") << QStringLiteral("box %1 offered").arg(n)
+                 << QStringLiteral("write DSR=0") << QStringLiteral("write DTR=0")
+                 << QStringLiteral("box %1 taken").arg(n);
+    esperado << QStringLiteral("write DSR=1") << QStringLiteral("write DSR=0");
+    EXPECT_EQ(handshake(sim), esperado) << monitor().toStdString();
+    EXPECT_TRUE(monitor().contains(QStringLiteral("DSR: Linha4/DSR = 1")));
+    // A stop is no controller failure: no error row for it.
+    EXPECT_EQ(linhasDaLinha4("mensagem_erro like 'ERROR_99%'"), "0");
+}
+
+TEST_F(AsuanTest, PararDuranteEsperaPeloControlador) {
+    SimAsuan sim({QStringLiteral("--line"), QStringLiteral("4")});
+    ASSERT_FALSE(sim.url().isEmpty());
+    iniciarLinha(sim.url());
+    ASSERT_NE(thread, nullptr);
+    // The module is ready and reading DTR, which never comes.
+    ASSERT_FALSE(sim.esperarLinha(QStringLiteral("write DSR=1"), 30000).isEmpty());
+    ASSERT_TRUE(monitorContem(QStringLiteral("Valor DTR = 0"), 30000));
+    console->btnInicio->click();
+    EXPECT_TRUE(threadTerminou());
+    EXPECT_TRUE(parado());
+    EXPECT_EQ(console->edtprogresso->text(), QStringLiteral("Parado"));
+    EXPECT_FALSE(sim.esperarLinha(QStringLiteral("write DSR=0"), 10000).isEmpty());
+    EXPECT_EQ(linhasDaLinha4("mensagem_erro like 'ERROR_%'"), "0");
+    // The items and the session are gone from the server's side too: a new
+    // start connects again and is ready again.
+    const int prontos = sim.contar(QStringLiteral("write DSR=1"));
+    console->btnInicio->click();
+    thread = vThreadLeitura;
+    EXPECT_TRUE(aguardar([&] { return sim.contar(QStringLiteral("write DSR=1")) > prontos; }, 30000));
+    console->btnInicio->click();
+    EXPECT_TRUE(threadTerminou());
+}
+
+TEST_F(AsuanTest, FalhaAoVincularOControladorGravaOErroENaoTravaOConsole) {
+    SimAsuan sim({QStringLiteral("--line"), QStringLiteral("4")});
+    ASSERT_FALSE(sim.url().isEmpty());
+    const QString desligado = QStringLiteral("opc.tcp://127.0.0.1:%1").arg(portaLivre());
+    struct Caso {
+        const char* nome;
+        QString servidor;
+        std::string ajuste; // SQL run before the start
+        QString biblioteca; // empty: the real one
+        QString erro;
+    };
+    const Caso casos[] = {
+        {"servidor fora do ar", desligado, "", QString(), MensagensErro::ERROR_9995},
+        {"biblioteca ausente", sim.url(), "", QStringLiteral("/nao/existe/libkorva_opc.so"),
+         MensagensErro::ERROR_9994},
+        {"estação sem parâmetros", sim.url(),
+         "update korva_pcp.parametro_balanca set estacao = 'OUTRA' where id_parametro_balanca = 1",
+         QString(), MensagensErro::ERROR_9994},
+        {"identificador inexistente", sim.url(),
+         "update korva_pcp.parametro_balanca set plc_tag_identificador = 'Linha4/Nada' "
+         "where id_parametro_balanca = 1",
+         QString(),
+         MensagensErro::ERROR_9996},
+        {"dados inexistentes", sim.url(),
+         "update korva_pcp.parametro_balanca set plc_tag_read_item1 = 'Linha4/Nada' "
+         "where id_parametro_balanca = 1",
+         QString(),
+         MensagensErro::ERROR_9993},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("delete from korva_pcp.producao_automatica where id_linha_producao = 4");
+        exec("update korva_pcp.parametro_balanca set estacao = 'ESTACAO01', plc_tag_identificador = "
+             "'Linha4/DTR', plc_tag_read_item1 = 'Linha4/Data', plc_tag_server = " +
+             aspas(c.servidor) + " where id_parametro_balanca = 1");
+        if (!c.ajuste.empty())
+            exec(c.ajuste);
+        usarBiblioteca(c.biblioteca.isEmpty() ? QStringLiteral(KORVA_OPC_LIBRARY) : c.biblioteca);
+        avisos.clear();
+        reabrirConsole();
+        selecionarLinha(4);
+        console->btnInicio->click();
+        thread = vThreadLeitura;
+        // The thread is started, ends at once and the console is stopped.
+        EXPECT_TRUE(threadTerminou());
+        EXPECT_TRUE(parado());
+        EXPECT_EQ(console->edtprogresso->text(), QStringLiteral("Parado"));
+        EXPECT_EQ(console->btnInicio->text(), QStringLiteral("Iniciar"));
+        EXPECT_TRUE(console->fechamentoPermitido());
+        // One row with the reason, filed under the line.
+        EXPECT_EQ(linhasDaLinha4("true"), "1");
+        EXPECT_EQ(linhasDaLinha4("mensagem_erro = " + aspas(c.erro)), "1");
+        // The warning box only for the server that could not be reached.
+        EXPECT_EQ(avisos, c.erro == MensagensErro::ERROR_9995 ? QStringList{c.erro} : QStringList{});
+        EXPECT_TRUE(monitor().contains(c.erro)) << monitor().toStdString();
+    }
+    // Nothing was ever offered the module's "ready".
+    EXPECT_EQ(sim.contar(QStringLiteral("write DSR")), 0);
+}
+
+TEST_F(AsuanTest, ControladorReiniciadoNoMeioDaCorrida) {
+    const QString primeira = caixa(11, QStringLiteral("03"));
+    const QString segunda = caixa(12, QStringLiteral("04"));
+    SimAsuan sim({QStringLiteral("--line"), QStringLiteral("4"), QStringLiteral("--box"), primeira,
+                  QStringLiteral("--box"), segunda, QStringLiteral("--restart-after"),
+                  QStringLiteral("1"), QStringLiteral("--restart-pause"), QStringLiteral("1500")});
+    ASSERT_FALSE(sim.url().isEmpty());
+    iniciarLinha(sim.url());
+    ASSERT_NE(thread, nullptr);
+    ASSERT_FALSE(sim.esperarLinha(QStringLiteral("done"), 120000).isEmpty())
+        << sim.processo().linhas().join(QLatin1Char('\n')).toStdString() << monitor().toStdString();
+    EXPECT_GE(sim.contar(QStringLiteral("restarting")), 1);
+    for (const QString& p : {primeira, segunda})
+        EXPECT_EQ(contar("string_plc = " + aspas(p) +
+                         " and mensagem_erro = 'Gerado Lote Entrada' and id_lote_entrada is not null"),
+                  "1")
+            << p.toStdString();
+    // The line kept running through the outage.
+    EXPECT_TRUE(console->processoAtivo());
+    EXPECT_EQ(vThreadLeitura, thread);
+    console->btnInicio->click();
+    EXPECT_TRUE(threadTerminou());
+}
+
+TEST_F(AsuanTest, ControladorMortoDuranteAEsperaEAParada) {
+    auto sim = std::make_unique<SimAsuan>(QStringList{QStringLiteral("--line"), QStringLiteral("4")});
+    ASSERT_FALSE(sim->url().isEmpty());
+    iniciarLinha(sim->url());
+    ASSERT_NE(thread, nullptr);
+    ASSERT_FALSE(sim->esperarLinha(QStringLiteral("write DSR=1"), 30000).isEmpty());
+    sim->matar();
+    // The reads fail: each failure is an error row of its own, the line goes on.
+    EXPECT_TRUE(aguardar([&] {
+        return linhasDaLinha4("mensagem_erro = " + aspas(MensagensErro::ERROR_9996)) != "0";
+    }, 30000)) << monitor().toStdString();
+    EXPECT_TRUE(console->processoAtivo());
+    // "Parar" with the controller gone still ends the run.
+    console->btnInicio->click();
+    EXPECT_TRUE(threadTerminou());
+    EXPECT_TRUE(parado());
+}
+
+TEST_F(AsuanTest, ReinicioPeloTemporizadorEsperaOFimDaThreadAnterior) {
+    SimAsuan sim({QStringLiteral("--line"), QStringLiteral("4")});
+    ASSERT_FALSE(sim.url().isEmpty());
+    iniciarLinha(sim.url());
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(console->TimerThread->isActive());
+    ASSERT_FALSE(sim.esperarLinha(QStringLiteral("write DSR=1"), 30000).isEmpty());
+    // The 25-minute restart, brought forward.
+    const QPointer<TThreadLeitura> anterior(thread);
+    console->TimerThread->start(2000);
+    bool anteriorTerminou = false;
+    ASSERT_TRUE(aguardar([&] {
+        if (vThreadLeitura == nullptr || vThreadLeitura == anterior.data())
+            return false;
+        anteriorTerminou = !anterior || anterior->isFinished();
+        return true;
+    }, 60000));
+    console->TimerThread->start(1500000);
+    thread = vThreadLeitura;
+    EXPECT_TRUE(anteriorTerminou);
+    EXPECT_TRUE(console->processoAtivo());
+    // The old thread's items went with it; the new one connected and is ready.
+    ASSERT_TRUE(aguardar([&] { return sim.contar(QStringLiteral("write DSR=1")) >= 2; }, 30000));
+    EXPECT_EQ(sim.contar(QStringLiteral("session created")), 2);
+    console->btnInicio->click();
+    EXPECT_TRUE(threadTerminou());
+    ASSERT_TRUE(aguardar([&] { return handshake(sim).size() >= 4; }));
+    EXPECT_EQ(handshake(sim), (QStringList{QStringLiteral("write DSR=1"), QStringLiteral("write DSR=0"),
+                                           QStringLiteral("write DSR=1"), QStringLiteral("write DSR=0")}));
+}
