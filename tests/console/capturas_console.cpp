@@ -1,6 +1,5 @@
-// Screenshots of the console (stopped, running, with coloured rows, with
-// the line's figures after boxes through the reading thread) and of the
-// error table in the report preview, for looking at the windows; not a
+// Screenshots of the console (stopped, running, with coloured rows) and of
+// the error table in the report preview, for looking at the windows; not a
 // test. Usage: console_capturas <folder>,
 // under a display (Xvfb) with the private PostgreSQL's KORVA_TEST_PG set.
 #include "console/grade_producao.h"
@@ -10,7 +9,6 @@
 #include "module/exception_router.h"
 #include "module/module_settings.h"
 #include "reading/thread_leitura.h"
-#include "simulador_impressora.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -128,53 +126,7 @@ int main(int argc, char** argv) {
     console->btnInicio->click();
     esperar(500);
     salvar(console, pasta + QStringLiteral("/console_parado_depois.png"));
-    delete console;
 
-    // Line 3 fed box by box as its controller does, each box sent after the
-    // reply to the previous one; the labels go to a printer simulator.
-    korva::test::SimuladorImpressora impressora;
-    db.exec("update korva_pcp.parametro_balanca set porta_impressora_1 = '" +
-            impressora.endereco().toStdString() + "'");
-    db.exec("delete from korva_pcp.producao_automatica");
-    console = new TF_ProducaoAutomatizada();
-    console->resize(1280, 800);
-    console->show();
-    esperar(300);
-    console->DBLookupComboBox1->setCurrentIndex(console->DBLookupComboBox1->findData(3.0));
-    console->btnInicio->click();
-    QTcpSocket linha3;
-    linha3.connectToHost(QHostAddress::LocalHost, porta);
-    esperar(500);
-    const auto caixa = [&](long long n, int pecas, int gramas) {
-        const long long pre = n > 0 ? dia * 1000000 + 3 * 10000 + n : -n;
-        linha3.write(QStringLiteral("000001003%1R10%2%%3g")
-                         .arg(pre, 10, 10, QLatin1Char('0'))
-                         .arg(pecas, 2, 10, QLatin1Char('0'))
-                         .arg(gramas)
-                         .toLatin1());
-        QDeadlineTimer limite(20000);
-        QByteArray resposta;
-        while (!limite.hasExpired() && !resposta.contains("200") && !resposta.contains("400")) {
-            esperar(50);
-            resposta += linha3.readAll();
-        }
-        esperar(300);
-        resposta += linha3.readAll();
-        std::printf("caixa %lld: %s\n", pre, resposta.constData());
-    };
-    caixa(60, 2, 21350);
-    caixa(61, 2, 20980);
-    caixa(61, 2, 20980); // the same box again: already used
-    caixa(62, 2, 21410);
-    caixa(-9999999999LL, 2, 21000); // no such pre-label
-    caixa(63, 2, 21120);
-    caixa(64, 2, 21275);
-    caixa(65, 0, 21000);
-    caixa(66, 2, 21090);
-    console->btnatualizar->click();
-    salvar(console, pasta + QStringLiteral("/console_figuras.png"));
-    console->btnInicio->click();
-    esperar(500);
     delete console;
     return 0;
 }
