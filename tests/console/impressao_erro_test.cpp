@@ -102,6 +102,8 @@ TEST_F(ImpressaoErroTest, ErrorLabelReachesThePrinterThroughTheSpooler) {
     // printed, and the label is not reported as printed.
     OperadorMensagens operador;
     EXPECT_FALSE(imprimirNaThreadLeitura(0, QStringLiteral("990102"), 0));
+    // The window may still be on its way to the screen when the run returns.
+    ASSERT_TRUE(aguardar([&] { return !operador.janelas.isEmpty(); }));
     ASSERT_EQ(operador.janelas.size(), 1);
     EXPECT_EQ(operador.janelas[0].texto,
               QStringLiteral("Verifique a existência do Layout Informado(0)!"));
