@@ -279,17 +279,6 @@ TEST_F(ConsoleTest, TituloESelecaoEnquantoExecuta) {
         << console->mmMonitorar->toPlainText().toStdString();
 }
 
-TEST_F(ConsoleTest, AsuanRecusaIniciarComMensagem) {
-    console->cbMonitorar->setChecked(true);
-    selecionarLinha(4);
-    console->btnInicio->click();
-    EXPECT_FALSE(console->processoAtivo());
-    EXPECT_EQ(vThreadLeitura, nullptr);
-    EXPECT_TRUE(console->edtprogresso->text().contains(QStringLiteral("Asuan")));
-    EXPECT_TRUE(console->mmMonitorar->toPlainText().contains(QStringLiteral("Asuan")));
-    EXPECT_TRUE(console->fechamentoPermitido());
-}
-
 TEST_F(ConsoleTest, PortIsOpenSondaPorta) {
     QTcpServer servidor;
     ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, 0));

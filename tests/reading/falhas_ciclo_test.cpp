@@ -199,7 +199,7 @@ TEST_F(FalhasCicloTest, ImpressoraQueNaoPodeImprimirNaoRecebeEtiquetaEOOperadorS
         {"mute", " não respondeu à consulta de estado."},
     };
     iniciar();
-    int n = 90;
+    int n = 20; // pre-labels 21..29: this test's own
     for (const auto& [modo, causa] : casos) {
         SCOPED_TRACE(modo);
         ASSERT_TRUE(impressora->mudarModo(QLatin1String(modo)));
