@@ -60,6 +60,11 @@ protected:
     void SetUp() override {
         qputenv("KORVA_CONFIRMACAO_PESAGEM_MS", "0");
         exec("update korva_pcp.parametro_balanca set posicoes_peso = 2, terminal_sem_porta_serial = 0");
+        // Log row ids as a plant's log has them, not the fresh demo's 1, 2,
+        // ...: the renderer that checks the labels draws a one-digit Code 128
+        // wrongly (a printer and zint encode it fine).
+        exec("select setval('korva_pcp.sq_producao_automatica',"
+             " greatest(100000, (select last_value from korva_pcp.sq_producao_automatica)))");
         ConsoleTest::SetUp();
     }
     void TearDown() override {
@@ -130,8 +135,11 @@ TEST_F(LinhaCompletaTest, CaixaTorfresmaAceitaERecusada) {
                                     "where string_plc like '%" + std::to_string(inexistente) +
                                     "%' and mensagem_erro = " + aspas(MensagensErro::ERROR_0004));
     ASSERT_FALSE(erro.empty());
-    // Its error label carries the error row's id.
-    EXPECT_TRUE(impressoraRecebeu(QString::fromStdString(erro))) << monitor().toStdString();
+    // Its error label carries the error row's id as a field of its own (a
+    // short id also stands inside other labels' texts), drawn and read back.
+    const QString campoErro = QStringLiteral("^FD%1^FS").arg(QString::fromStdString(erro));
+    EXPECT_TRUE(impressoraRecebeu(campoErro)) << monitor().toStdString();
+    EXPECT_EQ(korva::test::verificarEtiqueta(trabalhoCom(campoErro), QString::fromStdString(erro)), "");
 
     // Each box has its cycle time (received to reply) on one row.
     const auto comTempo = [&](const std::string& filtro) {
