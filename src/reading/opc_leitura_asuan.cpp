@@ -11,11 +11,13 @@ namespace {
 
 constexpr int kPausaFalhaMs = 1000;
 
-// Sleeps `ms` in short slices, ending early when `parar()` holds.
+// Sleeps up to `ms`, looking at `parar` every 50 ms: a waiting line wakes
+// once per DTR read (each wake-up costs the station's core), and a stop still
+// ends the wait well within its second.
 void pausar(int ms, const std::function<bool()>& parar) {
     const QDeadlineTimer prazo(ms);
     while (!prazo.hasExpired() && !parar())
-        QThread::msleep(std::min<qint64>(10, std::max<qint64>(1, prazo.remainingTime())));
+        QThread::msleep(std::min<qint64>(50, std::max<qint64>(1, prazo.remainingTime())));
 }
 
 } // namespace
