@@ -6,6 +6,7 @@
 #include "reading/controlador_fixture.h"
 #include "reading/mensagens_erro.h"
 #include "sim_asuan.h"
+#include "support/verificacao_etiqueta.h"
 
 #include <QFile>
 
@@ -117,12 +118,15 @@ TEST_F(AsuanTest, CaixasDoControladorGravadasRecusadasEHandshake) {
                                       "  join korva_pcp.lote_entrada le on le.id_lote_entrada = pa.id_lote_entrada"
                                       " where pa.string_plc = " + aspas(aceita));
     ASSERT_FALSE(numero.empty());
+    QByteArray etiqueta;
     EXPECT_TRUE(aguardar([&] {
         for (const QByteArray& t : impressora->trabalhos())
             if (t.contains(QByteArray::fromStdString(numero)))
-                return true;
-        return false;
+                etiqueta = t;
+        return !etiqueta.isEmpty();
     }, 30000)) << monitor().toStdString();
+    // Drawn and read back: its barcode is the box number.
+    EXPECT_EQ(korva::test::verificarEtiqueta(etiqueta, QString::fromStdString(numero)), "");
 
     // "Parar" writes DSR = 0 and ends the thread.
     ASSERT_TRUE(aguardar([&] { return handshake(sim).size() >= 16; }));
