@@ -2,6 +2,7 @@
 
 #include "korva_opc.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -141,20 +142,30 @@ void Transporte::enviar(std::span<const std::uint8_t> dados, Prazo prazo) {
 void Transporte::receberExato(std::uint8_t* destino, std::size_t n, Prazo prazo) {
     std::size_t lidos = 0;
     while (lidos < n) {
-        const ssize_t r = ::recv(m_fd, destino + lidos, n - lidos, 0);
+        if (m_inicio < m_fim) {
+            const std::size_t k = std::min(n - lidos, m_fim - m_inicio);
+            std::memcpy(destino + lidos, m_entrada.data() + m_inicio, k);
+            m_inicio += k;
+            lidos += k;
+            continue;
+        }
+        // An answer is never there the moment its request left: wait first,
+        // then take all that arrived in one call (a response is usually one
+        // segment), so a read costs a poll and a recv.
+        if (!esperar(m_fd, POLLIN, prazo))
+            throw ErroOpc(OPC_ERRO_PRAZO, "no answer in time", true);
+        if (m_entrada.empty())
+            m_entrada.resize(kTamanhoEntrada);
+        const ssize_t r = ::recv(m_fd, m_entrada.data(), m_entrada.size(), 0);
         if (r > 0) {
-            lidos += static_cast<std::size_t>(r);
+            m_inicio = 0;
+            m_fim = static_cast<std::size_t>(r);
             continue;
         }
         if (r == 0)
             throw ErroOpc(OPC_ERRO_CONEXAO, "server closed the connection", true);
-        if (errno == EINTR)
+        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
             continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!esperar(m_fd, POLLIN, prazo))
-                throw ErroOpc(OPC_ERRO_PRAZO, "no answer in time", true);
-            continue;
-        }
         throw ErroOpc(OPC_ERRO_CONEXAO, std::strerror(errno), true);
     }
 }
@@ -176,6 +187,7 @@ std::pair<CabecalhoChunk, Bytes> Transporte::receberChunk(std::uint32_t maximo, 
 }
 
 void Transporte::fechar() {
+    m_inicio = m_fim = 0;
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;

@@ -43,7 +43,13 @@ public:
 private:
     void receberExato(std::uint8_t* destino, std::size_t n, Prazo prazo);
 
+    static constexpr std::size_t kTamanhoEntrada = 64 * 1024;
+
     int m_fd = -1;
+    // Bytes received and not yet taken: m_entrada[m_inicio, m_fim).
+    Bytes m_entrada;
+    std::size_t m_inicio = 0;
+    std::size_t m_fim = 0;
 };
 
 } // namespace korva::opc

@@ -1,7 +1,8 @@
 // An Asuan line waiting for its box, as the reading thread waits: the paced
 // DTR reads against the Asuan controller simulator, which offers each box
 // --wait-ms after the module's DSR = 1. Prints the CPU share of one core the
-// wait costs and the time from the controller's DTR = 1 to the pattern read.
+// wait for DTR costs (the box's own 32 data reads apart, as CPU per box) and
+// the time from the controller's DTR = 1 to the pattern read.
 //
 //   bench_opc_espera [--boxes N] [--wait-ms MS]
 #include "reading/opc_biblioteca.h"
@@ -77,18 +78,25 @@ int main(int argc, char** argv) {
             falhar("cannot bind a data item");
 
     const int intervalo = intervaloLeituraDtrMs();
-    double cpuTotal = 0, paredeTotal = 0;
+    double cpuEspera = 0, paredeEspera = 0, cpuDados = 0;
     QList<double> reacoes;
     QString anterior;
+    const auto semLog = [](const QString&) {};
+    const auto nuncaParar = [] { return false; };
     for (int i = 1; i <= caixas; ++i) {
         opc.escreverItem(VinculoOpc::kTipoEscrita, QStringLiteral("1"));
+        // The wait for DTR = 1 alone: what a line costs while no box comes.
         const double cpu0 = cpuThreadMs();
         const qint64 t0 = QDateTime::currentMSecsSinceEpoch();
-        const LeituraAsuan r = lerCaixaAsuan(opc, anterior, [](const QString&) {}, [] { return false; },
-                                             intervalo);
+        if (!aguardarDtrAsuan(opc, semLog, nuncaParar, intervalo).isEmpty())
+            falhar("DTR read failed");
+        const double cpu1 = cpuThreadMs();
+        cpuEspera += cpu1 - cpu0;
+        paredeEspera += double(QDateTime::currentMSecsSinceEpoch() - t0);
+        // Then the box's 32 data items, which a box costs once.
+        const LeituraAsuan r = lerPadraoAsuan(opc, anterior, semLog, nuncaParar, intervalo);
         const qint64 t1 = QDateTime::currentMSecsSinceEpoch();
-        cpuTotal += cpuThreadMs() - cpu0;
-        paredeTotal += double(t1 - t0);
+        cpuDados += cpuThreadMs() - cpu1;
         if (r.padrao.isEmpty())
             falhar("no box read");
         anterior = r.padrao;
@@ -108,8 +116,9 @@ int main(int argc, char** argv) {
     std::sort(reacoes.begin(), reacoes.end());
     std::printf("boxes: %d, DTR read every %d ms, controller offering each box %d ms after DSR = 1\n",
                 caixas, intervalo, esperaMs);
-    std::printf("waiting thread CPU: %.3f %% of one core (%.1f ms CPU in %.0f ms)\n",
-                100.0 * cpuTotal / std::max(1.0, paredeTotal), cpuTotal, paredeTotal);
+    std::printf("waiting for DTR = 1: %.3f %% of one core (%.1f ms CPU in %.0f ms)\n",
+                100.0 * cpuEspera / std::max(1.0, paredeEspera), cpuEspera, paredeEspera);
+    std::printf("reading a box's 32 data items: %.2f ms CPU per box\n", cpuDados / caixas);
     if (!reacoes.isEmpty())
         std::printf("DTR = 1 to pattern read: median %.0f ms, max %.0f ms\n",
                     reacoes[reacoes.size() / 2], reacoes.last());

@@ -30,33 +30,33 @@ int intervaloLeituraDtrMs() {
     return ok ? std::clamp(v, 5, 50) : 50;
 }
 
-LeituraAsuan lerCaixaAsuan(VinculoOpc& opc, const QString& anterior,
-                           const std::function<void(const QString&)>& monitor,
-                           const std::function<bool()>& parar, int intervaloMs) {
-    LeituraAsuan r;
-    monitor(QStringLiteral("Info: Aguardando DTR = 1 para inciar leitura da tag's "
-                           "\"GetValue myitemdata99\""));
+QString aguardarDtrAsuan(VinculoOpc& opc, const std::function<void(const QString&)>& monitor,
+                         const std::function<bool()>& parar, int intervaloMs) {
     QString ultimoValor;
     for (;;) {
         if (parar())
-            return r;
+            return QString();
         const std::optional<QString> dtr = opc.lerItem(VinculoOpc::kTipoIdentificador);
         if (!dtr) {
-            r.erro = MensagensErro::ERROR_9996;
             // A controller that cannot be read is tried again after a pause:
             // the cycle records the error, it must not fill the log at once.
             pausar(kPausaFalhaMs, parar);
-            return r;
+            return MensagensErro::ERROR_9996;
         }
         // Logged when it changes: a waiting line reads DTR many times a second.
         if (*dtr != ultimoValor)
             monitor(QStringLiteral("Valor DTR = ") + *dtr);
         ultimoValor = *dtr;
         if (*dtr == QLatin1String("1"))
-            break;
+            return QString();
         pausar(intervaloMs, parar);
     }
+}
 
+LeituraAsuan lerPadraoAsuan(VinculoOpc& opc, const QString& anterior,
+                            const std::function<void(const QString&)>& monitor,
+                            const std::function<bool()>& parar, int intervaloMs) {
+    LeituraAsuan r;
     monitor(QStringLiteral("Try Balança DATA"));
     QString padrao;
     for (int slot = 0; slot < 32; ++slot) {
@@ -89,4 +89,16 @@ LeituraAsuan lerCaixaAsuan(VinculoOpc& opc, const QString& anterior,
     monitor(QStringLiteral("Valor Retorno Balanca: ") + padrao);
     r.padrao = padrao;
     return r;
+}
+
+LeituraAsuan lerCaixaAsuan(VinculoOpc& opc, const QString& anterior,
+                           const std::function<void(const QString&)>& monitor,
+                           const std::function<bool()>& parar, int intervaloMs) {
+    monitor(QStringLiteral("Info: Aguardando DTR = 1 para inciar leitura da tag's "
+                           "\"GetValue myitemdata99\""));
+    LeituraAsuan r;
+    r.erro = aguardarDtrAsuan(opc, monitor, parar, intervaloMs);
+    if (!r.erro.isEmpty() || parar())
+        return r;
+    return lerPadraoAsuan(opc, anterior, monitor, parar, intervaloMs);
 }

@@ -15,7 +15,17 @@ struct LeituraAsuan {
 // (korva.ini), 50 when absent, kept within 5..50.
 int intervaloLeituraDtrMs();
 
-// Reads DTR every `intervaloMs` until it is "1", a read fails or `parar()`
+// Reads DTR every `intervaloMs` until it is "1" (empty result), a read fails
+// (ERROR_9996, after a pause of a second) or `parar()` holds (empty result).
+QString aguardarDtrAsuan(VinculoOpc& opc, const std::function<void(const QString&)>& monitor,
+                         const std::function<bool()>& parar, int intervaloMs);
+
+// The 32 data items of a box whose DTR is "1": see lerCaixaAsuan.
+LeituraAsuan lerPadraoAsuan(VinculoOpc& opc, const QString& anterior,
+                            const std::function<void(const QString&)>& monitor,
+                            const std::function<bool()>& parar, int intervaloMs);
+
+// aguardarDtrAsuan, then lerPadraoAsuan. Reads DTR every `intervaloMs` until it is "1", a read fails or `parar()`
 // holds. With DTR "1" reads the 32 data items: a non-empty, non-zero text is
 // the code of the pattern's next character. The pattern equal to
 // `anterior` (the same box as last time) gives an empty result. A failed
