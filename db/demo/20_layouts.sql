@@ -75,7 +75,9 @@ VALUES
        substr(pa.mensagem_erro, 1, 10) AS codigo_erro,
        trim(substr(pa.mensagem_erro, 12)) AS texto_erro,
        to_char(pa.data_criacao, 'DD/MM/YYYY HH24:MI:SS') AS data_hora,
-       pa.string_plc,
+       -- One line of the label: a longer controller text is cut (the log row keeps it whole).
+       CASE WHEN length(pa.string_plc) > 40 THEN left(pa.string_plc, 37) || '...'
+            ELSE pa.string_plc END AS string_plc,
        COALESCE(l.descricao, 'TODAS') AS linha
   FROM korva_pcp.producao_automatica pa
   LEFT JOIN korva_pcp.linha_producao l ON l.id_linha_producao = pa.id_linha_producao

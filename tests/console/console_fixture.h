@@ -7,6 +7,7 @@
 #include "module/exception_router.h"
 #include "module/module_settings.h"
 #include "support/test_database.h"
+#include "support/verificacao_etiqueta.h"
 #include "operador_mensagens.h"
 #include "simulador_impressora.h"
 
@@ -45,10 +46,13 @@ protected:
         dia = std::stoll(db->scalar("select current_date - date '2020-01-01'"));
         // The station's labels go to a printer simulator of the suite.
         impressora = std::make_unique<korva::test::SimuladorImpressora>();
+        trabalhosConferidos = 0;
         exec("update korva_pcp.parametro_balanca set porta_impressora_1 = '" +
              impressora->endereco().toStdString() + "'");
     }
     static void TearDownTestSuite() {
+        conferirEtiquetasNovas();
+        desenharEtiquetasDaSuite();
         korva::setExceptionHandler(nullptr);
         korva::devices::definirTratadorAvisos(nullptr);
         dataBase().close();
@@ -69,8 +73,37 @@ protected:
         delete console;
         console = nullptr;
         QCoreApplication::processEvents();
+        conferirEtiquetasNovas();
         operador.reset();
         qunsetenv("ClientName");
+    }
+
+    // Every label the suite's printer received names a box or an error row
+    // of the log, and reads back as that when drawn. The log is looked at
+    // after each test, before the next one may clear it; the labels are drawn
+    // once, at the suite's end (the renderer's start costs more than a label).
+    static void conferirEtiquetasNovas() {
+        if (!impressora || !db)
+            return;
+        const QList<QByteArray> trabalhos = impressora->trabalhos();
+        const auto registrada = [](const QString& dados) {
+            const std::string d =
+                QString(dados).replace(QLatin1Char('\''), QStringLiteral("''")).toStdString();
+            return scalar("select exists (select from korva_pcp.lote_entrada where numero_caixa = '" +
+                          d + "') or exists (select from korva_pcp.lote_entrada_nao_impresso where "
+                          "numero_caixa = '" + d + "') or exists (select from "
+                          "korva_pcp.producao_automatica where id_producao_automatica::text = '" + d +
+                          "')") == "t";
+        };
+        for (const std::string& falha : korva::test::conferirEtiquetas(
+                 trabalhos.mid(trabalhosConferidos), registrada, &etiquetasADesenhar))
+            ADD_FAILURE() << falha;
+        trabalhosConferidos = trabalhos.size();
+    }
+    static void desenharEtiquetasDaSuite() {
+        for (const std::string& falha : korva::test::desenharEtiquetas(etiquetasADesenhar))
+            ADD_FAILURE() << falha;
+        etiquetasADesenhar.clear();
     }
 
     static korva::db::Connection& dataBase() {
@@ -113,6 +146,8 @@ protected:
     static inline std::unique_ptr<QTemporaryDir> pasta;
     static inline qlonglong dia = 0;
     static inline std::unique_ptr<korva::test::SimuladorImpressora> impressora;
+    static inline qsizetype trabalhosConferidos = 0;
+    static inline QList<korva::test::EtiquetaEsperada> etiquetasADesenhar;
     std::unique_ptr<korva::test::OperadorMensagens> operador;
     TF_ProducaoAutomatizada* console = nullptr;
 };

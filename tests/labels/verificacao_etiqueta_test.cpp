@@ -39,3 +39,34 @@ TEST(VerificacaoEtiqueta, PassesAGoodLabelAndNamesEachFault) {
             EXPECT_EQ(falha.rfind(c.falha, 0), 0u) << falha;
     }
 }
+
+// What a printer received over a suite: jobs of one or more labels, each
+// checked against the log by its own barcode.
+TEST(VerificacaoEtiqueta, ChecksEveryLabelOfThePrintersJobsAgainstTheLog) {
+    const auto etiqueta = [](const char* dados) {
+        return "^XA^PW812^LL609^FO30,20^A0N,40,40^FDCaixa^FS^FO30,120^BY2^BCN,80,Y,N,N^FD" +
+               QByteArray(dados) + "^FS^XZ";
+    };
+    const QList<QByteArray> trabalhos = {
+        etiqueta("00000500001"),
+        // Two labels in one job, the second naming nothing the log has.
+        etiqueta("00000500002") + "\n" + etiqueta("00000599999"),
+        "^XA^PW812^LL609^FO30,20^A0N,40,40^FDsem barras^FS^XZ",
+        // A one-character barcode (the first error row of a fresh log) is
+        // looked up, not drawn.
+        etiqueta("7"),
+    };
+    const QStringList registradas = {QStringLiteral("00000500001"), QStringLiteral("00000500002"),
+                                     QStringLiteral("7")};
+
+    const auto etiquetas = korva::test::etiquetasDosTrabalhos(trabalhos);
+    ASSERT_EQ(etiquetas.size(), 5);
+    EXPECT_EQ(etiquetas[2].esperado, QStringLiteral("00000599999"));
+    EXPECT_TRUE(etiquetas[3].esperado.isNull());
+
+    const std::vector<std::string> falhas = korva::test::verificarEtiquetasImpressas(
+        trabalhos, [&](const QString& d) { return registradas.contains(d); });
+    ASSERT_EQ(falhas.size(), 2u) << ::testing::PrintToString(falhas);
+    EXPECT_EQ(falhas[0], "label for \"00000599999\", which names no box and no log row");
+    EXPECT_EQ(falhas[1].rfind("a label without a barcode", 0), 0u) << falhas[1];
+}

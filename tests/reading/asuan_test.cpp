@@ -204,6 +204,7 @@ TEST_F(AsuanTest, FalhaAoVincularOControladorGravaOErroENaoTravaOConsole) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
+        conferirEtiquetasNovas(); // before the previous case's rows go
         exec("delete from korva_pcp.producao_automatica where id_linha_producao = 4");
         exec("update korva_pcp.parametro_balanca set estacao = 'ESTACAO01', plc_tag_identificador = "
              "'Linha4/DTR', plc_tag_read_item1 = 'Linha4/Data', plc_tag_server = " +
