@@ -75,8 +75,9 @@ int main(int argc, char** argv) {
         [](QObject*, const std::exception& e) { std::fprintf(stderr, "%s\n", e.what()); });
 
     TF_PesquisaGlobal global;
-    global.Query.sql().add(QStringLiteral("select codigo, nome from (") + kItens +
-                           QStringLiteral(") t where upper(nome) like :WordSearch order by codigo"));
+    global.Query.sql().add(
+        QStringLiteral("select codigo, nome from (") + kItens +
+        QStringLiteral(") t where upper(nome) like :WordSearch order by codigo"));
     capturar(&global, caminho("pesquisa_global.png"));
     global.Open();
     capturar(&global, caminho("pesquisa_global_busca.png"), [&] {

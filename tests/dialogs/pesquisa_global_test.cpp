@@ -480,8 +480,7 @@ TEST_F(PesquisaGlobalTest, TabRunsThroughThePanelThenTheGridAndTheButtons) {
             auto* botao = qobject_cast<QAbstractButton*>(w);
             nomes.append(!w->objectName().isEmpty() ? w->objectName()
                          : botao                    ? botao->text()
-                                                    : QString::fromLatin1(
-                                                          w->metaObject()->className()));
+                                 : QString::fromLatin1(w->metaObject()->className()));
         }
         return nomes;
     };
@@ -504,7 +503,8 @@ TEST_F(PesquisaGlobalTest, TabRunsThroughThePanelThenTheGridAndTheButtons) {
     EXPECT_EQ(vista, painel2);
 
     TF_PesquisaGlobal5Report dr;
-    dr.parametrosPesquisa.Sql = QStringLiteral("select sel, codigo, nome, ativo from item_pesquisa");
+    dr.parametrosPesquisa.Sql =
+        QStringLiteral("select sel, codigo, nome, ativo from item_pesquisa");
     dr.parametrosPesquisa.utilizaMultiplasSelecao = true;
     quandoAberto(&dr, [&] { vista = ordem(&dr); });
     dr.Open();
