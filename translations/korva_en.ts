@@ -217,10 +217,6 @@
         <translation>Filter error!</translation>
     </message>
     <message>
-        <source>Pesquisa </source>
-        <translation>Search </translation>
-    </message>
-    <message>
         <source>Conteúdo</source>
         <translation>Contains</translation>
     </message>
@@ -235,22 +231,6 @@
     <message>
         <source>&amp;Localizar</source>
         <translation>&amp;Find</translation>
-    </message>
-    <message>
-        <source>&amp;OK</source>
-        <translation>&amp;OK</translation>
-    </message>
-    <message>
-        <source>&amp;Cancela</source>
-        <translation>&amp;Cancel</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancela</source>
-        <translation>Cancel</translation>
     </message>
     <message>
         <source>Localizar</source>
@@ -539,6 +519,29 @@
 <context>
     <name>korva::dialogs::PesquisaBase</name>
     <message>
+        <source>Pesquisa </source>
+        <translation>Search </translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancela</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancela</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>korva::dialogs::PesquisaPorCampo</name>
+    <message>
         <source>Contendo</source>
         <translation>Contains</translation>
     </message>
@@ -549,10 +552,6 @@
     <message>
         <source>Finalizado</source>
         <translation>Ends</translation>
-    </message>
-    <message>
-        <source>Pesquisa </source>
-        <translation>Search </translation>
     </message>
     <message>
         <source>Campo</source>
@@ -581,22 +580,6 @@
     <message>
         <source>&amp;Pesquisar</source>
         <translation>&amp;Search</translation>
-    </message>
-    <message>
-        <source>&amp;OK</source>
-        <translation>&amp;OK</translation>
-    </message>
-    <message>
-        <source>&amp;Cancela</source>
-        <translation>&amp;Cancel</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancela</source>
-        <translation>Cancel</translation>
     </message>
     <message>
         <source>Pesquisar</source>

@@ -1,13 +1,9 @@
 #include "dialogs/pesquisa_global.h"
 
 #include "dialogs/pesquisa_comum.h"
-#include "module/exception_router.h"
 
 #include <QAction>
-#include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,19 +13,15 @@
 #include <optional>
 #include <vector>
 
-using korva::guarded;
 namespace dlg = korva::dialogs;
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent) {
+TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : PesquisaBase(parent) {
     setObjectName(QStringLiteral("F_PesquisaGlobal"));
     resize(640, 440);
 
-    PanelPesquisa = new QFrame(this);
-    PanelPesquisa->setObjectName(QStringLiteral("PanelPesquisa"));
-    Word_Search = new QLineEdit(PanelPesquisa);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    // Searching with an empty box shows every row again: the button stays enabled.
     BT_Localizar = new QPushButton(PanelPesquisa);
     BT_Localizar->setObjectName(QStringLiteral("BT_Localizar"));
     BT_Localizar->setAutoDefault(false);
@@ -52,84 +44,14 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent) {
     painel->setContentsMargins(0, 0, 0, 0);
     painel->addLayout(linhaBusca);
     painel->addLayout(modos);
-
-    Modelo = new dlg::PesquisaModel(this);
-    Grade = new QTableView(this);
-    Grade->setObjectName(QStringLiteral("Grade"));
-    Grade->setModel(Modelo);
-    dlg::prepararGrade(Grade);
-
-    BT_OK = new QPushButton(this);
-    BT_OK->setObjectName(QStringLiteral("BT_OK"));
-    BT_OK->setAutoDefault(false);
-    BT_Cancela = new QPushButton(this);
-    BT_Cancela->setObjectName(QStringLiteral("BT_Cancela"));
-    BT_Cancela->setAutoDefault(false);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    botoes->addWidget(BT_OK);
-    botoes->addWidget(BT_Cancela);
-
-    auto* principal = new QVBoxLayout(this);
-    principal->addWidget(PanelPesquisa);
-    principal->addWidget(Grade, 1);
-    principal->addLayout(botoes);
-
-    A_OK = new QAction(this);
-    A_OK->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    A_Cancela = new QAction(this);
-    A_Cancela->setShortcut(QKeySequence(Qt::Key_Escape));
-    A_Localizar = new QAction(this);
-    A_Localizar->setShortcut(QKeySequence(Qt::Key_F3));
-    addActions({A_OK, A_Cancela, A_Localizar});
-
-    connect(A_OK, &QAction::triggered, this, [this] { guarded(this, [&] { teclaEnter(); }); });
-    connect(A_Cancela, &QAction::triggered, this, [this] { guarded(this, [&] { reject(); }); });
-    connect(A_Localizar, &QAction::triggered, this, [this] {
-        guarded(this, [&] {
-            if (!PanelPesquisa->isHidden())
-                Localizar();
-        });
-    });
-    connect(BT_Localizar, &QPushButton::clicked, this,
-            [this] { guarded(this, [&] { Localizar(); }); });
-    connect(BT_OK, &QPushButton::clicked, this, [this] { guarded(this, [&] { confirmar(); }); });
-    connect(BT_Cancela, &QPushButton::clicked, this, [this] { guarded(this, [&] { reject(); }); });
-    connect(Grade, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
-        guarded(this, [&] {
-            if (i.isValid())
-                confirmar();
-        });
-    });
-    connect(Grade->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int coluna) { guarded(this, [&] { OrdenarGradePorColuna(coluna); }); });
+    montarJanela(BT_Localizar);
 
     retranslateUi();
 }
 
-TF_PesquisaGlobal::~TF_PesquisaGlobal() = default;
-
 QVariant TF_PesquisaGlobal::Open() {
     Results.clear();
-    m_resultado = QVariant();
-    Word_Search->clear();
-    PanelPesquisa->setVisible(WordSearch);
-    bool aceito = false;
-    try {
-        Localizar();
-        if (WordSearch)
-            Word_Search->setFocus();
-        else
-            Grade->setFocus();
-        aceito = exec() == QDialog::Accepted;
-    } catch (...) {
-        Query.close();
-        Modelo->limpar();
-        throw;
-    }
-    Query.close();
-    Modelo->limpar();
-    if (!aceito) {
+    if (!executar([this] { Localizar(); })) {
         Results.clear();
         return {};
     }
@@ -151,13 +73,6 @@ void TF_PesquisaGlobal::Localizar() {
     Query.setText(QStringLiteral("WordSearch"), valor);
     abrirQuery();
     dlg::irParaLinha(Grade, 0);
-}
-
-void TF_PesquisaGlobal::abrirQuery() {
-    dlg::CursorSql cursor;
-    Query.open();
-    Modelo->carregar(Query);
-    dlg::ajustarColunas(Grade, Modelo->columnCount());
 }
 
 void TF_PesquisaGlobal::OrdenarGradePorColuna(int coluna) {
@@ -199,32 +114,14 @@ void TF_PesquisaGlobal::confirmar() {
     if (linha >= 0)
         for (int c = 0; c < Modelo->columnCount(); ++c)
             Results.append(Modelo->valor(linha, c));
-    m_resultado = Results.value(ResultField - 1);
-    accept();
-}
-
-void TF_PesquisaGlobal::teclaEnter() {
-    if (Word_Search->hasFocus() && !PanelPesquisa->isHidden())
-        Localizar();
-    else
-        confirmar();
+    PesquisaBase::confirmar();
 }
 
 void TF_PesquisaGlobal::retranslateUi() {
-    setWindowTitle(tr("Pesquisa "));
+    PesquisaBase::retranslateUi();
     RB_Conteudo->setText(tr("Conteúdo"));
     RB_IniciadoPor->setText(tr("Iniciado por"));
     RB_FinalizadoPor->setText(tr("Finalizado por"));
     BT_Localizar->setText(tr("&Localizar"));
-    BT_OK->setText(tr("&OK"));
-    BT_Cancela->setText(tr("&Cancela"));
-    A_OK->setText(tr("OK"));
-    A_Cancela->setText(tr("Cancela"));
-    A_Localizar->setText(tr("Localizar"));
-}
-
-void TF_PesquisaGlobal::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
-        retranslateUi();
-    QDialog::changeEvent(event);
+    A_Pesquisar->setText(tr("Localizar"));
 }

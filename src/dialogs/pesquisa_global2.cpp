@@ -5,9 +5,9 @@ using korva::dialogs::Operador;
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
-    : PesquisaBase(parent, {Operador::Contendo, Operador::Iniciado, Operador::Finalizado,
-                            Operador::Igual, Operador::Menor, Operador::MenorIgual, Operador::Maior,
-                            Operador::MaiorIgual, Operador::Diferente}) {
+    : PesquisaPorCampo(parent, {Operador::Contendo, Operador::Iniciado, Operador::Finalizado,
+                                Operador::Igual, Operador::Menor, Operador::MenorIgual,
+                                Operador::Maior, Operador::MaiorIgual, Operador::Diferente}) {
     setObjectName(QStringLiteral("F_PesquisaGlobal2"));
 }
 

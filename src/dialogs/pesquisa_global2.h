@@ -1,8 +1,8 @@
 #pragma once
 // Lookup dialog with a word search over any column of the caller's statement.
-#include "dialogs/pesquisa_base.h"
+#include "dialogs/pesquisa_por_campo.h"
 
-class TF_PesquisaGlobal2 : public korva::dialogs::PesquisaBase {
+class TF_PesquisaGlobal2 : public korva::dialogs::PesquisaPorCampo {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal2(QWidget* parent = nullptr);

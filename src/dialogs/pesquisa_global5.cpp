@@ -15,9 +15,9 @@ bool ehRowid(const QString& nome) {
 } // namespace
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
-    : PesquisaBase(parent, {Operador::Iniciado, Operador::Finalizado, Operador::Contendo,
-                            Operador::Igual, Operador::Menor, Operador::MenorIgual, Operador::Maior,
-                            Operador::MaiorIgual, Operador::Diferente}) {
+    : PesquisaPorCampo(parent, {Operador::Iniciado, Operador::Finalizado, Operador::Contendo,
+                                Operador::Igual, Operador::Menor, Operador::MenorIgual,
+                                Operador::Maior, Operador::MaiorIgual, Operador::Diferente}) {
     setObjectName(QStringLiteral("F_PesquisaGlobal5"));
     aceitaLinhaUnica = true;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Lookup dialog with a word search, an initial order, and a search that
 // matches one row taking that row at once.
-#include "dialogs/pesquisa_base.h"
+#include "dialogs/pesquisa_por_campo.h"
 
-class TF_PesquisaGlobal5 : public korva::dialogs::PesquisaBase {
+class TF_PesquisaGlobal5 : public korva::dialogs::PesquisaPorCampo {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5(QWidget* parent = nullptr);

@@ -25,9 +25,9 @@ const char* const kParametroSituacao = "SITUACAO_ATIVO";
 } // namespace
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
-    : PesquisaBase(parent, {Operador::Iniciado, Operador::Finalizado, Operador::Contendo,
-                            Operador::Igual, Operador::Menor, Operador::MenorIgual, Operador::Maior,
-                            Operador::MaiorIgual, Operador::Diferente}) {
+    : PesquisaPorCampo(parent, {Operador::Iniciado, Operador::Finalizado, Operador::Contendo,
+                                Operador::Igual, Operador::Menor, Operador::MenorIgual,
+                                Operador::Maior, Operador::MaiorIgual, Operador::Diferente}) {
     setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
     aceitaLinhaUnica = true;
     ordenaPorTitulo = false;
@@ -135,7 +135,7 @@ bool TF_PesquisaGlobal5Report::campoPesquisavel(const QString& nome) const {
     return m_campoAtivo.isEmpty() || nome.compare(m_campoAtivo, Qt::CaseInsensitive) != 0;
 }
 
-std::vector<korva::dialogs::PesquisaBase::Condicao>
+std::vector<korva::dialogs::PesquisaPorCampo::Condicao>
 TF_PesquisaGlobal5Report::condicoesExtras() const {
     if (!painelAtivosVisivel() || CB_Ativos->isChecked() == CB_Inativos->isChecked())
         return {};
@@ -199,7 +199,7 @@ void TF_PesquisaGlobal5Report::InverterSelecao() {
 }
 
 void TF_PesquisaGlobal5Report::retranslateUi() {
-    PesquisaBase::retranslateUi();
+    PesquisaPorCampo::retranslateUi();
     BT_SelecionarTodos->setText(tr("Selecionar Todos"));
     BT_DesmarcarTodos->setText(tr("Desmarcar Todos"));
     BT_InverterSelecao->setText(tr("Inverter Seleção"));

@@ -1,7 +1,7 @@
 #pragma once
 // Lookup dialog for report filters: optional multiple selection with a check
 // column, and a panel that filters active and inactive rows.
-#include "dialogs/pesquisa_base.h"
+#include "dialogs/pesquisa_por_campo.h"
 
 #include <QStringList>
 #include <optional>
@@ -23,7 +23,7 @@ struct TParametrosPesquisa {
     bool utilizaMultiplasSelecao = false;
 };
 
-class TF_PesquisaGlobal5Report : public korva::dialogs::PesquisaBase {
+class TF_PesquisaGlobal5Report : public korva::dialogs::PesquisaPorCampo {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5Report(QWidget* parent = nullptr);

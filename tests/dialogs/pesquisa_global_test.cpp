@@ -9,6 +9,7 @@
 #include "module/exception_router.h"
 #include "support/test_database.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -426,6 +427,89 @@ TEST_F(PesquisaGlobalTest, Dialog1FailedSortRestoresTheStatement) {
     });
     dialogo.Open();
     EXPECT_EQ(mensagem, QStringLiteral("Erro no filtro!"));
+}
+
+// Dialog 1's search button stays enabled: an empty box searches again and
+// shows every row (the other dialogs enable theirs only while the box has
+// text), and a single match is never taken by itself. Without the search panel
+// the grid has the focus, F3 searches nothing, and Enter takes the current row
+// with all its columns.
+TEST_F(PesquisaGlobalTest, Dialog1EmptyBoxShowsEveryRowAndWithoutPanelEnterTakesTheRow) {
+    TF_PesquisaGlobal dialogo;
+    dialogo.Query.sql().add(QStringLiteral("select codigo, nome from item_pesquisa where "
+                                           "upper(nome) like :WordSearch order by codigo"));
+    quandoAberto(&dialogo, [&] {
+        auto* texto = filho<QLineEdit>(&dialogo, "Word_Search");
+        auto* botao = filho<QPushButton>(&dialogo, "BT_Localizar");
+        EXPECT_TRUE(botao->isEnabled());
+        QTest::keyClicks(texto, QStringLiteral("picanha"));
+        QTest::keyClick(texto, Qt::Key_Return);
+        EXPECT_EQ(codigos(&dialogo), (QStringList{"2"}));
+        ASSERT_TRUE(dialogo.isVisible()) << "dialog 1 never takes a single row by itself";
+        texto->clear();
+        EXPECT_TRUE(botao->isEnabled());
+        QTest::keyClick(texto, Qt::Key_F3);
+        EXPECT_EQ(codigos(&dialogo).size(), 6);
+    });
+    EXPECT_TRUE(dialogo.Open().isNull());
+
+    dialogo.WordSearch = false;
+    dialogo.ResultField = 2;
+    quandoAberto(&dialogo, [&] {
+        EXPECT_TRUE(filho<QWidget>(&dialogo, "PanelPesquisa")->isHidden());
+        auto* grade = filho<QTableView>(&dialogo, "Grade");
+        EXPECT_TRUE(grade->hasFocus());
+        grade->setCurrentIndex(grade->model()->index(1, 0));
+        // A search would put the grid back on its first row.
+        QTest::keyClick(grade, Qt::Key_F3);
+        QTest::keyClick(grade, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogo.Open().toString(), QStringLiteral("PICANHA"));
+    EXPECT_EQ(dialogo.GetResults(1).toInt(), 2);
+}
+
+// Tab runs through the search panel top to bottom, then the grid and the
+// buttons, then the report's own panels, in every dialog.
+TEST_F(PesquisaGlobalTest, TabRunsThroughThePanelThenTheGridAndTheButtons) {
+    auto ordem = [](QDialog* dialogo) {
+        QStringList nomes;
+        QWidget* w = dialogo;
+        while ((w = w->nextInFocusChain()) != dialogo) {
+            if ((w->focusPolicy() & Qt::TabFocus) == 0 || !w->isVisibleTo(dialogo))
+                continue;
+            auto* botao = qobject_cast<QAbstractButton*>(w);
+            nomes.append(!w->objectName().isEmpty() ? w->objectName()
+                         : botao                    ? botao->text()
+                                 : QString::fromLatin1(w->metaObject()->className()));
+        }
+        return nomes;
+    };
+    const QStringList painel2 = {"ComboBox1",     "ComboBox2",     "Word_Search", "BT_Pesquisar",
+                                 "RB_Maiusculas", "RB_Minusculas", "RB_Identico", "Grade",
+                                 "BT_OK",         "BT_Cancela"};
+    QStringList vista;
+
+    TF_PesquisaGlobal d1;
+    d1.Query.sql().add(
+        QStringLiteral("select codigo, nome from item_pesquisa where nome like :WordSearch"));
+    quandoAberto(&d1, [&] { vista = ordem(&d1); });
+    d1.Open();
+    EXPECT_EQ(vista, (QStringList{"Word_Search", "BT_Localizar", "RB_Conteudo", "RB_IniciadoPor",
+                                  "RB_FinalizadoPor", "Grade", "BT_OK", "BT_Cancela"}));
+
+    TF_PesquisaGlobal2 d2;
+    quandoAberto(&d2, [&] { vista = ordem(&d2); });
+    d2.Open(QStringLiteral("select codigo, nome from item_pesquisa"));
+    EXPECT_EQ(vista, painel2);
+
+    TF_PesquisaGlobal5Report dr;
+    dr.parametrosPesquisa.Sql =
+        QStringLiteral("select sel, codigo, nome, ativo from item_pesquisa");
+    dr.parametrosPesquisa.utilizaMultiplasSelecao = true;
+    quandoAberto(&dr, [&] { vista = ordem(&dr); });
+    dr.Open();
+    EXPECT_EQ(vista, painel2 + QStringList({"Selecionar Todos", "Desmarcar Todos",
+                                            "Inverter Seleção", "CB_Ativos", "CB_Inativos"}));
 }
 
 // --- the report dialog -----------------------------------------------------
