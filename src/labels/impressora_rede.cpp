@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -127,6 +128,11 @@ ResultadoSaida conectar(const QString& host, quint16 porta, Descritor& sock, int
     ::freeaddrinfo(enderecos);
     if (sock.get() < 0)
         return {FalhaSaida::Abrir, causa};
+    // Each send is a whole job or status command: without this, a status
+    // request right after a label waits for the printer's delayed ACK of the
+    // label (40 ms on Linux) before it leaves.
+    const int um = 1;
+    ::setsockopt(sock.get(), IPPROTO_TCP, TCP_NODELAY, &um, sizeof um);
     return {};
 }
 
