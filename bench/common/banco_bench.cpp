@@ -1,5 +1,6 @@
 #include "banco_bench.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <algorithm>
 #include <cstdio>
@@ -59,6 +60,18 @@ QString BancoBench::valor(const QString& sql) const {
     if (PQntuples(r.get()) == 0 || PQgetisnull(r.get(), 0, 0))
         return QString();
     return QString::fromUtf8(PQgetvalue(r.get(), 0, 0));
+}
+
+double BancoBench::idaEVoltaMs(int vezes) const {
+    Conexao c = conectar(m_conninfo);
+    QList<double> tempos;
+    for (int i = 0; i < vezes; ++i) {
+        QElapsedTimer t;
+        t.start();
+        rodar(c.get(), QStringLiteral("SELECT 1"));
+        tempos << double(t.nsecsElapsed()) / 1e6;
+    }
+    return percentil(tempos, 0.5);
 }
 
 quint16 portaLivre() {

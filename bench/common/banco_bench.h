@@ -21,6 +21,9 @@ public:
     void executar(const QString& sql) const;
     // First column of the first row ("" for none or null).
     QString valor(const QString& sql) const;
+    // Median time of one statement's round trip ("SELECT 1" on an open
+    // connection), ms.
+    double idaEVoltaMs(int vezes = 2000) const;
 
 private:
     QString m_pg;

@@ -134,27 +134,35 @@ private:
     qlonglong m_proxima = kPrimeiraPreEtiqueta;
 };
 
-// Transactions of the database so far; every statement of the module is
-// one. The server publishes another backend's counts once it has been idle,
+// What the server has counted for the database so far: transactions (every
+// statement of the module is one) and the time spent running statements.
+// The server publishes another backend's counts once it has been idle,
 // hence the pause.
-qlonglong transacoes(const bench::BancoBench& banco) {
+struct ContagemServidor {
+    qlonglong transacoes = 0;
+    double ativoMs = 0;
+};
+ContagemServidor contagem(const bench::BancoBench& banco) {
     QThread::sleep(11);
-    return banco.valor(QStringLiteral("SELECT xact_commit + xact_rollback FROM pg_stat_database "
-                                      "WHERE datname = current_database()"))
-        .toLongLong();
+    const QStringList v = banco.valor(QStringLiteral("SELECT (xact_commit + xact_rollback) || ' ' || active_time "
+                                                     "FROM pg_stat_database WHERE datname = current_database()"))
+                              .split(QLatin1Char(' '));
+    return {v.value(0).toLongLong(), v.value(1).toDouble()};
 }
 
 struct Medida {
     double mediana = 0;
     double p90 = 0;
+    double p99 = 0;
     double declaracoes = 0;
+    double servidorMs = 0; // the server's time running the box's statements
     int recusadas = 0;
 };
 
 Medida medir(const bench::BancoBench& banco, Linha& linha, int caixas) {
     for (int i = 0; i < 20; ++i) // warm-up
         linha.caixa();
-    const qlonglong t0 = transacoes(banco);
+    const ContagemServidor c0 = contagem(banco);
     QList<double> tempos;
     Medida m;
     for (int i = 0; i < caixas; ++i) {
@@ -164,17 +172,28 @@ Medida medir(const bench::BancoBench& banco, Linha& linha, int caixas) {
         else
             tempos << ms;
     }
-    // The reading of t0 is one transaction of its own.
-    m.declaracoes = double(transacoes(banco) - t0 - 1) / caixas;
+    const ContagemServidor c1 = contagem(banco);
+    // The reading of c0 is one transaction of its own.
+    m.declaracoes = double(c1.transacoes - c0.transacoes - 1) / caixas;
+    m.servidorMs = (c1.ativoMs - c0.ativoMs) / caixas;
     m.mediana = bench::percentil(tempos, 0.5);
     m.p90 = bench::percentil(tempos, 0.9);
+    m.p99 = bench::percentil(tempos, 0.99);
     return m;
 }
 
-void imprimir(const char* fase, const Medida& m, int caixas) {
-    std::printf("%s: %d boxes, %.1f SQL statements per box, box to reply: median %.2f ms, p90 %.2f ms%s\n",
-                fase, caixas, m.declaracoes, m.mediana, m.p90,
+void imprimir(const char* fase, const Medida& m, int caixas, double idaEVoltaMs) {
+    std::printf("%s: %d boxes, %.1f SQL statements per box, box to reply: median %.2f ms, p90 %.2f ms, "
+                "p99 %.2f ms%s\n",
+                fase, caixas, m.declaracoes, m.mediana, m.p90, m.p99,
                 m.recusadas ? qPrintable(QStringLiteral(" (%1 refused)").arg(m.recusadas)) : "");
+    // Where a box's time goes: the statements' round trips, the server
+    // running them, and the rest (the module's own work, its waits, the label).
+    const double idas = m.declaracoes * idaEVoltaMs;
+    std::printf("  per box: round trips %.2f ms (%.1f x %.3f ms), server running statements %.2f ms, "
+                "the rest %.2f ms (median); p99 / round trips = %.1f\n",
+                idas, m.declaracoes, idaEVoltaMs, m.servidorMs, std::max(0.0, m.mediana - idas - m.servidorMs),
+                idas > 0 ? m.p99 / idas : 0.0);
     std::fflush(stdout);
 }
 
@@ -221,6 +240,8 @@ int main(int argc, char** argv) {
 
     banco.executar(QStringLiteral("VACUUM ANALYZE korva_pcp.pre_etiqueta"));
 
+    const double idaEVolta = banco.idaEVoltaMs();
+    std::printf("one statement's round trip to the server: %.3f ms (median)\n", idaEVolta);
     qlonglong proxima = kPrimeiraPreEtiqueta;
     Medida demo;
     {
@@ -228,7 +249,7 @@ int main(int argc, char** argv) {
         demo = medir(banco, linha, caixas);
         proxima = linha.proxima();
     }
-    imprimir("demo database", demo, caixas);
+    imprimir("demo database", demo, caixas, idaEVolta);
 
     std::printf("adding %d rows of history to korva_pcp.lote_entrada and korva_pcp.producao_automatica...\n",
                 historico);
@@ -258,7 +279,7 @@ int main(int argc, char** argv) {
         comHistorico = medir(banco, linha, caixas);
         proxima = linha.proxima();
     }
-    imprimir("with history", comHistorico, caixas);
+    imprimir("with history", comHistorico, caixas, idaEVolta);
     std::printf("time per box with history: %+.1f %% of the demo figure (target: within 20 %%)\n",
                 demo.mediana > 0 ? 100.0 * (comHistorico.mediana - demo.mediana) / demo.mediana : 0.0);
     std::fflush(stdout);
