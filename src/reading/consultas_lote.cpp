@@ -200,4 +200,12 @@ QStringList maiorSequenciaLote() {
     };
 }
 
+QStringList travarNumeracaoLote() {
+    return {
+        QStringLiteral(" select 1 as travado"),
+        QStringLiteral("   from (select pg_advisory_xact_lock(hashtext('korva_pcp.lote_separacao.sequencia_lote'),"),
+        QStringLiteral("                 CAST(:data_lote AS date) - date '2000-01-01')) t"),
+    };
+}
+
 } // namespace ConsultasLote

@@ -24,5 +24,9 @@ QStringList Q_BuscaOPAtiva();
 QStringList atualizarLote();
 QStringList fecharLote();
 QStringList maiorSequenciaLote();
+// Taken before reading the date's highest lot number (data_lote): stations
+// opening a lot of the same date take turns until their transaction ends, so
+// no two give the same number (the unique key would refuse the second).
+QStringList travarNumeracaoLote();
 
 } // namespace ConsultasLote

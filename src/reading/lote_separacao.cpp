@@ -187,6 +187,11 @@ LoteSeparacao::Lote LoteSeparacao::abrirNovoLote(double idLoteAtual) {
     aux.setFloat(QStringLiteral("ID_LOTE_SEPARACAO"), idLoteAtual);
     aux.execSql();
 
+    // The box's transaction holds the date's numbering from here to its end.
+    ConsultasCiclo::trocarSql(aux, ConsultasLote::travarNumeracaoLote());
+    aux.setValue(QStringLiteral("data_lote"), dataProducao());
+    aux.open();
+    aux.close();
     ConsultasCiclo::trocarSql(aux, ConsultasLote::maiorSequenciaLote());
     aux.setValue(QStringLiteral("data_lote"), dataProducao());
     aux.open();

@@ -3,7 +3,15 @@
 // 9000001.. / 90000000xx), lots started from none.
 #include "ciclo_fixture.h"
 #include "reading/lote_separacao.h"
+#include "reading/consultas_lote.h"
 #include "reading/mensagens_erro.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+#include <atomic>
+#include <libpq-fe.h>
+#include <memory>
+#include <thread>
 
 #include <QDate>
 #include <QLocale>
@@ -377,6 +385,68 @@ TEST_F(LoteSeparacaoTest, NumeracaoDosLotesRecomecaACadaDia) {
     EXPECT_EQ(loteDe(3, "sequencia_lote"), "1");
     EXPECT_EQ(loteDe(3, "data_lote"), texto("select " + data(1) + "::timestamp::text"));
     EXPECT_EQ(pre(3, "sequencia_etiqueta"), "1");
+}
+
+// Two stations open a lot of the same date at the same moment: the other
+// station (a session of its own) has opened and numbered lot 1 of today in a
+// box transaction not yet committed; this station's box, in its own
+// transaction, waits for it and takes lot 2 instead of failing on the unique
+// number.
+TEST_F(LoteSeparacaoTest, DuasEstacoesAbrindoLoteDaMesmaDataNaoColidemNoNumero) {
+    using Conexao = std::unique_ptr<PGconn, decltype(&PQfinish)>;
+    Conexao outra(PQconnectdb(db->connInfo().c_str()), &PQfinish);
+    ASSERT_EQ(PQstatus(outra.get()), CONNECTION_OK);
+    const auto rodar = [&](const std::string& sql) {
+        std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(outra.get(), sql.c_str()), &PQclear);
+        const ExecStatusType st = PQresultStatus(r.get());
+        return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK ? std::string()
+                                                               : std::string(PQerrorMessage(outra.get()));
+    };
+    // What the other station's module runs to open its lot.
+    const std::string trava = ConsultasLote::travarNumeracaoLote()
+                                  .join(QLatin1Char(' '))
+                                  .replace(QStringLiteral(":data_lote"), QString::fromStdString(data()))
+                                  .toStdString();
+    ASSERT_EQ(rodar("begin"), "");
+    ASSERT_EQ(rodar(trava), "");
+    ASSERT_EQ(rodar("insert into korva_pcp.lote_separacao (id_lote_separacao, codigo_empresa, data_lote,"
+                    " sequencial_produto, sequencia_lote, peso_limite_lote, peso_produzido, total_amostras,"
+                    " situacao) values (991, 1, " + data() + ", 901, 1, 100, 0, 0, 'A')"),
+              "");
+
+    std::atomic<bool> terminou{false};
+    QString erro;
+    std::string excecao;
+    std::thread estacao([&] {
+        try {
+            korva::db::Transaction transacao(dataBase());
+            erro = pesar(7, 10.25);
+            transacao.commit();
+        } catch (const std::exception& e) {
+            excecao = e.what();
+        }
+        terminou = true;
+    });
+    // This station's box waits for the other's transaction.
+    const auto esperandoTrava = [] {
+        return scalar("select count(*) from pg_stat_activity where datname = current_database()"
+                      " and wait_event_type = 'Lock'") != "0";
+    };
+    QDeadlineTimer prazo(30000);
+    while (!esperandoTrava() && !terminou && !prazo.hasExpired())
+        QThread::msleep(5);
+    EXPECT_FALSE(terminou.load()) << "did not wait for the other station: " << excecao;
+    EXPECT_EQ(rodar("commit"), "");
+    prazo = QDeadlineTimer(30000);
+    while (!terminou && !prazo.hasExpired())
+        QThread::msleep(5);
+    ASSERT_TRUE(terminou.load()) << "the box never ended";
+    estacao.join();
+
+    EXPECT_EQ(excecao, "");
+    EXPECT_EQ(erro, QString());
+    EXPECT_EQ(loteDe(7, "sequencia_lote"), "2");
+    EXPECT_EQ(texto("select count(*) from korva_pcp.lote_separacao where data_lote = " + data()), "2");
 }
 
 // ---------------------------------------------------------------- sampling
