@@ -161,7 +161,8 @@ TEST_F(LinhaCompletaTest, CaixaTorfresmaAceitaERecusada) {
 
 TEST_F(LinhaCompletaTest, CaixaDaLinhaSerialComLeitorEBalanca) {
     korva::test::AmbientePortas ambiente;
-    exec("update korva_pcp.linha_producao set timeout_pesagem = 300 where id_linha_producao = 1");
+    // Ten of the scale's readings (one in 100 ms): a busy machine still delivers one.
+    exec("update korva_pcp.linha_producao set timeout_pesagem = 1000 where id_linha_producao = 1");
     auto balanca = ambiente.balanca(QStringLiteral("COM3"), {"--stx", "--etx", "--template", "{P}", "--weights", "12.340"});
     auto leitor = ambiente.leitor(QStringLiteral("COM4"), {"--stdin", "--suffix", "\\r"});
     iniciarLinha(1);

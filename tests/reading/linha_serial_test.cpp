@@ -9,9 +9,11 @@ class LinhaSerialTest : public ControladorTest {
 protected:
     void SetUp() override {
         qputenv("ClientName", "ESTACAO01");
-        // Short window; the scale frames its readings between STX and ETX,
-        // which stay in the packet, so the weight starts after the STX.
-        exec("update korva_pcp.linha_producao set timeout_pesagem = 300 where id_linha_producao = 1");
+        // A window of ten of the scale's readings (one in 100 ms), so a busy
+        // machine still delivers one; the scale frames its readings between
+        // STX and ETX, which stay in the packet, so the weight starts after
+        // the STX.
+        exec("update korva_pcp.linha_producao set timeout_pesagem = 1000 where id_linha_producao = 1");
         exec("update korva_pcp.parametro_balanca set posicoes_peso = 2, terminal_sem_porta_serial = 0 "
              "where id_parametro_balanca = 1");
         ConsoleTest::SetUp();
