@@ -45,6 +45,7 @@ PGconn* Connection::release() {
     PGconn* h = m_handle;
     m_handle = nullptr;
     m_adopted = false;
+    m_prepared.clear();
     return h;
 }
 
@@ -97,6 +98,7 @@ void Connection::close() {
 }
 
 void Connection::closeLocked() {
+    m_prepared.clear();
     if (m_handle && !m_adopted)
         PQfinish(m_handle);
     m_handle = nullptr;
@@ -200,6 +202,7 @@ bool Connection::sessionGoneLocked() {
 
 void Connection::reviveLocked() {
     m_broken = false;
+    m_prepared.clear(); // a new session has none of the old one's statements
     if (m_adopted) {
         // The host's handle stays the host's: reset it in place.
         PQreset(m_handle);
@@ -243,14 +246,89 @@ ResultPtr Connection::runLocked(const Statement& st) {
             lengths[i] = int(st.values[i].size());
         }
     }
-    if (!PQsendQueryParams(m_handle, st.text.constData(), n, st.types.data(), values.data(),
-                           lengths.data(), st.formats.data(), 0)) {
-        const bool lost = PQstatus(m_handle) != CONNECTION_OK;
-        throw DatabaseError(QStringLiteral("connection \"%1\": %2").arg(m_name, connectionMessage(m_handle)),
-                            QString::fromLatin1(lost ? DatabaseError::kConnectionFailure
-                                                     : DatabaseError::kUsage));
+    const QByteArray nome = preparedNameLocked(st);
+    const int enviado =
+        nome.isEmpty()
+            ? PQsendQueryParams(m_handle, st.text.constData(), n, st.types.data(), values.data(),
+                                lengths.data(), st.formats.data(), 0)
+            : PQsendQueryPrepared(m_handle, nome.constData(), n, values.data(), lengths.data(),
+                                  st.formats.data(), 0);
+    if (!enviado)
+        throwSendFailureLocked();
+    if (nome.isEmpty())
+        return awaitResultLocked();
+    try {
+        return awaitResultLocked();
+    } catch (const DatabaseError& e) {
+        // The session lost the statement (a DISCARD or DEALLOCATE of the
+        // host's) or a table under it changed its columns: it is prepared
+        // afresh, and run again when no transaction was spoiled by the error.
+        const QString estado = e.sqlState();
+        if (estado != QLatin1String("26000") && estado != QLatin1String("0A000"))
+            throw;
+        if (estado == QLatin1String("26000")) {
+            m_prepared.clear();
+            // Lost again right after preparing it: the session is not ours
+            // from one statement to the next (a pooler between us and the
+            // server), so statements run unprepared from now on.
+            if (m_preparedRetry)
+                m_preparedOff = true;
+        } else {
+            m_prepared.remove(preparedKey(st));
+        }
+        if (m_transactionDepth > 0 || PQtransactionStatus(m_handle) != PQTRANS_IDLE)
+            throw;
+        if (m_preparedRetry && !m_preparedOff)
+            throw;
+        m_preparedRetry = true;
+        struct Fim {
+            bool& f;
+            ~Fim() { f = false; }
+        } fim{m_preparedRetry};
+        return runLocked(st);
     }
+}
 
+QByteArray Connection::preparedKey(const Statement& st) {
+    QByteArray chave = st.text;
+    chave.append('\0');
+    chave.append(reinterpret_cast<const char*>(st.types.data()),
+                 qsizetype(st.types.size() * sizeof(unsigned int)));
+    return chave;
+}
+
+QByteArray Connection::preparedNameLocked(const Statement& st) {
+    // Statements without parameters are the few fixed ones (BEGIN, COMMIT,
+    // the clock); the box's queries all take parameters and are planned once
+    // per session instead of on every box.
+    // KORVA_DB_PREPARE=0 runs every statement unprepared (a pooler that
+    // cannot keep a session's statements, or to compare).
+    static const bool desligado = qEnvironmentVariable("KORVA_DB_PREPARE") == QLatin1String("0");
+    if (st.values.empty() || m_preparedOff || desligado)
+        return {};
+    const QByteArray chave = preparedKey(st);
+    const auto achado = m_prepared.constFind(chave);
+    if (achado != m_prepared.constEnd())
+        return achado.value();
+    if (m_prepared.size() >= kMaxPrepared)
+        return {};
+    const QByteArray nome = "korva_s" + QByteArray::number(++m_preparedCount);
+    if (!PQsendPrepare(m_handle, nome.constData(), st.text.constData(), int(st.values.size()),
+                       st.types.data()))
+        throwSendFailureLocked();
+    awaitResultLocked(); // a statement the server refuses fails here, as it would when run
+    m_prepared.insert(chave, nome);
+    return nome;
+}
+
+void Connection::throwSendFailureLocked() {
+    const bool lost = PQstatus(m_handle) != CONNECTION_OK;
+    throw DatabaseError(QStringLiteral("connection \"%1\": %2").arg(m_name, connectionMessage(m_handle)),
+                        QString::fromLatin1(lost ? DatabaseError::kConnectionFailure
+                                                 : DatabaseError::kUsage));
+}
+
+ResultPtr Connection::awaitResultLocked() {
     // Waits for the whole result, at most the statement's time limit; then
     // the server is asked to cancel it and gets a little longer to answer.
     const QDeadlineTimer prazo =

@@ -4,6 +4,7 @@
 // from a libpq connection string. All statements on it are serialised: one
 // statement and its whole result at a time, whichever thread issues it.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -112,6 +113,13 @@ private:
     void reviveLocked();
     bool sessionGoneLocked();
     ResultPtr runLocked(const Statement& statement);
+    // The session's prepared statement for `statement` (prepared now when
+    // new), or empty to run it unprepared.
+    QByteArray preparedNameLocked(const Statement& statement);
+    static QByteArray preparedKey(const Statement& statement);
+    // Waits for the statement sent and reads all its results (see execute).
+    ResultPtr awaitResultLocked();
+    [[noreturn]] void throwSendFailureLocked();
     void runSimple(const char* sql);
 
     const QString m_name;
@@ -127,6 +135,13 @@ private:
     // A statement was abandoned with its result still coming: the session
     // cannot carry another one and is replaced before the next.
     bool m_broken = false;
+    // Statements prepared in the current session: text and parameter types
+    // to the statement's name. Emptied whenever the session changes.
+    static constexpr qsizetype kMaxPrepared = 500;
+    QHash<QByteArray, QByteArray> m_prepared;
+    quint64 m_preparedCount = 0;
+    bool m_preparedRetry = false; // running a statement again after its loss
+    bool m_preparedOff = false;   // the server keeps losing them: run unprepared
 };
 
 // Statements of one thread as one unit. It holds the connection's lock from

@@ -4,6 +4,8 @@
 
 #include <libpq-fe.h>
 
+#include <functional>
+
 namespace korva::db::test {
 namespace {
 
@@ -134,6 +136,117 @@ TEST_F(ConnectionTest, RegistryHandsOutOneConnectionPerName) {
     EXPECT_EQ(backendPid(a), qlonglong(PQbackendPID(host)));
     EXPECT_EQ(a.release(), host);
     PQfinish(host);
+}
+
+} // namespace
+} // namespace korva::db::test
+
+// ---------------------------------------------------------------- prepared statements
+
+namespace korva::db::test {
+namespace {
+
+class PreparedTest : public ConnectionTest {
+protected:
+    void SetUp() override {
+        ConnectionTest::SetUp();
+        database().exec("drop table if exists caixa_preparada;"
+                        "create table caixa_preparada (id bigint primary key, peso numeric);"
+                        "insert into caixa_preparada values (1, 10.5), (2, 20.25), (3, 30)");
+    }
+    // The box query of a cycle: one parameter, run box after box.
+    QString peso(Connection& c, qlonglong id) {
+        Query q(c);
+        q.addSql(QStringLiteral("select * from caixa_preparada where id = :id"));
+        q.setInteger(QStringLiteral("id"), id);
+        q.open();
+        return q.eof() ? QStringLiteral("<none>") : q.field(QStringLiteral("peso")).asString();
+    }
+public:
+    // For the cases' lambdas.
+    Connection& conexao() { return conn; }
+    void rodar(const QString& sql) {
+        Query q(conn);
+        q.addSql(sql);
+        q.execSql();
+    }
+protected:
+    qlonglong preparadas(Connection& c) {
+        Query q(c);
+        q.addSql(QStringLiteral("select count(*) from pg_prepared_statements"));
+        q.open();
+        return q.field(0).asInteger();
+    }
+};
+
+// A statement with parameters is planned once per session and then only run.
+TEST_F(PreparedTest, StatementRunBoxAfterBoxIsPreparedOnceAndGivesEachBoxItsRow) {
+    const qlonglong antes = preparadas(conn);
+    for (int volta = 0; volta < 3; ++volta) {
+        EXPECT_EQ(peso(conn, 1), QStringLiteral("10.5"));
+        EXPECT_EQ(peso(conn, 2), QStringLiteral("20.25"));
+        EXPECT_EQ(peso(conn, 9), QStringLiteral("<none>"));
+    }
+    EXPECT_EQ(preparadas(conn), antes + 1);
+    // The same text with a parameter of another type is a statement of its own.
+    Query q(conn);
+    q.addSql(QStringLiteral("select * from caixa_preparada where id = :id"));
+    q.setText(QStringLiteral("id"), QStringLiteral("3"));
+    q.open();
+    EXPECT_EQ(q.field(QStringLiteral("peso")).asString(), QStringLiteral("30"));
+}
+
+// What takes the prepared statements away from under the connection, and what
+// the next statement does: each case runs the box query after it.
+TEST_F(PreparedTest, StatementsSurviveWhatTakesThemAwayOutsideATransaction) {
+    struct Caso {
+        const char* nome;
+        std::function<void(PreparedTest&)> perda;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"the host discards the session's statements",
+         [](PreparedTest& t) { t.rodar(QStringLiteral("deallocate all")); }, "10.5"},
+        {"the table gains a column under select *",
+         [](PreparedTest&) {
+             database().exec("alter table caixa_preparada add column lote text default 'L1'");
+         },
+         "10.5"},
+        {"the session is ended by the server",
+         [](PreparedTest& t) {
+             database().exec("select pg_terminate_backend(" + std::to_string(backendPid(t.conexao())) + ")");
+         },
+         "10.5"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(peso(conn, 1), QStringLiteral("10.5")); // prepared
+        c.perda(*this);
+        try {
+            EXPECT_EQ(peso(conn, 1), QString::fromLatin1(c.esperado));
+            EXPECT_EQ(peso(conn, 2), QStringLiteral("20.25"));
+        } catch (const DatabaseError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
+// Inside a transaction the lost statement fails the statement (the
+// transaction is spoiled anyway); after the rollback the next box runs.
+TEST_F(PreparedTest, StatementLostInsideATransactionFailsOnceThenRunsAgain) {
+    EXPECT_EQ(peso(conn, 1), QStringLiteral("10.5"));
+    {
+        Transaction t(conn);
+        rodar(QStringLiteral("deallocate all"));
+        try {
+            peso(conn, 1);
+            ADD_FAILURE() << "a statement the session lost ran inside the transaction";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.sqlState(), QLatin1String("26000"));
+        }
+        t.rollback();
+    }
+    EXPECT_EQ(peso(conn, 1), QStringLiteral("10.5"));
 }
 
 } // namespace
