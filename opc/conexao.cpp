@@ -1,6 +1,6 @@
 #include "conexao.h"
 
-#include "korva_opc.h"
+#include "assinatura.h"
 
 #include <algorithm>
 #include <cstring>
@@ -94,36 +94,12 @@ Configuracao& configuracao() {
     return c;
 }
 
+Conexao::Conexao(std::string url) : m_url(std::move(url)) {}
+
 Conexao::~Conexao() { fecharTransporte(); }
 
 Prazo Conexao::novoPrazo() const {
     return Relogio::now() + std::chrono::milliseconds(configuracao().prazoPedidoMs.load());
-}
-
-template <typename F> std::int32_t Conexao::executar(F&& f) {
-    std::lock_guard<std::mutex> trava(m_mutex);
-    for (int tentativa = 0;; ++tentativa) {
-        const bool reaproveitada = m_ativa;
-        try {
-            if (!m_ativa)
-                abrir();
-            return f();
-        } catch (const ErroOpc& e) {
-            if (e.perdida)
-                fecharTransporte();
-            // A connection the server dropped since the last call (restart):
-            // open a new one at once instead of losing this call too.
-            if (e.perdida && reaproveitada && tentativa == 0 && e.codigo == OPC_ERRO_CONEXAO)
-                continue;
-            return e.codigo;
-        } catch (const ErroDecodificacao&) {
-            fecharTransporte();
-            return OPC_ERRO_PROTOCOLO;
-        } catch (const std::bad_alloc&) {
-            fecharTransporte();
-            return OPC_ERRO_PROTOCOLO;
-        }
-    }
 }
 
 void Conexao::fecharTransporte() {
@@ -199,6 +175,7 @@ void Conexao::abrir() {
     if (ativar.tipo != AtivarSessaoResposta)
         throw ErroOpc(OPC_ERRO_PROTOCOLO, "unexpected answer to ActivateSession", true);
 
+    ++m_sessoes;
     // A new session: item names are resolved again before their next use.
     for (auto& [h2, item] : m_itens) {
         item.no.reset();
@@ -223,22 +200,16 @@ void Conexao::abrirCanal(bool renovar) {
 }
 
 Resposta Conexao::pedir(const Bytes& corpo) {
-    if (Relogio::now() >= m_renovarEm)
-        abrirCanal(true);
-    const Prazo prazo = novoPrazo();
-    const Sequencia s = proximaSequencia();
-    const Bytes msg = mensagemServico(s, corpo);
-    if (msg.size() > m_bufferEnvio)
-        throw ErroOpc(OPC_ERRO_ARGUMENTO, "request larger than the server accepts", false);
-    m_transporte.enviar(msg, prazo);
-    Resposta r = receberResposta(s.pedido, false, prazo);
+    const std::uint32_t pedido = enviarPedido(corpo);
+    Resposta r = receberResposta(pedido, false, novoPrazo());
     if (r.tipo == ServiceFault || statusRuim(r.cabecalho.resultado))
         throw ErroOpc(OPC_ERRO_SERVIDOR, "service failed: " + hex32(r.cabecalho.resultado),
-                      statusPerdeSessao(r.cabecalho.resultado));
+                      statusPerdeSessao(r.cabecalho.resultado), r.cabecalho.resultado);
     return r;
 }
 
-Resposta Conexao::receberResposta(std::uint32_t pedido, bool canal, Prazo prazo) {
+Resposta Conexao::receberResposta(std::optional<std::uint32_t> pedido, bool canal,
+                                  Prazo prazo, std::uint32_t* recebido) {
     const std::size_t maximo = static_cast<std::size_t>(configuracao().mensagemMaxima.load());
     Bytes corpo;
     std::size_t chunks = 0;
@@ -252,7 +223,7 @@ Resposta Conexao::receberResposta(std::uint32_t pedido, bool canal, Prazo prazo)
             }
             if (canal && c.tipoE("OPN")) {
                 ChunkSimetrico ch = lerChunkOpn(resto);
-                if (ch.pedido != pedido)
+                if (ch.pedido != *pedido)
                     continue;
                 return lerResposta(ch.corpo);
             }
@@ -261,8 +232,19 @@ Resposta Conexao::receberResposta(std::uint32_t pedido, bool canal, Prazo prazo)
             ChunkSimetrico ch = lerChunkMsg(resto);
             if (ch.canal != m_canal)
                 throw ErroOpc(OPC_ERRO_PROTOCOLO, "message of another channel", true);
-            if (ch.pedido != pedido)
-                continue; // the late answer of a request given up earlier
+            if (!pedido)
+                pedido = ch.pedido;
+            if (recebido)
+                *recebido = ch.pedido;
+            if (ch.pedido != *pedido) {
+                // A Publish answer on the subscription's channel (or the late
+                // answer of a request given up earlier, dropped).
+                if (c.final == 'F' && m_outraResposta) {
+                    Resposta outra = lerResposta(ch.corpo);
+                    m_outraResposta(ch.pedido, outra);
+                }
+                continue;
+            }
             if (c.final == 'A') {
                 const Erro e = lerErro(ch.corpo);
                 throw ErroOpc(OPC_ERRO_SERVIDOR, "server aborted the answer " + hex32(e.codigo),
@@ -277,6 +259,27 @@ Resposta Conexao::receberResposta(std::uint32_t pedido, bool canal, Prazo prazo)
             throw ErroOpc(OPC_ERRO_PROTOCOLO, e.what(), true);
         }
     }
+}
+
+std::uint32_t Conexao::enviarPedido(const Bytes& corpo) {
+    if (Relogio::now() >= m_renovarEm)
+        abrirCanal(true);
+    const Sequencia s = proximaSequencia();
+    const Bytes msg = mensagemServico(s, corpo);
+    if (msg.size() > m_bufferEnvio)
+        throw ErroOpc(OPC_ERRO_ARGUMENTO, "request larger than the server accepts", false);
+    m_transporte.enviar(msg, novoPrazo());
+    return s.pedido;
+}
+
+bool Conexao::receberAvulsa(Prazo ate) {
+    if (!m_transporte.haDados(ate))
+        return false;
+    std::uint32_t pedido = 0;
+    Resposta r = receberResposta(std::nullopt, false, novoPrazo(), &pedido);
+    if (m_outraResposta)
+        m_outraResposta(pedido, r);
+    return true;
 }
 
 std::int32_t Conexao::conectar() {
@@ -515,11 +518,43 @@ std::int32_t Conexao::escreverItem(std::int32_t grupo, std::int32_t item,
     });
 }
 
+std::int32_t Conexao::vigiarItem(std::int32_t grupo, std::int32_t item) {
+    NodeId no;
+    const std::int32_t r = executar([&]() -> std::int32_t {
+        Item* it = acharItem(grupo, item);
+        if (!it)
+            return OPC_ERRO_ARGUMENTO;
+        no = resolver(*it);
+        it->vigiado = true;
+        if (!m_assinatura)
+            m_assinatura = std::make_unique<Assinatura>(m_url);
+        return OPC_OK;
+    });
+    // The subscription's own lock, not this connection's: the window thread
+    // writes on this one while the reading thread waits on that one.
+    return r == OPC_OK ? m_assinatura->vigiar(item, no) : r;
+}
+
+std::int32_t Conexao::aguardarMudanca(std::int32_t grupo, std::int32_t item, int limiteMs,
+                                      Valor* valor) {
+    Assinatura* assinatura = nullptr;
+    {
+        std::lock_guard<std::mutex> trava(m_mutex);
+        const Item* it = acharItem(grupo, item);
+        if (!it || !it->vigiado || !m_assinatura)
+            return OPC_ERRO_ARGUMENTO;
+        assinatura = m_assinatura.get(); // lives as long as this connection
+    }
+    return assinatura->aguardar(item, limiteMs, valor);
+}
+
 std::int32_t Conexao::removerItem(std::int32_t grupo, std::int32_t item) {
     std::lock_guard<std::mutex> trava(m_mutex);
     if (!acharItem(grupo, item))
         return OPC_ERRO_ARGUMENTO;
     m_itens.erase(item);
+    if (m_assinatura)
+        m_assinatura->esquecer(item);
     return OPC_OK;
 }
 
@@ -527,12 +562,22 @@ std::int32_t Conexao::removerGrupo(std::int32_t grupo) {
     std::lock_guard<std::mutex> trava(m_mutex);
     if (!m_grupos.erase(grupo))
         return OPC_ERRO_ARGUMENTO;
-    std::erase_if(m_itens, [&](const auto& p) { return p.second.grupo == grupo; });
+    for (auto it = m_itens.begin(); it != m_itens.end();) {
+        if (it->second.grupo != grupo) {
+            ++it;
+            continue;
+        }
+        if (m_assinatura)
+            m_assinatura->esquecer(it->first);
+        it = m_itens.erase(it);
+    }
     return OPC_OK;
 }
 
 void Conexao::desconectar() {
     std::lock_guard<std::mutex> trava(m_mutex);
+    if (m_assinatura)
+        m_assinatura->encerrar();
     if (!m_ativa)
         return;
     // Polite close with a short limit; the socket is closed whatever happens.

@@ -186,6 +186,12 @@ std::pair<CabecalhoChunk, Bytes> Transporte::receberChunk(std::uint32_t maximo, 
     return {c, std::move(resto)};
 }
 
+bool Transporte::haDados(Prazo prazo) {
+    if (m_fd < 0)
+        throw ErroOpc(OPC_ERRO_CONEXAO, "not connected", true);
+    return m_inicio < m_fim || esperar(m_fd, POLLIN, prazo);
+}
+
 void Transporte::fechar() {
     m_inicio = m_fim = 0;
     if (m_fd >= 0) {
