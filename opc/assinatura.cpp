@@ -7,10 +7,12 @@ namespace korva::opc {
 
 namespace {
 
-// A line reacts to DTR within 100 ms: the server samples the item every
-// 25 ms and publishes every 50 ms (the fastest many servers grant).
+// A line reacts to DTR within 100 ms: the server publishes every 50 ms (the
+// fastest many servers grant) and samples at its fastest rate (sampling
+// interval 0; a server that knows when its own memory changes reports each
+// change as it happens).
 constexpr double kPublicacaoMs = 50;
-constexpr double kAmostragemMs = 25;
+constexpr double kAmostragemMs = 0;
 // With nothing to report the server answers a Publish every second (20
 // intervals); a minute without Publish requests ends the subscription.
 constexpr std::uint32_t kKeepAlive = 20;
@@ -54,12 +56,6 @@ bool publicacaoVencida(std::uint32_t s) {
     }
 }
 
-std::string hex32(std::uint32_t v) {
-    char b[16];
-    std::snprintf(b, sizeof b, "0x%08X", v);
-    return b;
-}
-
 } // namespace
 
 Assinatura::Assinatura(std::string url) : m_canal(std::move(url)) {
@@ -98,24 +94,24 @@ void Assinatura::preparar() {
             if (!a)
                 throw ErroOpc(OPC_ERRO_PROTOCOLO, "unexpected answer to CreateSubscription", true);
             m_id = a->id;
-            m_cicloMs = std::clamp(a->intervaloMs * std::max<std::uint32_t>(1, a->keepAlive),
-                                   100.0, 600000.0);
+            m_cicloMs = std::clamp(a->intervaloMs * std::max<std::uint32_t>(1, a->keepAlive), 100.0,
+                                   600000.0);
             m_vivoAte = vivoAte();
         }
         for (auto& [handle, v] : m_itens) {
             if (v.idServidor)
                 continue;
-            const Resposta r = m_canal.pedir(corpoCriarItemMonitorado(
-                m_canal.cabecalho(), *m_id, v.no, static_cast<std::uint32_t>(handle),
-                kAmostragemMs));
+            const Resposta r = m_canal.pedir(
+                corpoCriarItemMonitorado(m_canal.cabecalho(), *m_id, v.no,
+                                         static_cast<std::uint32_t>(handle), kAmostragemMs));
             const auto* c = std::get_if<RespostaCriarItens>(&r.corpo);
             if (!c || c->resultados.size() != 1)
                 throw ErroOpc(OPC_ERRO_PROTOCOLO, "unexpected answer to CreateMonitoredItems",
                               true);
             const ResultadoItemMonitorado& res = c->resultados[0];
             if (statusRuim(res.status))
-                throw ErroOpc(OPC_ERRO_ITEM, "item not monitored: " + hex32(res.status), false,
-                              res.status);
+                throw ErroOpc(OPC_ERRO_ITEM, "item not monitored: " + textoStatus(res.status),
+                              false, res.status);
             v.idServidor = res.id;
         }
     } catch (const ErroOpc& e) {
@@ -141,7 +137,8 @@ void Assinatura::tratarResposta(Resposta& r) {
         if (assinaturaPerdida(status))
             esquecerAssinatura();
         else if (!publicacaoVencida(status))
-            throw ErroOpc(OPC_ERRO_SERVIDOR, "publish failed: " + hex32(status), true, status);
+            throw ErroOpc(OPC_ERRO_SERVIDOR, "publish failed: " + textoStatus(status), true,
+                          status);
         return;
     }
     const auto* p = std::get_if<RespostaPublicar>(&r.corpo);
@@ -172,8 +169,8 @@ std::int32_t Assinatura::vigiar(std::int32_t item, const NodeId& no) {
         if (it != m_itens.end() && !(it->second.no == no)) {
             // The name now resolves to another node: watch that one.
             if (it->second.idServidor && m_id)
-                m_canal.pedir(corpoApagarItemMonitorado(m_canal.cabecalho(), *m_id,
-                                                        *it->second.idServidor));
+                m_canal.pedir(
+                    corpoApagarItemMonitorado(m_canal.cabecalho(), *m_id, *it->second.idServidor));
             m_itens.erase(it);
         }
         m_itens.try_emplace(item, Vigiado{no, std::nullopt, std::nullopt, false});

@@ -65,12 +65,12 @@ private:
     std::atomic<bool> m_encerrada{false};
     // Guarded by m_canal's lock (every use runs inside m_canal.executar).
     std::map<std::int32_t, Vigiado> m_itens;
-    std::uint64_t m_sessao = 0;           // m_canal's session the subscription lives on
-    std::optional<std::uint32_t> m_id;    // the subscription's id
+    std::uint64_t m_sessao = 0;                // m_canal's session the subscription lives on
+    std::optional<std::uint32_t> m_id;         // the subscription's id
     std::optional<std::uint32_t> m_publicacao; // request id of the pending Publish
     std::vector<std::uint32_t> m_confirmar;    // notification messages to acknowledge
-    double m_cicloMs = 0;                 // keep-alive period the server granted
-    Prazo m_vivoAte;                      // a Publish answer is due before this
+    double m_cicloMs = 0;                      // keep-alive period the server granted
+    Prazo m_vivoAte;                           // a Publish answer is due before this
 };
 
 } // namespace korva::opc

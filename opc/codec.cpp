@@ -687,6 +687,12 @@ template <typename T> std::optional<Bytes> inteiroVariante(Escritor e, const std
 
 } // namespace
 
+std::string textoStatus(std::uint32_t s) {
+    char b[16];
+    std::snprintf(b, sizeof b, "0x%08X", s);
+    return b;
+}
+
 std::int32_t qualidadeDoStatus(std::uint32_t status) {
     switch (status >> 30) {
     case 0:

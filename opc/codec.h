@@ -23,7 +23,11 @@ public:
 // Status codes the client looks at.
 constexpr std::uint32_t kBadTypeMismatch = 0x80740000u;
 constexpr std::uint32_t kBadDecodingError = 0x80070000u;
-inline bool statusRuim(std::uint32_t s) { return (s & 0x80000000u) != 0; }
+inline bool statusRuim(std::uint32_t s) {
+    return (s & 0x80000000u) != 0;
+}
+// "0x80740000": a status code as the messages show it.
+std::string textoStatus(std::uint32_t s);
 // Classic OPC quality byte: Good 0xC0, Uncertain 0x40, Bad 0x00.
 std::int32_t qualidadeDoStatus(std::uint32_t status);
 
@@ -184,9 +188,8 @@ Bytes corpoCriarAssinatura(const CabecalhoPedido& c, double intervaloMs, std::ui
                            std::uint32_t keepAlive);
 // One monitored item on the Value of `no`, reported with `handleCliente`,
 // sampled every `amostragemMs`, a queue of one (the newest value wins).
-Bytes corpoCriarItemMonitorado(const CabecalhoPedido& c, std::uint32_t assinatura,
-                               const NodeId& no, std::uint32_t handleCliente,
-                               double amostragemMs);
+Bytes corpoCriarItemMonitorado(const CabecalhoPedido& c, std::uint32_t assinatura, const NodeId& no,
+                               std::uint32_t handleCliente, double amostragemMs);
 Bytes corpoApagarItemMonitorado(const CabecalhoPedido& c, std::uint32_t assinatura,
                                 std::uint32_t item);
 Bytes corpoApagarAssinatura(const CabecalhoPedido& c, std::uint32_t assinatura);
@@ -201,7 +204,9 @@ struct CabecalhoChunk {
     char tipo[3] = {0, 0, 0};
     char final = 0; // 'F', 'C' or 'A'
     std::uint32_t tamanho = 0;
-    bool tipoE(const char* t) const { return tipo[0] == t[0] && tipo[1] == t[1] && tipo[2] == t[2]; }
+    bool tipoE(const char* t) const {
+        return tipo[0] == t[0] && tipo[1] == t[1] && tipo[2] == t[2];
+    }
 };
 // Checks the type letters, the chunk letter and that the size is at least the
 // header's and at most `maximo`.
@@ -313,8 +318,8 @@ struct RespostaPublicar {
     std::optional<std::uint32_t> estadoAssinatura; // StatusChangeNotification
 };
 
-using Corpo = std::variant<RespostaAbrirCanal, RespostaCriarSessao, RespostaSimples,
-                           RespostaBrowse, RespostaTraduzir, RespostaLeitura, RespostaEscrita,
+using Corpo = std::variant<RespostaAbrirCanal, RespostaCriarSessao, RespostaSimples, RespostaBrowse,
+                           RespostaTraduzir, RespostaLeitura, RespostaEscrita,
                            RespostaCriarAssinatura, RespostaCriarItens, RespostaPublicar>;
 
 struct Resposta {

@@ -11,10 +11,10 @@ namespace {
 
 constexpr std::uint32_t kBufferRecepcao = 65535;
 constexpr std::size_t kChunksMaximos = 4096;
-constexpr std::size_t kNomesMaximos = 10000;   // variable names kept from a browse
-constexpr std::size_t kNosVisitados = 2000;    // objects browsed while listing them
-constexpr int kProfundidadeLista = 6;          // folder levels below Objects
-constexpr std::size_t kPaginasBrowse = 1000;   // BrowseNext calls for one node
+constexpr std::size_t kNomesMaximos = 10000; // variable names kept from a browse
+constexpr std::size_t kNosVisitados = 2000;  // objects browsed while listing them
+constexpr int kProfundidadeLista = 6;        // folder levels below Objects
+constexpr std::size_t kPaginasBrowse = 1000; // BrowseNext calls for one node
 constexpr std::uint32_t kReferenciasPorPagina = 100;
 constexpr std::uint32_t kBadNoMatch = 0x806F0000u;
 const NodeId kObjects = nodeNumerico(85);
@@ -44,14 +44,9 @@ bool statusPerdeSessao(std::uint32_t s) {
     }
 }
 
-std::string hex32(std::uint32_t v) {
-    char b[16];
-    std::snprintf(b, sizeof b, "0x%08X", v);
-    return b;
-}
-
 bool soDigitos(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // "Linha4/1:DTR": each element with its namespace index, 1 when it has none.
@@ -96,7 +91,9 @@ Configuracao& configuracao() {
 
 Conexao::Conexao(std::string url) : m_url(std::move(url)) {}
 
-Conexao::~Conexao() { fecharTransporte(); }
+Conexao::~Conexao() {
+    fecharTransporte();
+}
 
 Prazo Conexao::novoPrazo() const {
     return Relogio::now() + std::chrono::milliseconds(configuracao().prazoPedidoMs.load());
@@ -147,8 +144,8 @@ void Conexao::abrir() {
     auto [c, resto] = m_transporte.receberChunk(kBufferRecepcao, prazo);
     if (c.tipoE("ERR")) {
         const Erro e = lerErro(resto);
-        throw ErroOpc(OPC_ERRO_SERVIDOR, "server refused: " + hex32(e.codigo) + " " + e.motivo,
-                      true);
+        throw ErroOpc(OPC_ERRO_SERVIDOR,
+                      "server refused: " + textoStatus(e.codigo) + " " + e.motivo, true);
     }
     if (!c.tipoE("ACK"))
         throw ErroOpc(OPC_ERRO_PROTOCOLO, "no acknowledge to hello", true);
@@ -163,8 +160,7 @@ void Conexao::abrir() {
     m_ativa = true; // from here pedir() may run; any failure closes again
     abrirCanal(false);
 
-    const Resposta criar =
-        pedir(corpoCriarSessao(cabecalho(), m_url, "korva-producao", 60000.0));
+    const Resposta criar = pedir(corpoCriarSessao(cabecalho(), m_url, "korva-producao", 60000.0));
     const auto* sessao = std::get_if<RespostaCriarSessao>(&criar.corpo);
     if (!sessao)
         throw ErroOpc(OPC_ERRO_PROTOCOLO, "unexpected answer to CreateSession", true);
@@ -192,7 +188,7 @@ void Conexao::abrirCanal(bool renovar) {
     const auto* a = std::get_if<RespostaAbrirCanal>(&r.corpo);
     if (r.tipo == ServiceFault || statusRuim(r.cabecalho.resultado) || !a)
         throw ErroOpc(OPC_ERRO_SERVIDOR,
-                      "secure channel refused: " + hex32(r.cabecalho.resultado), true);
+                      "secure channel refused: " + textoStatus(r.cabecalho.resultado), true);
     m_canal = a->canal;
     m_token = a->token;
     const std::uint32_t revista = a->vidaMs ? a->vidaMs : vida;
@@ -203,13 +199,13 @@ Resposta Conexao::pedir(const Bytes& corpo) {
     const std::uint32_t pedido = enviarPedido(corpo);
     Resposta r = receberResposta(pedido, false, novoPrazo());
     if (r.tipo == ServiceFault || statusRuim(r.cabecalho.resultado))
-        throw ErroOpc(OPC_ERRO_SERVIDOR, "service failed: " + hex32(r.cabecalho.resultado),
+        throw ErroOpc(OPC_ERRO_SERVIDOR, "service failed: " + textoStatus(r.cabecalho.resultado),
                       statusPerdeSessao(r.cabecalho.resultado), r.cabecalho.resultado);
     return r;
 }
 
-Resposta Conexao::receberResposta(std::optional<std::uint32_t> pedido, bool canal,
-                                  Prazo prazo, std::uint32_t* recebido) {
+Resposta Conexao::receberResposta(std::optional<std::uint32_t> pedido, bool canal, Prazo prazo,
+                                  std::uint32_t* recebido) {
     const std::size_t maximo = static_cast<std::size_t>(configuracao().mensagemMaxima.load());
     Bytes corpo;
     std::size_t chunks = 0;
@@ -218,8 +214,8 @@ Resposta Conexao::receberResposta(std::optional<std::uint32_t> pedido, bool cana
         try {
             if (c.tipoE("ERR")) {
                 const Erro e = lerErro(resto);
-                throw ErroOpc(OPC_ERRO_SERVIDOR, "server error " + hex32(e.codigo) + " " + e.motivo,
-                              true);
+                throw ErroOpc(OPC_ERRO_SERVIDOR,
+                              "server error " + textoStatus(e.codigo) + " " + e.motivo, true);
             }
             if (canal && c.tipoE("OPN")) {
                 ChunkSimetrico ch = lerChunkOpn(resto);
@@ -247,8 +243,8 @@ Resposta Conexao::receberResposta(std::optional<std::uint32_t> pedido, bool cana
             }
             if (c.final == 'A') {
                 const Erro e = lerErro(ch.corpo);
-                throw ErroOpc(OPC_ERRO_SERVIDOR, "server aborted the answer " + hex32(e.codigo),
-                              false);
+                throw ErroOpc(OPC_ERRO_SERVIDOR,
+                              "server aborted the answer " + textoStatus(e.codigo), false);
             }
             if (++chunks > kChunksMaximos || corpo.size() + ch.corpo.size() > maximo)
                 throw ErroOpc(OPC_ERRO_PROTOCOLO, "answer larger than allowed", true);
@@ -302,7 +298,7 @@ std::vector<Referencia> Conexao::browseCompleto(const NodeId& no) {
             throw ErroOpc(OPC_ERRO_PROTOCOLO, "unexpected answer to Browse", true);
         const ResultadoBrowse& res = b->resultados[0];
         if (statusRuim(res.status))
-            throw ErroOpc(OPC_ERRO_SERVIDOR, "browse failed: " + hex32(res.status), false);
+            throw ErroOpc(OPC_ERRO_SERVIDOR, "browse failed: " + textoStatus(res.status), false);
         for (const Referencia& ref : res.referencias)
             if (todas.size() < kNomesMaximos)
                 todas.push_back(ref);
@@ -334,9 +330,9 @@ void Conexao::listarVariaveis() {
         for (const Referencia& ref : browseCompleto(p.no)) {
             if (!ref.local || ref.no.ns == 0)
                 continue; // the server's own diagnostics and types
-            const std::string elemento =
-                ref.nome.ns == 1 ? ref.nome.nome
-                                 : std::to_string(ref.nome.ns) + ":" + ref.nome.nome;
+            const std::string elemento = ref.nome.ns == 1
+                                             ? ref.nome.nome
+                                             : std::to_string(ref.nome.ns) + ":" + ref.nome.nome;
             const std::string caminho = p.caminho.empty() ? elemento : p.caminho + "/" + elemento;
             if (ref.classe == 2 && nomes.size() < kNomesMaximos)
                 nomes.push_back(caminho);
@@ -446,8 +442,8 @@ NodeId Conexao::resolver(Item& item) {
 
 std::uint8_t Conexao::tipoParaEscrita(Item& item) {
     const NodeId no = resolver(item);
-    if (item.tipo && *item.tipo != 0 && *item.tipo != 24 && *item.tipo != 26 &&
-        *item.tipo != 27 && *item.tipo != 28)
+    if (item.tipo && *item.tipo != 0 && *item.tipo != 24 && *item.tipo != 26 && *item.tipo != 27 &&
+        *item.tipo != 28)
         return *item.tipo;
     const ValorDado atual = lerAtributo(no, 13);
     if (statusRuim(atual.status) || atual.valor.tipo == 0)

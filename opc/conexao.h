@@ -40,8 +40,8 @@ public:
     std::int32_t numeroItens();
     std::int32_t nomeItem(std::int32_t indice, char* destino, std::int32_t tamanho);
     std::int32_t adicionarItem(std::int32_t grupo, const std::string& nome);
-    std::int32_t lerItem(std::int32_t grupo, std::int32_t item, Valor* valor,
-                         std::int64_t* horario, std::int32_t* qualidade);
+    std::int32_t lerItem(std::int32_t grupo, std::int32_t item, Valor* valor, std::int64_t* horario,
+                         std::int32_t* qualidade);
     std::int32_t escreverItem(std::int32_t grupo, std::int32_t item, const std::string& texto);
     // Watches the item's value through a subscription (see Assinatura);
     // OPC_OK, OPC_ERRO_ASSINATURA when the server refuses subscriptions, or a
@@ -49,8 +49,7 @@ public:
     std::int32_t vigiarItem(std::int32_t grupo, std::int32_t item);
     // A watched item's next notified value: OPC_MUDOU (in `valor`),
     // OPC_SEM_MUDANCA when `limiteMs` passed first, or a failure code.
-    std::int32_t aguardarMudanca(std::int32_t grupo, std::int32_t item, int limiteMs,
-                                 Valor* valor);
+    std::int32_t aguardarMudanca(std::int32_t grupo, std::int32_t item, int limiteMs, Valor* valor);
     std::int32_t removerItem(std::int32_t grupo, std::int32_t item);
     std::int32_t removerGrupo(std::int32_t grupo);
     // Closes session and channel politely (bounded), then the socket.

@@ -114,8 +114,7 @@ int32_t ReadOPCItem(int32_t conexao_, int32_t grupo, int32_t item, OpcVariant* v
 
 OpcDate ConvertFileTimeToVBDate(const OpcFileTime* horario, OpcDate* data) {
     // 1601-01-01 to 1899-12-30 is 109205 days.
-    const double dias =
-        horario ? static_cast<double>(*horario) / 864000000000.0 - 109205.0 : 0.0;
+    const double dias = horario ? static_cast<double>(*horario) / 864000000000.0 - 109205.0 : 0.0;
     if (data)
         *data = dias;
     return dias;

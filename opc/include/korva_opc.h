@@ -1,5 +1,6 @@
 /* OPC client library of the production module: the eleven entry points the
- * reading thread calls for conveyor controllers reached over OPC, spoken to
+ * reading thread calls for conveyor controllers reached over OPC (and a wait
+ * for an item's change), spoken to
  * the controller as OPC UA binary over TCP (security policy None, anonymous
  * user).
  *
@@ -82,12 +83,13 @@ KORVA_OPC_API int32_t RemoveOPCItem(int32_t conexao, int32_t grupo, int32_t item
 KORVA_OPC_API int32_t RemoveOPCGroup(int32_t conexao, int32_t grupo);
 
 /* Waiting for a value without reading it over and over: WatchOPCItem makes
- * the server report the item's changes (an OPC UA subscription, sampled and
- * published every 25/50 ms, on a channel and session of its own beside the
+ * the server report the item's changes (an OPC UA subscription, sampled at the
+ * server's fastest rate and published every 50 ms, on a channel and session of its own beside the
  * connection's, so reads and writes from other threads go on meanwhile).
  * WaitOPCItemChange waits up to `limiteMs` (0..600000) for the next change
  * reported: OPC_MUDOU with the newest value in `valor`, OPC_SEM_MUDANCA when
- * the time passed first, or a failure (OPC_ERRO_SERVIDOR for a Bad value).
+ * the time passed first, or a failure (OPC_ERRO_SERVIDOR for a Bad value,
+ * OPC_ERRO_PRAZO when not even the server's keep-alive came in time).
  * The first report after a watch (or after a reconnect) is the current
  * value. A connection lost fails the call; the next call connects again and
  * subscribes anew. WatchOPCItem gives OPC_ERRO_ASSINATURA when the server

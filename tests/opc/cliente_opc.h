@@ -27,7 +27,8 @@ struct ConexaoTeste {
             DisconnectOPC(handle);
     }
     int32_t item(const char* nome) const { return AddOPCItem(handle, grupo, nome); }
-    std::string ler(int32_t item, int32_t* resultado = nullptr, int32_t* qualidade = nullptr) const {
+    std::string ler(int32_t item, int32_t* resultado = nullptr,
+                    int32_t* qualidade = nullptr) const {
         OpcVariant v{};
         OpcFileTime t = 0;
         int32_t q = -1;

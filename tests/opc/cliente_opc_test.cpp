@@ -2,6 +2,7 @@
 // OPC UA server (node-opcua) in its own process.
 #include "cliente_opc.h"
 #include "sim_asuan.h"
+#include "suite_sim_asuan.h"
 
 #include <QElapsedTimer>
 #include <atomic>
@@ -21,27 +22,15 @@ namespace {
 // One simulator for the suite (a node-opcua server takes long to start): the
 // line's items, one variable per data type, 150 extras and one box "123".
 // Its channel lifetime is short, so every connection here renews its token.
-class ClienteOpc : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        s_sim = new SimAsuan({"--type-nodes", "--extra-vars", "150", "--box", "123",
-                              "--signal-type", "Boolean", "--data-type", "Int16",
-                              "--token-lifetime", "2500"});
+struct OpcoesClienteOpc {
+    static QStringList lista() {
+        return {"--type-nodes", "--extra-vars",     "150",     "--box",
+                "123",          "--signal-type",    "Boolean", "--data-type",
+                "Int16",        "--token-lifetime", "2500"};
     }
-    static void TearDownTestSuite() {
-        delete s_sim;
-        s_sim = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_EQ(SetOPCOption("request_timeout_ms", 3000), OPC_OK);
-        ASSERT_EQ(SetOPCOption("channel_lifetime_ms", 2500), OPC_OK);
-        ASSERT_FALSE(s_sim->url().isEmpty());
-    }
-    static SimAsuan& sim() { return *s_sim; }
-
-    static SimAsuan* s_sim;
+    static constexpr int kVidaCanalMs = 2500;
 };
-SimAsuan* ClienteOpc::s_sim = nullptr;
+using ClienteOpc = korva::test::SuiteSimAsuan<OpcoesClienteOpc>;
 
 TEST_F(ClienteOpc, ConectaEListaOsPrimeirosCemNomesDoServidor) {
     ConexaoTeste c(sim().urlLatin1());
@@ -117,8 +106,9 @@ TEST_F(ClienteOpc, ReadAndWriteEveryDataTypeWithZeroAndOne) {
     const struct {
         const char* item;
         const char* texto;
-    } recusados[] = {{"Tipos/Byte", "256"}, {"Tipos/Byte", "-1"},      {"Tipos/Int16", "abc"},
-                     {"Tipos/UInt16", "-1"}, {"Tipos/Int32", "1.5"},    {"Tipos/Boolean", "sim"},
+    } recusados[] = {{"Tipos/Byte", "256"},  {"Tipos/Byte", "-1"},
+                     {"Tipos/Int16", "abc"}, {"Tipos/UInt16", "-1"},
+                     {"Tipos/Int32", "1.5"}, {"Tipos/Boolean", "sim"},
                      {"Tipos/Double", ""},   {"Tipos/UInt32", "99999999999"}};
     for (const auto& r : recusados) {
         const int32_t h = c.item(r.item);
