@@ -275,11 +275,14 @@ TEST_F(AsuanTest, ControladorReiniciadoNoMeioDaCorrida) {
     ASSERT_FALSE(sim.esperarLinha(QStringLiteral("done"), 120000).isEmpty())
         << sim.processo().linhas().join(QLatin1Char('\n')).toStdString() << monitor().toStdString();
     EXPECT_GE(sim.contar(QStringLiteral("restarting")), 1);
+    // The last box is taken over (DTR = 0) before it is recorded.
     for (const QString& p : {primeira, segunda})
-        EXPECT_EQ(contar("string_plc = " + aspas(p) +
-                         " and mensagem_erro = 'Gerado Lote Entrada' and id_lote_entrada is not null"),
-                  "1")
-            << p.toStdString();
+        EXPECT_TRUE(aguardar([&] {
+            return contar("string_plc = " + aspas(p) +
+                          " and mensagem_erro = 'Gerado Lote Entrada' and id_lote_entrada is not null") ==
+                   "1";
+        }, 30000))
+            << p.toStdString() << monitor().toStdString();
     // The line kept running through the outage.
     EXPECT_TRUE(console->processoAtivo());
     EXPECT_EQ(vThreadLeitura, thread);
@@ -328,7 +331,9 @@ TEST_F(AsuanTest, ReinicioPeloTemporizadorEsperaOFimDaThreadAnterior) {
     EXPECT_TRUE(console->processoAtivo());
     // The old thread's items went with it; the new one connected and is ready.
     ASSERT_TRUE(aguardar([&] { return sim.contar(QStringLiteral("write DSR=1")) >= 2; }, 30000));
-    // Each thread's connection: the items' session and the subscription's.
+    // Each thread's connection: the items' session and the subscription's
+    // (made on the first wait for DTR, after the ready signal).
+    EXPECT_TRUE(aguardar([&] { return sim.contar(QStringLiteral("session created")) >= 4; }, 30000));
     EXPECT_EQ(sim.contar(QStringLiteral("session created")), 4);
     console->btnInicio->click();
     EXPECT_TRUE(threadTerminou());
