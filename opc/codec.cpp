@@ -509,6 +509,82 @@ RespostaEscrita lerEscrita(Leitor& l) {
     return r;
 }
 
+RespostaCriarAssinatura lerCriarAssinatura(Leitor& l) {
+    RespostaCriarAssinatura r;
+    r.id = l.u32();
+    r.intervaloMs = l.f64();
+    r.vida = l.u32();
+    r.keepAlive = l.u32();
+    return r;
+}
+
+RespostaCriarItens lerCriarItens(Leitor& l) {
+    RespostaCriarItens r;
+    const std::size_t n = l.contagem(23);
+    r.resultados.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        ResultadoItemMonitorado m;
+        m.status = l.u32();
+        m.id = l.u32();
+        l.f64(); // revised sampling interval
+        l.u32(); // revised queue size
+        pularExtensionObject(l);
+        r.resultados.push_back(m);
+    }
+    pularDiagnosticos(l);
+    return r;
+}
+
+// The body of one ExtensionObject of a notification message, by its type.
+void lerNotificacao(Leitor& l, RespostaPublicar* r) {
+    const NodeId tipo = lerNodeIdBin(l);
+    const std::uint8_t codificacao = l.u8();
+    if (codificacao == 0)
+        return;
+    if (codificacao > 2)
+        throw ErroDecodificacao("unknown ExtensionObject encoding");
+    const std::int32_t n = l.i32();
+    if (n < 0)
+        throw ErroDecodificacao("negative ExtensionObject length");
+    Leitor corpo(l.tomar(static_cast<std::size_t>(n)));
+    if (codificacao != 1 || tipo.ns != 0 || tipo.forma != NodeId::Forma::Numerico)
+        return;
+    if (tipo.numero == NotificacaoMudanca) {
+        const std::size_t itens = corpo.contagem(5);
+        for (std::size_t i = 0; i < itens; ++i) {
+            Notificacao m;
+            m.handleCliente = corpo.u32();
+            lerValorDado(corpo, 0, &m.valor);
+            r->mudancas.push_back(std::move(m));
+        }
+        pularDiagnosticos(corpo);
+    } else if (tipo.numero == NotificacaoEstado) {
+        r->estadoAssinatura = corpo.u32();
+        pularDiagnostico(corpo, 0);
+    }
+    // Events and other notifications are not asked for: skipped.
+}
+
+RespostaPublicar lerPublicar(Leitor& l) {
+    RespostaPublicar r;
+    r.assinatura = l.u32();
+    const std::size_t disponiveis = l.contagem(4);
+    for (std::size_t i = 0; i < disponiveis; ++i)
+        l.u32();
+    l.u8(); // more notifications
+    r.sequencia = l.u32();
+    l.i64(); // publish time
+    const std::size_t n = l.contagem(3);
+    r.comDados = n > 0;
+    for (std::size_t i = 0; i < n; ++i)
+        lerNotificacao(l, &r);
+    const std::size_t resultados = l.contagem(4);
+    for (std::size_t i = 0; i < resultados; ++i)
+        l.u32(); // acknowledgement results: an unknown sequence number is harmless
+    pularDiagnosticos(l);
+    return r;
+}
+
 void escreverCabecalhoPedido(Escritor& e, const CabecalhoPedido& c) {
     e.nodeId(c.autenticacao);
     e.i64(c.horario);
@@ -610,6 +686,12 @@ template <typename T> std::optional<Bytes> inteiroVariante(Escritor e, const std
 }
 
 } // namespace
+
+std::string textoStatus(std::uint32_t s) {
+    char b[16];
+    std::snprintf(b, sizeof b, "0x%08X", s);
+    return b;
+}
 
 std::int32_t qualidadeDoStatus(std::uint32_t status) {
     switch (status >> 30) {
@@ -1078,6 +1160,77 @@ Bytes corpoEscrita(const CabecalhoPedido& c, const NodeId& no,
     return std::move(e.dados());
 }
 
+Bytes corpoCriarAssinatura(const CabecalhoPedido& c, double intervaloMs, std::uint32_t vida,
+                           std::uint32_t keepAlive) {
+    Escritor e;
+    e.tipoServico(CriarAssinaturaPedido);
+    escreverCabecalhoPedido(e, c);
+    e.f64(intervaloMs);
+    e.u32(vida);
+    e.u32(keepAlive);
+    e.u32(0); // notifications per publish: no limit
+    e.u8(1);  // publishing enabled
+    e.u8(0);  // priority
+    return std::move(e.dados());
+}
+
+Bytes corpoCriarItemMonitorado(const CabecalhoPedido& c, std::uint32_t assinatura,
+                               const NodeId& no, std::uint32_t handleCliente,
+                               double amostragemMs) {
+    Escritor e;
+    e.tipoServico(CriarItensMonitoradosPedido);
+    escreverCabecalhoPedido(e, c);
+    e.u32(assinatura);
+    e.u32(0); // timestamps: source
+    e.i32(1);
+    e.nodeId(no);
+    e.u32(13);
+    e.textoNulo();
+    e.u16(0);
+    e.textoNulo();
+    e.u32(2); // monitoring mode: reporting
+    e.u32(handleCliente);
+    e.f64(amostragemMs);
+    e.nodeId(NodeId{}); // no filter: any change of the value
+    e.u8(0);
+    e.u32(1); // queue size
+    e.u8(1);  // discard oldest
+    return std::move(e.dados());
+}
+
+Bytes corpoApagarItemMonitorado(const CabecalhoPedido& c, std::uint32_t assinatura,
+                                std::uint32_t item) {
+    Escritor e;
+    e.tipoServico(ApagarItensMonitoradosPedido);
+    escreverCabecalhoPedido(e, c);
+    e.u32(assinatura);
+    e.i32(1);
+    e.u32(item);
+    return std::move(e.dados());
+}
+
+Bytes corpoApagarAssinatura(const CabecalhoPedido& c, std::uint32_t assinatura) {
+    Escritor e;
+    e.tipoServico(ApagarAssinaturasPedido);
+    escreverCabecalhoPedido(e, c);
+    e.i32(1);
+    e.u32(assinatura);
+    return std::move(e.dados());
+}
+
+Bytes corpoPublicar(const CabecalhoPedido& c, std::uint32_t assinatura,
+                    const std::vector<std::uint32_t>& confirmar) {
+    Escritor e;
+    e.tipoServico(PublicarPedido);
+    escreverCabecalhoPedido(e, c);
+    e.i32(static_cast<std::int32_t>(confirmar.size()));
+    for (std::uint32_t sequencia : confirmar) {
+        e.u32(assinatura);
+        e.u32(sequencia);
+    }
+    return std::move(e.dados());
+}
+
 // ---- Responses ----
 
 CabecalhoChunk lerCabecalhoChunk(std::span<const std::uint8_t> oito, std::uint32_t maximo) {
@@ -1197,7 +1350,18 @@ Resposta lerResposta(std::span<const std::uint8_t> corpo) {
         r.corpo = lerLeitura(l);
         break;
     case EscritaResposta:
+    case ApagarAssinaturasResposta:
+    case ApagarItensMonitoradosResposta:
         r.corpo = lerEscrita(l);
+        break;
+    case CriarAssinaturaResposta:
+        r.corpo = lerCriarAssinatura(l);
+        break;
+    case CriarItensMonitoradosResposta:
+        r.corpo = lerCriarItens(l);
+        break;
+    case PublicarResposta:
+        r.corpo = lerPublicar(l);
         break;
     default:
         throw ErroDecodificacao("unexpected response type");

@@ -23,7 +23,11 @@ public:
 // Status codes the client looks at.
 constexpr std::uint32_t kBadTypeMismatch = 0x80740000u;
 constexpr std::uint32_t kBadDecodingError = 0x80070000u;
-inline bool statusRuim(std::uint32_t s) { return (s & 0x80000000u) != 0; }
+inline bool statusRuim(std::uint32_t s) {
+    return (s & 0x80000000u) != 0;
+}
+// "0x80740000": a status code as the messages show it.
+std::string textoStatus(std::uint32_t s);
 // Classic OPC quality byte: Good 0xC0, Uncertain 0x40, Bad 0x00.
 std::int32_t qualidadeDoStatus(std::uint32_t status);
 
@@ -50,6 +54,18 @@ enum TipoServico : std::uint32_t {
     EscritaPedido = 673,
     EscritaResposta = 676,
     TokenAnonimo = 321,
+    CriarItensMonitoradosPedido = 751,
+    CriarItensMonitoradosResposta = 754,
+    ApagarItensMonitoradosPedido = 781,
+    ApagarItensMonitoradosResposta = 784,
+    CriarAssinaturaPedido = 787,
+    CriarAssinaturaResposta = 790,
+    NotificacaoMudanca = 811, // DataChangeNotification
+    NotificacaoEstado = 820,  // StatusChangeNotification
+    PublicarPedido = 826,
+    PublicarResposta = 829,
+    ApagarAssinaturasPedido = 847,
+    ApagarAssinaturasResposta = 850,
 };
 
 struct NodeId {
@@ -166,6 +182,21 @@ Bytes corpoLeitura(const CabecalhoPedido& c, const std::vector<NodeId>& nos,
 Bytes corpoEscrita(const CabecalhoPedido& c, const NodeId& no,
                    std::span<const std::uint8_t> variante);
 
+// A subscription: publishing every `intervaloMs`, a keep-alive after
+// `keepAlive` empty intervals, gone after `vida` intervals without a Publish.
+Bytes corpoCriarAssinatura(const CabecalhoPedido& c, double intervaloMs, std::uint32_t vida,
+                           std::uint32_t keepAlive);
+// One monitored item on the Value of `no`, reported with `handleCliente`,
+// sampled every `amostragemMs`, a queue of one (the newest value wins).
+Bytes corpoCriarItemMonitorado(const CabecalhoPedido& c, std::uint32_t assinatura, const NodeId& no,
+                               std::uint32_t handleCliente, double amostragemMs);
+Bytes corpoApagarItemMonitorado(const CabecalhoPedido& c, std::uint32_t assinatura,
+                                std::uint32_t item);
+Bytes corpoApagarAssinatura(const CabecalhoPedido& c, std::uint32_t assinatura);
+// Publish, acknowledging the notification messages `confirmar` of `assinatura`.
+Bytes corpoPublicar(const CabecalhoPedido& c, std::uint32_t assinatura,
+                    const std::vector<std::uint32_t>& confirmar);
+
 // ---- Responses ----
 
 // The 8-byte header of every chunk.
@@ -173,7 +204,9 @@ struct CabecalhoChunk {
     char tipo[3] = {0, 0, 0};
     char final = 0; // 'F', 'C' or 'A'
     std::uint32_t tamanho = 0;
-    bool tipoE(const char* t) const { return tipo[0] == t[0] && tipo[1] == t[1] && tipo[2] == t[2]; }
+    bool tipoE(const char* t) const {
+        return tipo[0] == t[0] && tipo[1] == t[1] && tipo[2] == t[2];
+    }
 };
 // Checks the type letters, the chunk letter and that the size is at least the
 // header's and at most `maximo`.
@@ -255,12 +288,39 @@ struct ValorDado {
 struct RespostaLeitura {
     std::vector<ValorDado> valores;
 };
+// Also the answer of DeleteSubscriptions and DeleteMonitoredItems: a status per id.
 struct RespostaEscrita {
     std::vector<std::uint32_t> status;
 };
 
-using Corpo = std::variant<RespostaAbrirCanal, RespostaCriarSessao, RespostaSimples,
-                           RespostaBrowse, RespostaTraduzir, RespostaLeitura, RespostaEscrita>;
+struct RespostaCriarAssinatura {
+    std::uint32_t id = 0;
+    double intervaloMs = 0;
+    std::uint32_t vida = 0;
+    std::uint32_t keepAlive = 0;
+};
+struct ResultadoItemMonitorado {
+    std::uint32_t status = 0;
+    std::uint32_t id = 0;
+};
+struct RespostaCriarItens {
+    std::vector<ResultadoItemMonitorado> resultados;
+};
+struct Notificacao {
+    std::uint32_t handleCliente = 0;
+    ValorDado valor;
+};
+struct RespostaPublicar {
+    std::uint32_t assinatura = 0;
+    std::uint32_t sequencia = 0;
+    bool comDados = false; // false: a keep-alive (its sequence number is not acknowledged)
+    std::vector<Notificacao> mudancas;
+    std::optional<std::uint32_t> estadoAssinatura; // StatusChangeNotification
+};
+
+using Corpo = std::variant<RespostaAbrirCanal, RespostaCriarSessao, RespostaSimples, RespostaBrowse,
+                           RespostaTraduzir, RespostaLeitura, RespostaEscrita,
+                           RespostaCriarAssinatura, RespostaCriarItens, RespostaPublicar>;
 
 struct Resposta {
     std::uint32_t tipo = 0; // service type id (ServiceFault included)

@@ -1,6 +1,6 @@
 #include "conexao.h"
 
-#include "korva_opc.h"
+#include "assinatura.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,10 +11,10 @@ namespace {
 
 constexpr std::uint32_t kBufferRecepcao = 65535;
 constexpr std::size_t kChunksMaximos = 4096;
-constexpr std::size_t kNomesMaximos = 10000;   // variable names kept from a browse
-constexpr std::size_t kNosVisitados = 2000;    // objects browsed while listing them
-constexpr int kProfundidadeLista = 6;          // folder levels below Objects
-constexpr std::size_t kPaginasBrowse = 1000;   // BrowseNext calls for one node
+constexpr std::size_t kNomesMaximos = 10000; // variable names kept from a browse
+constexpr std::size_t kNosVisitados = 2000;  // objects browsed while listing them
+constexpr int kProfundidadeLista = 6;        // folder levels below Objects
+constexpr std::size_t kPaginasBrowse = 1000; // BrowseNext calls for one node
 constexpr std::uint32_t kReferenciasPorPagina = 100;
 constexpr std::uint32_t kBadNoMatch = 0x806F0000u;
 const NodeId kObjects = nodeNumerico(85);
@@ -44,14 +44,9 @@ bool statusPerdeSessao(std::uint32_t s) {
     }
 }
 
-std::string hex32(std::uint32_t v) {
-    char b[16];
-    std::snprintf(b, sizeof b, "0x%08X", v);
-    return b;
-}
-
 bool soDigitos(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // "Linha4/1:DTR": each element with its namespace index, 1 when it has none.
@@ -94,36 +89,14 @@ Configuracao& configuracao() {
     return c;
 }
 
-Conexao::~Conexao() { fecharTransporte(); }
+Conexao::Conexao(std::string url) : m_url(std::move(url)) {}
+
+Conexao::~Conexao() {
+    fecharTransporte();
+}
 
 Prazo Conexao::novoPrazo() const {
     return Relogio::now() + std::chrono::milliseconds(configuracao().prazoPedidoMs.load());
-}
-
-template <typename F> std::int32_t Conexao::executar(F&& f) {
-    std::lock_guard<std::mutex> trava(m_mutex);
-    for (int tentativa = 0;; ++tentativa) {
-        const bool reaproveitada = m_ativa;
-        try {
-            if (!m_ativa)
-                abrir();
-            return f();
-        } catch (const ErroOpc& e) {
-            if (e.perdida)
-                fecharTransporte();
-            // A connection the server dropped since the last call (restart):
-            // open a new one at once instead of losing this call too.
-            if (e.perdida && reaproveitada && tentativa == 0 && e.codigo == OPC_ERRO_CONEXAO)
-                continue;
-            return e.codigo;
-        } catch (const ErroDecodificacao&) {
-            fecharTransporte();
-            return OPC_ERRO_PROTOCOLO;
-        } catch (const std::bad_alloc&) {
-            fecharTransporte();
-            return OPC_ERRO_PROTOCOLO;
-        }
-    }
 }
 
 void Conexao::fecharTransporte() {
@@ -171,8 +144,8 @@ void Conexao::abrir() {
     auto [c, resto] = m_transporte.receberChunk(kBufferRecepcao, prazo);
     if (c.tipoE("ERR")) {
         const Erro e = lerErro(resto);
-        throw ErroOpc(OPC_ERRO_SERVIDOR, "server refused: " + hex32(e.codigo) + " " + e.motivo,
-                      true);
+        throw ErroOpc(OPC_ERRO_SERVIDOR,
+                      "server refused: " + textoStatus(e.codigo) + " " + e.motivo, true);
     }
     if (!c.tipoE("ACK"))
         throw ErroOpc(OPC_ERRO_PROTOCOLO, "no acknowledge to hello", true);
@@ -187,8 +160,7 @@ void Conexao::abrir() {
     m_ativa = true; // from here pedir() may run; any failure closes again
     abrirCanal(false);
 
-    const Resposta criar =
-        pedir(corpoCriarSessao(cabecalho(), m_url, "korva-producao", 60000.0));
+    const Resposta criar = pedir(corpoCriarSessao(cabecalho(), m_url, "korva-producao", 60000.0));
     const auto* sessao = std::get_if<RespostaCriarSessao>(&criar.corpo);
     if (!sessao)
         throw ErroOpc(OPC_ERRO_PROTOCOLO, "unexpected answer to CreateSession", true);
@@ -199,6 +171,7 @@ void Conexao::abrir() {
     if (ativar.tipo != AtivarSessaoResposta)
         throw ErroOpc(OPC_ERRO_PROTOCOLO, "unexpected answer to ActivateSession", true);
 
+    ++m_sessoes;
     // A new session: item names are resolved again before their next use.
     for (auto& [h2, item] : m_itens) {
         item.no.reset();
@@ -215,7 +188,7 @@ void Conexao::abrirCanal(bool renovar) {
     const auto* a = std::get_if<RespostaAbrirCanal>(&r.corpo);
     if (r.tipo == ServiceFault || statusRuim(r.cabecalho.resultado) || !a)
         throw ErroOpc(OPC_ERRO_SERVIDOR,
-                      "secure channel refused: " + hex32(r.cabecalho.resultado), true);
+                      "secure channel refused: " + textoStatus(r.cabecalho.resultado), true);
     m_canal = a->canal;
     m_token = a->token;
     const std::uint32_t revista = a->vidaMs ? a->vidaMs : vida;
@@ -223,22 +196,16 @@ void Conexao::abrirCanal(bool renovar) {
 }
 
 Resposta Conexao::pedir(const Bytes& corpo) {
-    if (Relogio::now() >= m_renovarEm)
-        abrirCanal(true);
-    const Prazo prazo = novoPrazo();
-    const Sequencia s = proximaSequencia();
-    const Bytes msg = mensagemServico(s, corpo);
-    if (msg.size() > m_bufferEnvio)
-        throw ErroOpc(OPC_ERRO_ARGUMENTO, "request larger than the server accepts", false);
-    m_transporte.enviar(msg, prazo);
-    Resposta r = receberResposta(s.pedido, false, prazo);
+    const std::uint32_t pedido = enviarPedido(corpo);
+    Resposta r = receberResposta(pedido, false, novoPrazo());
     if (r.tipo == ServiceFault || statusRuim(r.cabecalho.resultado))
-        throw ErroOpc(OPC_ERRO_SERVIDOR, "service failed: " + hex32(r.cabecalho.resultado),
-                      statusPerdeSessao(r.cabecalho.resultado));
+        throw ErroOpc(OPC_ERRO_SERVIDOR, "service failed: " + textoStatus(r.cabecalho.resultado),
+                      statusPerdeSessao(r.cabecalho.resultado), r.cabecalho.resultado);
     return r;
 }
 
-Resposta Conexao::receberResposta(std::uint32_t pedido, bool canal, Prazo prazo) {
+Resposta Conexao::receberResposta(std::optional<std::uint32_t> pedido, bool canal, Prazo prazo,
+                                  std::uint32_t* recebido) {
     const std::size_t maximo = static_cast<std::size_t>(configuracao().mensagemMaxima.load());
     Bytes corpo;
     std::size_t chunks = 0;
@@ -247,12 +214,12 @@ Resposta Conexao::receberResposta(std::uint32_t pedido, bool canal, Prazo prazo)
         try {
             if (c.tipoE("ERR")) {
                 const Erro e = lerErro(resto);
-                throw ErroOpc(OPC_ERRO_SERVIDOR, "server error " + hex32(e.codigo) + " " + e.motivo,
-                              true);
+                throw ErroOpc(OPC_ERRO_SERVIDOR,
+                              "server error " + textoStatus(e.codigo) + " " + e.motivo, true);
             }
             if (canal && c.tipoE("OPN")) {
                 ChunkSimetrico ch = lerChunkOpn(resto);
-                if (ch.pedido != pedido)
+                if (ch.pedido != *pedido)
                     continue;
                 return lerResposta(ch.corpo);
             }
@@ -261,12 +228,23 @@ Resposta Conexao::receberResposta(std::uint32_t pedido, bool canal, Prazo prazo)
             ChunkSimetrico ch = lerChunkMsg(resto);
             if (ch.canal != m_canal)
                 throw ErroOpc(OPC_ERRO_PROTOCOLO, "message of another channel", true);
-            if (ch.pedido != pedido)
-                continue; // the late answer of a request given up earlier
+            if (!pedido)
+                pedido = ch.pedido;
+            if (recebido)
+                *recebido = ch.pedido;
+            if (ch.pedido != *pedido) {
+                // A Publish answer on the subscription's channel (or the late
+                // answer of a request given up earlier, dropped).
+                if (c.final == 'F' && m_outraResposta) {
+                    Resposta outra = lerResposta(ch.corpo);
+                    m_outraResposta(ch.pedido, outra);
+                }
+                continue;
+            }
             if (c.final == 'A') {
                 const Erro e = lerErro(ch.corpo);
-                throw ErroOpc(OPC_ERRO_SERVIDOR, "server aborted the answer " + hex32(e.codigo),
-                              false);
+                throw ErroOpc(OPC_ERRO_SERVIDOR,
+                              "server aborted the answer " + textoStatus(e.codigo), false);
             }
             if (++chunks > kChunksMaximos || corpo.size() + ch.corpo.size() > maximo)
                 throw ErroOpc(OPC_ERRO_PROTOCOLO, "answer larger than allowed", true);
@@ -277,6 +255,27 @@ Resposta Conexao::receberResposta(std::uint32_t pedido, bool canal, Prazo prazo)
             throw ErroOpc(OPC_ERRO_PROTOCOLO, e.what(), true);
         }
     }
+}
+
+std::uint32_t Conexao::enviarPedido(const Bytes& corpo) {
+    if (Relogio::now() >= m_renovarEm)
+        abrirCanal(true);
+    const Sequencia s = proximaSequencia();
+    const Bytes msg = mensagemServico(s, corpo);
+    if (msg.size() > m_bufferEnvio)
+        throw ErroOpc(OPC_ERRO_ARGUMENTO, "request larger than the server accepts", false);
+    m_transporte.enviar(msg, novoPrazo());
+    return s.pedido;
+}
+
+bool Conexao::receberAvulsa(Prazo ate) {
+    if (!m_transporte.haDados(ate))
+        return false;
+    std::uint32_t pedido = 0;
+    Resposta r = receberResposta(std::nullopt, false, novoPrazo(), &pedido);
+    if (m_outraResposta)
+        m_outraResposta(pedido, r);
+    return true;
 }
 
 std::int32_t Conexao::conectar() {
@@ -299,7 +298,7 @@ std::vector<Referencia> Conexao::browseCompleto(const NodeId& no) {
             throw ErroOpc(OPC_ERRO_PROTOCOLO, "unexpected answer to Browse", true);
         const ResultadoBrowse& res = b->resultados[0];
         if (statusRuim(res.status))
-            throw ErroOpc(OPC_ERRO_SERVIDOR, "browse failed: " + hex32(res.status), false);
+            throw ErroOpc(OPC_ERRO_SERVIDOR, "browse failed: " + textoStatus(res.status), false);
         for (const Referencia& ref : res.referencias)
             if (todas.size() < kNomesMaximos)
                 todas.push_back(ref);
@@ -331,9 +330,9 @@ void Conexao::listarVariaveis() {
         for (const Referencia& ref : browseCompleto(p.no)) {
             if (!ref.local || ref.no.ns == 0)
                 continue; // the server's own diagnostics and types
-            const std::string elemento =
-                ref.nome.ns == 1 ? ref.nome.nome
-                                 : std::to_string(ref.nome.ns) + ":" + ref.nome.nome;
+            const std::string elemento = ref.nome.ns == 1
+                                             ? ref.nome.nome
+                                             : std::to_string(ref.nome.ns) + ":" + ref.nome.nome;
             const std::string caminho = p.caminho.empty() ? elemento : p.caminho + "/" + elemento;
             if (ref.classe == 2 && nomes.size() < kNomesMaximos)
                 nomes.push_back(caminho);
@@ -443,8 +442,8 @@ NodeId Conexao::resolver(Item& item) {
 
 std::uint8_t Conexao::tipoParaEscrita(Item& item) {
     const NodeId no = resolver(item);
-    if (item.tipo && *item.tipo != 0 && *item.tipo != 24 && *item.tipo != 26 &&
-        *item.tipo != 27 && *item.tipo != 28)
+    if (item.tipo && *item.tipo != 0 && *item.tipo != 24 && *item.tipo != 26 && *item.tipo != 27 &&
+        *item.tipo != 28)
         return *item.tipo;
     const ValorDado atual = lerAtributo(no, 13);
     if (statusRuim(atual.status) || atual.valor.tipo == 0)
@@ -515,11 +514,43 @@ std::int32_t Conexao::escreverItem(std::int32_t grupo, std::int32_t item,
     });
 }
 
+std::int32_t Conexao::vigiarItem(std::int32_t grupo, std::int32_t item) {
+    NodeId no;
+    const std::int32_t r = executar([&]() -> std::int32_t {
+        Item* it = acharItem(grupo, item);
+        if (!it)
+            return OPC_ERRO_ARGUMENTO;
+        no = resolver(*it);
+        it->vigiado = true;
+        if (!m_assinatura)
+            m_assinatura = std::make_unique<Assinatura>(m_url);
+        return OPC_OK;
+    });
+    // The subscription's own lock, not this connection's: the window thread
+    // writes on this one while the reading thread waits on that one.
+    return r == OPC_OK ? m_assinatura->vigiar(item, no) : r;
+}
+
+std::int32_t Conexao::aguardarMudanca(std::int32_t grupo, std::int32_t item, int limiteMs,
+                                      Valor* valor) {
+    Assinatura* assinatura = nullptr;
+    {
+        std::lock_guard<std::mutex> trava(m_mutex);
+        const Item* it = acharItem(grupo, item);
+        if (!it || !it->vigiado || !m_assinatura)
+            return OPC_ERRO_ARGUMENTO;
+        assinatura = m_assinatura.get(); // lives as long as this connection
+    }
+    return assinatura->aguardar(item, limiteMs, valor);
+}
+
 std::int32_t Conexao::removerItem(std::int32_t grupo, std::int32_t item) {
     std::lock_guard<std::mutex> trava(m_mutex);
     if (!acharItem(grupo, item))
         return OPC_ERRO_ARGUMENTO;
     m_itens.erase(item);
+    if (m_assinatura)
+        m_assinatura->esquecer(item);
     return OPC_OK;
 }
 
@@ -527,12 +558,22 @@ std::int32_t Conexao::removerGrupo(std::int32_t grupo) {
     std::lock_guard<std::mutex> trava(m_mutex);
     if (!m_grupos.erase(grupo))
         return OPC_ERRO_ARGUMENTO;
-    std::erase_if(m_itens, [&](const auto& p) { return p.second.grupo == grupo; });
+    for (auto it = m_itens.begin(); it != m_itens.end();) {
+        if (it->second.grupo != grupo) {
+            ++it;
+            continue;
+        }
+        if (m_assinatura)
+            m_assinatura->esquecer(it->first);
+        it = m_itens.erase(it);
+    }
     return OPC_OK;
 }
 
 void Conexao::desconectar() {
     std::lock_guard<std::mutex> trava(m_mutex);
+    if (m_assinatura)
+        m_assinatura->encerrar();
     if (!m_ativa)
         return;
     // Polite close with a short limit; the socket is closed whatever happens.

@@ -4,11 +4,15 @@
 // method takes the connection's lock, so the reading thread and the window
 // thread may call at once; each returns a handle or an OPC_ERRO_* code.
 #include "codec.h"
+#include "korva_opc.h"
 #include "transporte.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,9 +27,11 @@ struct Configuracao {
 };
 Configuracao& configuracao();
 
+class Assinatura;
+
 class Conexao {
 public:
-    explicit Conexao(std::string url) : m_url(std::move(url)) {}
+    explicit Conexao(std::string url);
     ~Conexao();
 
     // Opens channel and session; OPC_OK or a failure code.
@@ -34,28 +40,51 @@ public:
     std::int32_t numeroItens();
     std::int32_t nomeItem(std::int32_t indice, char* destino, std::int32_t tamanho);
     std::int32_t adicionarItem(std::int32_t grupo, const std::string& nome);
-    std::int32_t lerItem(std::int32_t grupo, std::int32_t item, Valor* valor,
-                         std::int64_t* horario, std::int32_t* qualidade);
+    std::int32_t lerItem(std::int32_t grupo, std::int32_t item, Valor* valor, std::int64_t* horario,
+                         std::int32_t* qualidade);
     std::int32_t escreverItem(std::int32_t grupo, std::int32_t item, const std::string& texto);
+    // Watches the item's value through a subscription (see Assinatura);
+    // OPC_OK, OPC_ERRO_ASSINATURA when the server refuses subscriptions, or a
+    // failure code.
+    std::int32_t vigiarItem(std::int32_t grupo, std::int32_t item);
+    // A watched item's next notified value: OPC_MUDOU (in `valor`),
+    // OPC_SEM_MUDANCA when `limiteMs` passed first, or a failure code.
+    std::int32_t aguardarMudanca(std::int32_t grupo, std::int32_t item, int limiteMs, Valor* valor);
     std::int32_t removerItem(std::int32_t grupo, std::int32_t item);
     std::int32_t removerGrupo(std::int32_t grupo);
     // Closes session and channel politely (bounded), then the socket.
     void desconectar();
 
 private:
+    friend class Assinatura;
+
     struct Item {
         std::int32_t grupo = 0;
         std::string nome;
         std::optional<NodeId> no;         // resolved on this session
         std::optional<std::uint8_t> tipo; // built-in type to write, read once
+        bool vigiado = false;             // watched through the subscription
     };
 
+    // Runs `f` under the lock on an open session (opened first when needed);
+    // maps the failures to OPC_ERRO_* codes and closes a lost connection.
     template <typename F> std::int32_t executar(F&& f);
     void abrir();
     void fecharTransporte();
     void abrirCanal(bool renovar);
+    // Sends a request and waits for its answer; Bad results throw.
     Resposta pedir(const Bytes& corpo);
-    Resposta receberResposta(std::uint32_t pedido, bool canal, Prazo prazo);
+    // Sends a request without waiting; its request id.
+    std::uint32_t enviarPedido(const Bytes& corpo);
+    // Waits up to `ate` for a message; one that began arriving is read whole
+    // (within the request time limit) and handed to m_outraResposta. False
+    // when nothing came.
+    bool receberAvulsa(Prazo ate);
+    // Reads until the answer to `pedido` (without one: to the first message
+    // that comes) is whole. Answers to other requests that arrive meanwhile
+    // go to m_outraResposta (when set), else are dropped.
+    Resposta receberResposta(std::optional<std::uint32_t> pedido, bool canal, Prazo prazo,
+                             std::uint32_t* recebido = nullptr);
     CabecalhoPedido cabecalho();
     Sequencia proximaSequencia();
     Prazo novoPrazo() const;
@@ -83,12 +112,42 @@ private:
     std::uint32_t m_bufferEnvio = 8192; // what the server accepts in one chunk
     // session
     NodeId m_autenticacao;
+    std::uint64_t m_sessoes = 0; // sessions opened so far: a new one has no subscription
+    std::function<void(std::uint32_t pedido, Resposta&)> m_outraResposta;
     // registrations
     std::int32_t m_proximoGrupo = 1;
     std::int32_t m_proximoItem = 1;
     std::set<std::int32_t> m_grupos;
     std::map<std::int32_t, Item> m_itens;
     std::optional<std::vector<std::string>> m_nomes;
+    // The subscription's own channel and session, made on the first watch.
+    std::unique_ptr<Assinatura> m_assinatura;
 };
+
+template <typename F> std::int32_t Conexao::executar(F&& f) {
+    std::lock_guard<std::mutex> trava(m_mutex);
+    for (int tentativa = 0;; ++tentativa) {
+        const bool reaproveitada = m_ativa;
+        try {
+            if (!m_ativa)
+                abrir();
+            return f();
+        } catch (const ErroOpc& e) {
+            if (e.perdida)
+                fecharTransporte();
+            // A connection the server dropped since the last call (restart):
+            // open a new one at once instead of losing this call too.
+            if (e.perdida && reaproveitada && tentativa == 0 && e.codigo == OPC_ERRO_CONEXAO)
+                continue;
+            return e.codigo;
+        } catch (const ErroDecodificacao&) {
+            fecharTransporte();
+            return OPC_ERRO_PROTOCOLO;
+        } catch (const std::bad_alloc&) {
+            fecharTransporte();
+            return OPC_ERRO_PROTOCOLO;
+        }
+    }
+}
 
 } // namespace korva::opc

@@ -25,6 +25,13 @@ int valorEnv(const char* nome, int padrao) {
     return v && *v ? std::atoi(v) : padrao;
 }
 
+void copiarValor(const Valor& v, OpcVariant* valor) {
+    valor->tipo = v.tipo;
+    const std::size_t n = std::min(v.texto.size(), sizeof valor->texto - 1);
+    std::memcpy(valor->texto, v.texto.data(), n);
+    valor->texto[n] = 0;
+}
+
 // Reads the environment's settings once, before the first connection.
 void configurarDoAmbiente() {
     static std::once_flag feito;
@@ -100,19 +107,14 @@ int32_t ReadOPCItem(int32_t conexao_, int32_t grupo, int32_t item, OpcVariant* v
     const std::int32_t r = c->lerItem(grupo, item, &v, &t, &q);
     *horario = t;
     *qualidade = q;
-    if (r == OPC_OK) {
-        valor->tipo = v.tipo;
-        const std::size_t n = std::min(v.texto.size(), sizeof valor->texto - 1);
-        std::memcpy(valor->texto, v.texto.data(), n);
-        valor->texto[n] = 0;
-    }
+    if (r == OPC_OK)
+        copiarValor(v, valor);
     return r;
 }
 
 OpcDate ConvertFileTimeToVBDate(const OpcFileTime* horario, OpcDate* data) {
     // 1601-01-01 to 1899-12-30 is 109205 days.
-    const double dias =
-        horario ? static_cast<double>(*horario) / 864000000000.0 - 109205.0 : 0.0;
+    const double dias = horario ? static_cast<double>(*horario) / 864000000000.0 - 109205.0 : 0.0;
     if (data)
         *data = dias;
     return dias;
@@ -149,6 +151,27 @@ int32_t RemoveOPCItem(int32_t conexao_, int32_t grupo, int32_t item) {
 int32_t RemoveOPCGroup(int32_t conexao_, int32_t grupo) {
     auto c = conexao(conexao_);
     return c ? c->removerGrupo(grupo) : OPC_ERRO_ARGUMENTO;
+}
+
+int32_t WatchOPCItem(int32_t conexao_, int32_t grupo, int32_t item) {
+    auto c = conexao(conexao_);
+    return c ? c->vigiarItem(grupo, item) : OPC_ERRO_ARGUMENTO;
+}
+
+int32_t WaitOPCItemChange(int32_t conexao_, int32_t grupo, int32_t item, int32_t limiteMs,
+                          OpcVariant* valor) {
+    if (!valor)
+        return OPC_ERRO_ARGUMENTO;
+    valor->tipo = 0;
+    valor->texto[0] = 0;
+    auto c = conexao(conexao_);
+    if (!c)
+        return OPC_ERRO_ARGUMENTO;
+    Valor v;
+    const std::int32_t r = c->aguardarMudanca(grupo, item, limiteMs, &v);
+    if (r == OPC_MUDOU)
+        copiarValor(v, valor);
+    return r;
 }
 
 int32_t SetOPCOption(const char* nome, int32_t valor) {

@@ -18,10 +18,11 @@ namespace korva::opc {
 
 namespace {
 
+// Rounded up: a wait never ends just before its deadline and spins on the rest.
 int msRestantes(Prazo prazo) {
     const auto falta =
-        std::chrono::duration_cast<std::chrono::milliseconds>(prazo - Relogio::now()).count();
-    return falta <= 0 ? 0 : static_cast<int>(std::min<long long>(falta, 600000));
+        std::chrono::duration_cast<std::chrono::microseconds>(prazo - Relogio::now()).count();
+    return falta <= 0 ? 0 : static_cast<int>(std::min<long long>((falta + 999) / 1000, 600000));
 }
 
 // Waits for `eventos` on `fd` until the deadline; false when it passed.
@@ -85,8 +86,8 @@ void Transporte::conectar(const std::string& host, std::uint16_t porta, Prazo pr
         throw ErroOpc(OPC_ERRO_CONEXAO, "host not found: " + host, true);
     std::string erro = "connection refused";
     for (addrinfo* a = lista; a; a = a->ai_next) {
-        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
-                                a->ai_protocol);
+        const int fd =
+            ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
         if (fd < 0)
             continue;
         int r = ::connect(fd, a->ai_addr, a->ai_addrlen);
@@ -122,8 +123,8 @@ void Transporte::enviar(std::span<const std::uint8_t> dados, Prazo prazo) {
         throw ErroOpc(OPC_ERRO_CONEXAO, "not connected", true);
     std::size_t enviados = 0;
     while (enviados < dados.size()) {
-        const ssize_t n = ::send(m_fd, dados.data() + enviados, dados.size() - enviados,
-                                 MSG_NOSIGNAL);
+        const ssize_t n =
+            ::send(m_fd, dados.data() + enviados, dados.size() - enviados, MSG_NOSIGNAL);
         if (n > 0) {
             enviados += static_cast<std::size_t>(n);
             continue;
@@ -184,6 +185,12 @@ std::pair<CabecalhoChunk, Bytes> Transporte::receberChunk(std::uint32_t maximo, 
     Bytes resto(c.tamanho - 8);
     receberExato(resto.data(), resto.size(), prazo);
     return {c, std::move(resto)};
+}
+
+bool Transporte::haDados(Prazo prazo) {
+    if (m_fd < 0)
+        throw ErroOpc(OPC_ERRO_CONEXAO, "not connected", true);
+    return m_inicio < m_fim || esperar(m_fd, POLLIN, prazo);
 }
 
 void Transporte::fechar() {

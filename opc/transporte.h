@@ -17,10 +17,11 @@ using Prazo = Relogio::time_point;
 // `perdida` tells that the connection is no longer usable.
 class ErroOpc : public std::runtime_error {
 public:
-    ErroOpc(std::int32_t codigo, const std::string& texto, bool perdida)
-        : std::runtime_error(texto), codigo(codigo), perdida(perdida) {}
+    ErroOpc(std::int32_t codigo, const std::string& texto, bool perdida, std::uint32_t status = 0)
+        : std::runtime_error(texto), codigo(codigo), perdida(perdida), status(status) {}
     std::int32_t codigo;
     bool perdida;
+    std::uint32_t status; // the server's Bad status code, when it gave one
 };
 
 // host and port of "opc.tcp://host:port[/path]"; false when the text is not such a URL.
@@ -37,6 +38,9 @@ public:
     void enviar(std::span<const std::uint8_t> dados, Prazo prazo);
     // One chunk: its header and the bytes after it (at most `maximo` in all).
     std::pair<CabecalhoChunk, Bytes> receberChunk(std::uint32_t maximo, Prazo prazo);
+    // Waits until bytes are there to read (or already taken in); false when
+    // `prazo` passed first. Nothing is consumed.
+    bool haDados(Prazo prazo);
     void fechar();
     bool aberto() const { return m_fd >= 0; }
 

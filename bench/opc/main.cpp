@@ -1,10 +1,12 @@
-// An Asuan line waiting for its box, as the reading thread waits: the paced
-// DTR reads against the Asuan controller simulator, which offers each box
-// --wait-ms after the module's DSR = 1. Prints the CPU share of one core the
-// wait for DTR costs (the box's own 32 data reads apart, as CPU per box) and
-// the time from the controller's DTR = 1 to the pattern read.
+// An Asuan line waiting for its box, as the reading thread waits: DTR's
+// changes reported by the server through a subscription (--paced: DTR read
+// every opc/intervalo_dtr_ms instead) against the Asuan controller simulator,
+// which offers each box --wait-ms after the module's DSR = 1. Prints the CPU
+// share of one core the wait for DTR costs (the box's own 32 data reads
+// apart, as CPU per box) and the time from the controller's DTR = 1 to the
+// pattern read.
 //
-//   bench_opc_espera [--boxes N] [--wait-ms MS]
+//   bench_opc_espera [--boxes N] [--wait-ms MS] [--paced]
 #include "reading/opc_biblioteca.h"
 #include "reading/opc_leitura_asuan.h"
 #include "reading/opc_vinculo.h"
@@ -50,11 +52,14 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int caixas = 5;
     int esperaMs = 2000;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (qstrcmp(argv[i], "--boxes") == 0)
-            caixas = std::max(1, atoi(argv[i + 1]));
-        else if (qstrcmp(argv[i], "--wait-ms") == 0)
-            esperaMs = std::max(100, atoi(argv[i + 1]));
+    bool compassada = false;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--paced") == 0)
+            compassada = true;
+        else if (qstrcmp(argv[i], "--boxes") == 0 && i + 1 < argc)
+            caixas = std::max(1, atoi(argv[++i]));
+        else if (qstrcmp(argv[i], "--wait-ms") == 0 && i + 1 < argc)
+            esperaMs = std::max(100, atoi(argv[++i]));
     }
     QStringList args{QStringLiteral(KORVA_SIM_ASUAN), QStringLiteral("--interval"),
                      QString::number(esperaMs)};
@@ -64,11 +69,14 @@ int main(int argc, char** argv) {
     sim.start(QStringLiteral("node"), args);
     QByteArray saida;
     const QString pronto = esperarLinha(sim, saida, QStringLiteral("ready "), 90000);
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("url=(\\S+)")).match(pronto);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("url=(\\S+)")).match(pronto);
     if (!m.hasMatch())
         falhar("simulator not ready");
 
-    VinculoOpc opc(QStringLiteral("Asuan"), &carregarBibliotecaOpc(QStringLiteral(KORVA_OPC_LIBRARY)));
+    VinculoOpc opc(QStringLiteral("Asuan"),
+                   &carregarBibliotecaOpc(QStringLiteral(KORVA_OPC_LIBRARY)));
+    opc.definirAssinatura(!compassada);
     if (!opc.conectar(m.captured(1)) ||
         !opc.adicionarItem(QStringLiteral("Linha4/DSR"), VinculoOpc::kTipoEscrita) ||
         !opc.adicionarItem(QStringLiteral("Linha4/DTR"), VinculoOpc::kTipoIdentificador))
@@ -114,8 +122,11 @@ int main(int argc, char** argv) {
     sim.waitForFinished(5000);
 
     std::sort(reacoes.begin(), reacoes.end());
-    std::printf("boxes: %d, DTR read every %d ms, controller offering each box %d ms after DSR = 1\n",
-                caixas, intervalo, esperaMs);
+    const QString modo = opc.assinaturaDisponivel()
+                             ? QStringLiteral("DTR reported by a subscription")
+                             : QStringLiteral("DTR read every %1 ms").arg(intervalo);
+    std::printf("boxes: %d, %s, controller offering each box %d ms after DSR = 1\n", caixas,
+                qPrintable(modo), esperaMs);
     std::printf("waiting for DTR = 1: %.3f %% of one core (%.1f ms CPU in %.0f ms)\n",
                 100.0 * cpuEspera / std::max(1.0, paredeEspera), cpuEspera, paredeEspera);
     std::printf("reading a box's 32 data items: %.2f ms CPU per box\n", cpuDados / caixas);

@@ -1,5 +1,6 @@
 /* OPC client library of the production module: the eleven entry points the
- * reading thread calls for conveyor controllers reached over OPC, spoken to
+ * reading thread calls for conveyor controllers reached over OPC (and a wait
+ * for an item's change), spoken to
  * the controller as OPC UA binary over TCP (security policy None, anonymous
  * user).
  *
@@ -38,8 +39,12 @@ enum {
     OPC_ERRO_PROTOCOLO = -3, /* malformed or oversized message from the server */
     OPC_ERRO_SERVIDOR = -4,  /* ERR message, service fault or Bad status code */
     OPC_ERRO_ARGUMENTO = -5, /* unknown handle, bad name or value text */
-    OPC_ERRO_ITEM = -6       /* the item name does not resolve on the server */
+    OPC_ERRO_ITEM = -6,      /* the item name does not resolve on the server */
+    OPC_ERRO_ASSINATURA = -7 /* the server refuses subscriptions (WatchOPCItem) */
 };
+
+/* Results of WaitOPCItemChange besides the failures. */
+enum { OPC_MUDOU = 1, OPC_SEM_MUDANCA = 2 };
 
 #define OPC_TEXTO_MAX 256
 
@@ -76,6 +81,24 @@ KORVA_OPC_API int32_t WriteOPCItem(int32_t conexao, int32_t grupo, int32_t item,
 KORVA_OPC_API int32_t DisconnectOPC(int32_t conexao);
 KORVA_OPC_API int32_t RemoveOPCItem(int32_t conexao, int32_t grupo, int32_t item);
 KORVA_OPC_API int32_t RemoveOPCGroup(int32_t conexao, int32_t grupo);
+
+/* Waiting for a value without reading it over and over: WatchOPCItem makes
+ * the server report the item's changes (an OPC UA subscription, sampled at the
+ * server's fastest rate and published every 50 ms, on a channel and session of its own beside the
+ * connection's, so reads and writes from other threads go on meanwhile).
+ * WaitOPCItemChange waits up to `limiteMs` (0..600000) for the next change
+ * reported: OPC_MUDOU with the newest value in `valor`, OPC_SEM_MUDANCA when
+ * the time passed first, or a failure (OPC_ERRO_SERVIDOR for a Bad value,
+ * OPC_ERRO_PRAZO when not even the server's keep-alive came in time).
+ * The first report after a watch (or after a reconnect) is the current
+ * value. A connection lost fails the call; the next call connects again and
+ * subscribes anew. WatchOPCItem gives OPC_ERRO_ASSINATURA when the server
+ * refuses subscriptions (the caller reads the item instead). Removing the
+ * item, its group or the connection ends the watch. Optional for callers:
+ * an older library lacks these two. */
+KORVA_OPC_API int32_t WatchOPCItem(int32_t conexao, int32_t grupo, int32_t item);
+KORVA_OPC_API int32_t WaitOPCItemChange(int32_t conexao, int32_t grupo, int32_t item,
+                                        int32_t limiteMs, OpcVariant* valor);
 
 /* Settings, for every connection from the next request on:
  *   "request_timeout_ms"  time limit of one request (connect included), 100..600000

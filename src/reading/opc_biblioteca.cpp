@@ -21,13 +21,16 @@ template <typename F> void resolver(void* handle, const char* nome, F& destino) 
     if (const char* erro = dlerror())
         throw ECargaBibliotecaOpc(QString::fromLocal8Bit(erro));
     if (!simbolo)
-        throw ECargaBibliotecaOpc(QStringLiteral("%1: entry point missing").arg(QLatin1String(nome)));
+        throw ECargaBibliotecaOpc(
+            QStringLiteral("%1: entry point missing").arg(QLatin1String(nome)));
     destino = reinterpret_cast<F>(simbolo);
 }
 
 } // namespace
 
-QString nomeBibliotecaOpc() { return QStringLiteral("libkorva_opc.so"); }
+QString nomeBibliotecaOpc() {
+    return QStringLiteral("libkorva_opc.so");
+}
 
 const BibliotecaOpc& carregarBibliotecaOpc(const QString& arquivo) {
     QString nome = arquivo;
@@ -35,10 +38,9 @@ const BibliotecaOpc& carregarBibliotecaOpc(const QString& arquivo) {
         nome = korva::ModuleSettings::instance()
                    .value(QStringLiteral("opc/biblioteca"), nomeBibliotecaOpc())
                    .toString();
-    const QString caminho =
-        QFileInfo(nome).isAbsolute()
-            ? nome
-            : QDir(QCoreApplication::applicationDirPath()).filePath(nome);
+    const QString caminho = QFileInfo(nome).isAbsolute()
+                                ? nome
+                                : QDir(QCoreApplication::applicationDirPath()).filePath(nome);
 
     std::lock_guard<std::mutex> trava(g_mutex);
     if (auto it = g_carregadas.find(caminho); it != g_carregadas.end())
@@ -62,6 +64,14 @@ const BibliotecaOpc& carregarBibliotecaOpc(const QString& arquivo) {
         resolver(handle, "DisconnectOPC", b.DisconnectOPC);
         resolver(handle, "RemoveOPCItem", b.RemoveOPCItem);
         resolver(handle, "RemoveOPCGroup", b.RemoveOPCGroup);
+        // Both or neither: a wait needs its watch.
+        b.WatchOPCItem = reinterpret_cast<decltype(b.WatchOPCItem)>(dlsym(handle, "WatchOPCItem"));
+        b.WaitOPCItemChange =
+            reinterpret_cast<decltype(b.WaitOPCItemChange)>(dlsym(handle, "WaitOPCItemChange"));
+        if (!b.WatchOPCItem || !b.WaitOPCItemChange) {
+            b.WatchOPCItem = nullptr;
+            b.WaitOPCItemChange = nullptr;
+        }
     } catch (...) {
         dlclose(handle);
         throw;

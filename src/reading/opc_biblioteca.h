@@ -31,6 +31,10 @@ struct BibliotecaOpc {
     decltype(&::DisconnectOPC) DisconnectOPC = nullptr;
     decltype(&::RemoveOPCItem) RemoveOPCItem = nullptr;
     decltype(&::RemoveOPCGroup) RemoveOPCGroup = nullptr;
+    // Optional: null when the library has none (an older one); the caller
+    // then reads instead of waiting for reports.
+    decltype(&::WatchOPCItem) WatchOPCItem = nullptr;
+    decltype(&::WaitOPCItemChange) WaitOPCItemChange = nullptr;
 };
 
 // The library's file name beside the executable.
@@ -39,6 +43,6 @@ QString nomeBibliotecaOpc();
 // Loads `arquivo` (or, when empty, the configured file) once per file and
 // returns its entry points; raises ECargaBibliotecaOpc with
 // "Ocorreu uma falha na carga da biblioteca dinâmica "<arquivo>"!" when the
-// file does not exist, with the system's message when loading fails or an
-// entry point is missing.
+// file does not exist, with the system's message when loading fails or one
+// of the eleven entry points is missing.
 const BibliotecaOpc& carregarBibliotecaOpc(const QString& arquivo = QString());

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int kPausaFalhaMs = 1000;
+// A wait for the server's report of DTR looks at `parar` this often.
+constexpr int kFatiaEsperaMs = 50;
 
 // Sleeps up to `ms`, looking at `parar` every 50 ms: a waiting line wakes
 // once per DTR read (each wake-up costs the station's core), and a stop still
@@ -20,7 +22,38 @@ void pausar(int ms, const std::function<bool()>& parar) {
         QThread::msleep(std::min<qint64>(50, std::max<qint64>(1, prazo.remainingTime())));
 }
 
+// Waits for the server's report of DTR = "1" in slices; other values
+// reported are logged when they change. Mudou (a "1" came), SemMudanca (asked
+// to end), Falhou or Recusada.
+VinculoOpc::Espera aguardarRelatoDtrUm(VinculoOpc& opc,
+                                       const std::function<void(const QString&)>& monitor,
+                                       const std::function<bool()>& parar, QString* ultimoValor) {
+    for (;;) {
+        if (parar())
+            return VinculoOpc::Espera::SemMudanca;
+        QString valor;
+        const VinculoOpc::Espera r =
+            opc.aguardarMudanca(VinculoOpc::kTipoIdentificador, kFatiaEsperaMs, &valor);
+        if (r != VinculoOpc::Espera::Mudou) {
+            if (r == VinculoOpc::Espera::SemMudanca)
+                continue;
+            return r;
+        }
+        if (valor == QLatin1String("1"))
+            return r;
+        if (valor != *ultimoValor)
+            monitor(QStringLiteral("Valor DTR = ") + valor);
+        *ultimoValor = valor;
+    }
+}
+
 } // namespace
+
+bool assinaturaDtrLigada() {
+    return korva::ModuleSettings::instance()
+        .value(QStringLiteral("opc/assinatura_dtr"), true)
+        .toBool();
+}
 
 int intervaloLeituraDtrMs() {
     bool ok = false;
@@ -49,7 +82,18 @@ QString aguardarDtrAsuan(VinculoOpc& opc, const std::function<void(const QString
         ultimoValor = *dtr;
         if (*dtr == QLatin1String("1"))
             return QString();
-        pausar(intervaloMs, parar);
+        if (!opc.assinaturaDisponivel()) {
+            pausar(intervaloMs, parar);
+            continue;
+        }
+        // The server reports DTR's changes. A reported "1" is read again
+        // above before it counts: a "1" still queued from the box just taken
+        // must never bring that box back.
+        if (aguardarRelatoDtrUm(opc, monitor, parar, &ultimoValor) == VinculoOpc::Espera::Falhou) {
+            pausar(kPausaFalhaMs, parar);
+            return MensagensErro::ERROR_9996;
+        }
+        // Otherwise a "1", a stop or a refusal (read at the pace from now on).
     }
 }
 

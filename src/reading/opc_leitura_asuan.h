@@ -15,8 +15,15 @@ struct LeituraAsuan {
 // (korva.ini), 50 when absent, kept within 5..50.
 int intervaloLeituraDtrMs();
 
-// Reads DTR every `intervaloMs` until it is "1" (empty result), a read fails
-// (ERROR_9996, after a pause of a second) or `parar()` holds (empty result).
+// Whether a waiting line takes DTR's changes from the server's reports (a
+// subscription): the setting "opc/assinatura_dtr" (korva.ini), on when absent.
+bool assinaturaDtrLigada();
+
+// Reads DTR once; while it is not "1" waits for the server's report of a "1"
+// (read again before it counts) when the binding offers reports, else reads
+// DTR every `intervaloMs`. Ends when DTR reads "1" (empty result), a read or
+// the subscription fails (ERROR_9996, after a pause of a second) or
+// `parar()` holds (empty result; seen within 50 ms).
 QString aguardarDtrAsuan(VinculoOpc& opc, const std::function<void(const QString&)>& monitor,
                          const std::function<bool()>& parar, int intervaloMs);
 
@@ -25,12 +32,11 @@ LeituraAsuan lerPadraoAsuan(VinculoOpc& opc, const QString& anterior,
                             const std::function<void(const QString&)>& monitor,
                             const std::function<bool()>& parar, int intervaloMs);
 
-// aguardarDtrAsuan, then lerPadraoAsuan. Reads DTR every `intervaloMs` until it is "1", a read fails or `parar()`
-// holds. With DTR "1" reads the 32 data items: a non-empty, non-zero text is
-// the code of the pattern's next character. The pattern equal to
-// `anterior` (the same box as last time) gives an empty result. A failed
-// read gives its error after a pause of a second. `monitor` receives the
-// log lines.
+// aguardarDtrAsuan, then lerPadraoAsuan. Reads DTR every `intervaloMs` until it is "1", a read
+// fails or `parar()` holds. With DTR "1" reads the 32 data items: a non-empty, non-zero text is the
+// code of the pattern's next character. The pattern equal to `anterior` (the same box as last time)
+// gives an empty result. A failed read gives its error after a pause of a second. `monitor`
+// receives the log lines.
 LeituraAsuan lerCaixaAsuan(VinculoOpc& opc, const QString& anterior,
                            const std::function<void(const QString&)>& monitor,
                            const std::function<bool()>& parar, int intervaloMs);

@@ -43,6 +43,7 @@ void TThreadLeitura::PrepararAsuan() {
         return;
     }
     m_vinculoOpc = std::make_unique<VinculoOpc>(m_ciclo.linha.vEsteira, biblioteca);
+    m_vinculoOpc->definirAssinatura(assinaturaDtrLigada());
 
     ConectarServidorOPC(opc.TagServer);
     if (!m_falhaVinculoOpc.isEmpty())

@@ -85,30 +85,32 @@ void VinculoOpc::escreverItem(int tipo, const QString& valor) {
         m_biblioteca->WriteOPCItem(conexao, grupo, h, &v, 0);
 }
 
+VinculoOpc::Alvo VinculoOpc::alvo(int tipo) const {
+    QMutexLocker trava(&m_mutex);
+    Alvo a;
+    a.conexao = m_conexao;
+    a.grupo = mygrouphandle;
+    auto it = myitemhandle.find(tipo);
+    if (it != myitemhandle.end())
+        for (int h : it->second)
+            if (h) {
+                a.handle = h;
+                break;
+            }
+    return a;
+}
+
 std::optional<QString> VinculoOpc::lerItem(int tipo) {
     if (!m_ativo)
         return std::nullopt;
-    int conexao = -1;
-    int grupo = 0;
-    int handle = 0;
-    {
-        QMutexLocker trava(&m_mutex);
-        conexao = m_conexao;
-        grupo = mygrouphandle;
-        auto it = myitemhandle.find(tipo);
-        if (it != myitemhandle.end())
-            for (int h : it->second)
-                if (h) {
-                    handle = h;
-                    break;
-                }
-    }
-    if (conexao == -1 || !handle)
+    const Alvo a = alvo(tipo);
+    if (a.conexao == -1 || !a.handle)
         return std::nullopt;
     OpcVariant valor{};
     OpcFileTime horario = 0;
     int qualidade = 0;
-    const int r = m_biblioteca->ReadOPCItem(conexao, grupo, handle, &valor, &horario, &qualidade);
+    const int r =
+        m_biblioteca->ReadOPCItem(a.conexao, a.grupo, a.handle, &valor, &horario, &qualidade);
     OpcDate data = 0;
     m_biblioteca->ConvertFileTimeToVBDate(&horario, &data);
     {
@@ -119,6 +121,52 @@ std::optional<QString> VinculoOpc::lerItem(int tipo) {
     if (r != OPC_OK)
         return std::nullopt;
     return QString::fromUtf8(valor.texto);
+}
+
+bool VinculoOpc::assinaturaDisponivel() const {
+    QMutexLocker trava(&m_mutex);
+    return m_ativo && m_biblioteca->WatchOPCItem && m_biblioteca->WaitOPCItemChange &&
+           m_assinaturaLigada && !m_assinaturaRecusada;
+}
+
+void VinculoOpc::definirAssinatura(bool ligada) {
+    QMutexLocker trava(&m_mutex);
+    m_assinaturaLigada = ligada;
+}
+
+VinculoOpc::Espera VinculoOpc::aguardarMudanca(int tipo, int limiteMs, QString* valor) {
+    if (!assinaturaDisponivel())
+        return Espera::Recusada;
+    const Alvo a = alvo(tipo);
+    if (a.conexao == -1 || !a.handle)
+        return Espera::Falhou;
+    bool vigiado = false;
+    {
+        QMutexLocker trava(&m_mutex);
+        vigiado = m_vigiados.count(a.handle) > 0;
+    }
+    if (!vigiado) {
+        const int r = m_biblioteca->WatchOPCItem(a.conexao, a.grupo, a.handle);
+        QMutexLocker trava(&m_mutex);
+        // Refused, or this item cannot be monitored though it can be read.
+        if (r == OPC_ERRO_ASSINATURA || r == OPC_ERRO_ITEM) {
+            m_assinaturaRecusada = true;
+            return Espera::Recusada;
+        }
+        if (r != OPC_OK)
+            return Espera::Falhou;
+        m_vigiados.insert(a.handle);
+    }
+    OpcVariant v{};
+    switch (m_biblioteca->WaitOPCItemChange(a.conexao, a.grupo, a.handle, limiteMs, &v)) {
+    case OPC_MUDOU:
+        *valor = QString::fromUtf8(v.texto);
+        return Espera::Mudou;
+    case OPC_SEM_MUDANCA:
+        return Espera::SemMudanca;
+    default:
+        return Espera::Falhou;
+    }
 }
 
 void VinculoOpc::desconectar() {
@@ -135,6 +183,7 @@ void VinculoOpc::desconectar() {
     m_biblioteca->RemoveOPCGroup(m_conexao, mygrouphandle);
     m_biblioteca->DisconnectOPC(m_conexao);
     myitemhandle.clear();
+    m_vigiados.clear();
     m_numselecteditems = 0;
     m_conexao = -1;
 }

@@ -17,6 +17,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 
 class VinculoOpc {
 public:
@@ -45,6 +46,17 @@ public:
     void escreverItem(int tipo, const QString& valor);
     // The value of the item of kind `tipo` as text; nothing when the read failed.
     std::optional<QString> lerItem(int tipo);
+    // How a wait for an item's report ended.
+    enum class Espera { Mudou, SemMudanca, Falhou, Recusada };
+    // Whether waits use the server's reports (a subscription): the library
+    // offers them, they are not turned off and the server has not refused them.
+    bool assinaturaDisponivel() const;
+    void definirAssinatura(bool ligada);
+    // Waits up to `limiteMs` for a report of the item of kind `tipo` (watched
+    // on first use): Mudou with its value in `valor`, SemMudanca, Falhou (the
+    // connection or the server failed; the next wait tries again) or Recusada
+    // (the server does not offer subscriptions: read instead from now on).
+    Espera aguardarMudanca(int tipo, int limiteMs, QString* valor);
     // Removes every item and the group and disconnects; the handle becomes -1.
     void desconectar();
 
@@ -57,6 +69,13 @@ private:
     // 1-based like the controller's tables; 0 = no handle.
     using TabelaItens = std::array<int, kMaximoItens + 1>;
     static QByteArray umBytePorCaractere(const QString& texto);
+    // The connection, group and first item handle of kind `tipo` (0 = none).
+    struct Alvo {
+        int conexao = -1;
+        int grupo = 0;
+        int handle = 0;
+    };
+    Alvo alvo(int tipo) const;
 
     const bool m_ativo;
     const BibliotecaOpc* m_biblioteca;
@@ -76,4 +95,7 @@ private:
     std::map<int, TabelaItens> myitemhandle;
     int m_quality = 0;
     double mytimestamp = 0;
+    bool m_assinaturaLigada = true;
+    bool m_assinaturaRecusada = false;
+    std::set<int> m_vigiados; // item handles watched on this connection
 };

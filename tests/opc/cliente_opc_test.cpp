@@ -1,7 +1,8 @@
 // The OPC client library against the Asuan controller simulator, a real
 // OPC UA server (node-opcua) in its own process.
-#include "korva_opc.h"
+#include "cliente_opc.h"
 #include "sim_asuan.h"
+#include "suite_sim_asuan.h"
 
 #include <QElapsedTimer>
 #include <atomic>
@@ -12,72 +13,27 @@
 #include <thread>
 #include <vector>
 
+using korva::test::ConexaoTeste;
 using korva::test::esperarAte;
 using korva::test::SimAsuan;
 
 namespace {
 
-struct Conexao {
-    int32_t handle = -1;
-    int32_t grupo = 0;
-    explicit Conexao(const QByteArray& url) {
-        handle = ConnectOPC("", url.constData(), -1);
-        if (handle > 0) {
-            int32_t taxa = 0;
-            float banda = 0;
-            grupo = AddOPCGroup(handle, "", &taxa, &banda);
-        }
-    }
-    ~Conexao() {
-        if (handle > 0)
-            DisconnectOPC(handle);
-    }
-    int32_t item(const char* nome) const { return AddOPCItem(handle, grupo, nome); }
-    std::string ler(int32_t item, int32_t* resultado = nullptr, int32_t* qualidade = nullptr) const {
-        OpcVariant v{};
-        OpcFileTime t = 0;
-        int32_t q = -1;
-        const int32_t r = ReadOPCItem(handle, grupo, item, &v, &t, &q);
-        if (resultado)
-            *resultado = r;
-        if (qualidade)
-            *qualidade = q;
-        return v.texto;
-    }
-    int32_t escrever(int32_t item, const char* texto) const {
-        OpcVariant v{};
-        std::strncpy(v.texto, texto, sizeof v.texto - 1);
-        return WriteOPCItem(handle, grupo, item, &v, 0);
-    }
-};
-
 // One simulator for the suite (a node-opcua server takes long to start): the
 // line's items, one variable per data type, 150 extras and one box "123".
 // Its channel lifetime is short, so every connection here renews its token.
-class ClienteOpc : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        s_sim = new SimAsuan({"--type-nodes", "--extra-vars", "150", "--box", "123",
-                              "--signal-type", "Boolean", "--data-type", "Int16",
-                              "--token-lifetime", "2500"});
+struct OpcoesClienteOpc {
+    static QStringList lista() {
+        return {"--type-nodes", "--extra-vars",     "150",     "--box",
+                "123",          "--signal-type",    "Boolean", "--data-type",
+                "Int16",        "--token-lifetime", "2500"};
     }
-    static void TearDownTestSuite() {
-        delete s_sim;
-        s_sim = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_EQ(SetOPCOption("request_timeout_ms", 3000), OPC_OK);
-        ASSERT_EQ(SetOPCOption("channel_lifetime_ms", 2500), OPC_OK);
-        ASSERT_FALSE(s_sim->url().isEmpty());
-    }
-    static SimAsuan& sim() { return *s_sim; }
-
-    static SimAsuan* s_sim;
+    static constexpr int kVidaCanalMs = 2500;
 };
-SimAsuan* ClienteOpc::s_sim = nullptr;
+using ClienteOpc = korva::test::SuiteSimAsuan<OpcoesClienteOpc>;
 
 TEST_F(ClienteOpc, ConectaEListaOsPrimeirosCemNomesDoServidor) {
-    Conexao c(sim().urlLatin1());
+    ConexaoTeste c(sim().urlLatin1());
     ASSERT_GT(c.handle, 0);
     ASSERT_GT(c.grupo, 0);
 
@@ -120,7 +76,7 @@ TEST_F(ClienteOpc, UnreachableServerGivesMinusOne) {
 }
 
 TEST_F(ClienteOpc, ItemNamesResolveAsNodeIdsOrBrowsePaths) {
-    Conexao c(sim().urlLatin1());
+    ConexaoTeste c(sim().urlLatin1());
     ASSERT_GT(c.handle, 0);
     for (const char* nome : {"ns=1;s=Linha4.DTR", "Linha4/DTR", "1:Linha4/1:DTR"}) {
         const int32_t h = c.item(nome);
@@ -136,7 +92,7 @@ TEST_F(ClienteOpc, ItemNamesResolveAsNodeIdsOrBrowsePaths) {
 }
 
 TEST_F(ClienteOpc, ReadAndWriteEveryDataTypeWithZeroAndOne) {
-    Conexao c(sim().urlLatin1());
+    ConexaoTeste c(sim().urlLatin1());
     ASSERT_GT(c.handle, 0);
     for (const char* tipo :
          {"Boolean", "Byte", "Int16", "UInt16", "Int32", "UInt32", "Float", "Double", "String"}) {
@@ -150,8 +106,9 @@ TEST_F(ClienteOpc, ReadAndWriteEveryDataTypeWithZeroAndOne) {
     const struct {
         const char* item;
         const char* texto;
-    } recusados[] = {{"Tipos/Byte", "256"}, {"Tipos/Byte", "-1"},      {"Tipos/Int16", "abc"},
-                     {"Tipos/UInt16", "-1"}, {"Tipos/Int32", "1.5"},    {"Tipos/Boolean", "sim"},
+    } recusados[] = {{"Tipos/Byte", "256"},  {"Tipos/Byte", "-1"},
+                     {"Tipos/Int16", "abc"}, {"Tipos/UInt16", "-1"},
+                     {"Tipos/Int32", "1.5"}, {"Tipos/Boolean", "sim"},
                      {"Tipos/Double", ""},   {"Tipos/UInt32", "99999999999"}};
     for (const auto& r : recusados) {
         const int32_t h = c.item(r.item);
@@ -163,7 +120,7 @@ TEST_F(ClienteOpc, ReadAndWriteEveryDataTypeWithZeroAndOne) {
 }
 
 TEST_F(ClienteOpc, OneBoxThroughTheHandshake) {
-    Conexao c(sim().urlLatin1());
+    ConexaoTeste c(sim().urlLatin1());
     ASSERT_GT(c.handle, 0);
     const int32_t dsr = c.item("Linha4/DSR");
     const int32_t dtr = c.item("Linha4/DTR");
@@ -188,7 +145,7 @@ TEST_F(ClienteOpc, OneBoxThroughTheHandshake) {
 // simulator prints, the channel's messages move to new tokens (renewals) and
 // no new channel or session is opened.
 TEST_F(ClienteOpc, RenewsTheChannelTokenBeforeItExpires) {
-    Conexao c(sim().urlLatin1());
+    ConexaoTeste c(sim().urlLatin1());
     ASSERT_GT(c.handle, 0);
     const int32_t dtr = c.item("Linha4/DTR");
     const int32_t marca = c.item("Tipos/String");
@@ -225,7 +182,7 @@ TEST_F(ClienteOpc, ServerRestartedMidRunAnswersTheNextCall) {
     auto sim = std::make_unique<SimAsuan>(QStringList{});
     ASSERT_FALSE(sim->url().isEmpty());
     const QString porta = QString::number(sim->porta());
-    Conexao c(sim->urlLatin1());
+    ConexaoTeste c(sim->urlLatin1());
     ASSERT_GT(c.handle, 0);
     const int32_t dsr = c.item("Linha4/DSR");
     ASSERT_EQ(c.escrever(dsr, "1"), OPC_OK);
@@ -245,7 +202,7 @@ TEST_F(ClienteOpc, ServerRestartedMidRunAnswersTheNextCall) {
 }
 
 TEST_F(ClienteOpc, ServerThatStopsAnsweringEndsTheCallInTime) {
-    Conexao c(sim().urlLatin1());
+    ConexaoTeste c(sim().urlLatin1());
     ASSERT_GT(c.handle, 0);
     const int32_t dtr = c.item("Linha4/DTR");
     ASSERT_EQ(SetOPCOption("request_timeout_ms", 300), OPC_OK);
@@ -261,7 +218,7 @@ TEST_F(ClienteOpc, ServerThatStopsAnsweringEndsTheCallInTime) {
 
 // The reading thread reads while the window thread writes, on one connection.
 TEST_F(ClienteOpc, ReadsAndWritesFromTwoThreadsAtOnce) {
-    Conexao c(sim().urlLatin1());
+    ConexaoTeste c(sim().urlLatin1());
     ASSERT_GT(c.handle, 0);
     const int32_t dsr = c.item("Linha4/DSR");
     const int32_t dtr = c.item("Linha4/DTR");

@@ -11,13 +11,14 @@ namespace {
 
 TEST(CodecOpc, WellFormedMessagesDecode) {
     const std::vector<Bytes> m = korva::test::respostasExemplo();
-    ASSERT_EQ(m.size(), 10u);
+    ASSERT_EQ(m.size(), 14u);
     const auto ack = std::get<Ack>(lerMensagem(m[0], 65535).conteudo);
     EXPECT_EQ(ack.bufferRecepcao, 65535u);
     const auto erro = std::get<Erro>(lerMensagem(m[1], 65535).conteudo);
     EXPECT_EQ(erro.codigo, 0x80070000u);
     EXPECT_EQ(erro.motivo, "decoding error");
-    const auto canal = std::get<RespostaAbrirCanal>(std::get<Resposta>(lerMensagem(m[2], 65535).conteudo).corpo);
+    const auto canal =
+        std::get<RespostaAbrirCanal>(std::get<Resposta>(lerMensagem(m[2], 65535).conteudo).corpo);
     EXPECT_EQ(canal.canal, 5u);
     EXPECT_EQ(canal.token, 9u);
     EXPECT_EQ(canal.vidaMs, 2500u);
@@ -53,6 +54,36 @@ TEST(CodecOpc, WellFormedMessagesDecode) {
     const auto falha = std::get<Resposta>(lerMensagem(m[9], 65535).conteudo);
     EXPECT_EQ(falha.tipo, uint32_t(ServiceFault));
     EXPECT_EQ(falha.cabecalho.resultado, 0x80250000u);
+}
+
+TEST(CodecOpc, SubscriptionAnswersDecode) {
+    const std::vector<Bytes> m = korva::test::respostasExemplo();
+    ASSERT_EQ(m.size(), 14u);
+    const auto assinatura = std::get<RespostaCriarAssinatura>(
+        std::get<Resposta>(lerMensagem(m[10], 65535).conteudo).corpo);
+    EXPECT_EQ(assinatura.id, 11u);
+    EXPECT_EQ(assinatura.intervaloMs, 50.0);
+    EXPECT_EQ(assinatura.keepAlive, 20u);
+    const auto itens =
+        std::get<RespostaCriarItens>(std::get<Resposta>(lerMensagem(m[11], 65535).conteudo).corpo);
+    ASSERT_EQ(itens.resultados.size(), 1u);
+    EXPECT_EQ(itens.resultados[0].id, 3u);
+    const auto publicacao =
+        std::get<RespostaPublicar>(std::get<Resposta>(lerMensagem(m[12], 65535).conteudo).corpo);
+    EXPECT_EQ(publicacao.assinatura, 11u);
+    EXPECT_EQ(publicacao.sequencia, 4u);
+    EXPECT_TRUE(publicacao.comDados);
+    ASSERT_EQ(publicacao.mudancas.size(), 2u);
+    EXPECT_EQ(publicacao.mudancas[0].handleCliente, 2u);
+    EXPECT_EQ(publicacao.mudancas[0].valor.valor.texto, "1");
+    EXPECT_EQ(publicacao.mudancas[1].handleCliente, 5u);
+    EXPECT_EQ(publicacao.mudancas[1].valor.valor.texto, "0");
+    EXPECT_EQ(publicacao.estadoAssinatura, 0x800A0000u);
+    const auto keepAlive =
+        std::get<RespostaPublicar>(std::get<Resposta>(lerMensagem(m[13], 65535).conteudo).corpo);
+    EXPECT_FALSE(keepAlive.comDados);
+    EXPECT_TRUE(keepAlive.mudancas.empty());
+    EXPECT_FALSE(keepAlive.estadoAssinatura);
 }
 
 TEST(CodecOpc, ChunkHeaderBoundsAreChecked) {

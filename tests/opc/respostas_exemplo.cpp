@@ -211,6 +211,79 @@ std::vector<Bytes> respostasExemplo() {
         cabecalhoResposta(e, ServiceFault, 0x80250000u);
         r.push_back(chunkMsg(e.dados()));
     }
+    {
+        Escritor e;
+        cabecalhoResposta(e, CriarAssinaturaResposta);
+        e.u32(11);
+        e.f64(50.0);
+        e.u32(1200);
+        e.u32(20);
+        r.push_back(chunkMsg(e.dados()));
+    }
+    {
+        Escritor e;
+        cabecalhoResposta(e, CriarItensMonitoradosResposta);
+        e.i32(1);
+        e.u32(0);
+        e.u32(3);
+        e.f64(50.0);
+        e.u32(1);
+        e.nodeId(NodeId{});
+        e.u8(0);
+        e.i32(0);
+        r.push_back(chunkMsg(e.dados()));
+    }
+    {
+        // A notification message: two changes, the subscription's status,
+        // an event list the client did not ask for.
+        Escritor e;
+        cabecalhoResposta(e, PublicarResposta);
+        e.u32(11);
+        e.i32(1);
+        e.u32(4);
+        e.u8(0);
+        e.u32(4);
+        e.i64(133000000000000000LL);
+        e.i32(3);
+        Escritor mudancas;
+        mudancas.i32(2);
+        mudancas.u32(2);
+        dataValue(mudancas, 4, [](Escritor& x) { x.u16(1); });
+        mudancas.u32(5);
+        dataValue(mudancas, 1, [](Escritor& x) { x.u8(0); });
+        mudancas.i32(0);
+        e.tipoServico(NotificacaoMudanca);
+        e.u8(0x01);
+        e.bytes(mudancas.dados());
+        Escritor estado;
+        estado.u32(0x800A0000u);
+        estado.u8(0);
+        e.tipoServico(NotificacaoEstado);
+        e.u8(0x01);
+        e.bytes(estado.dados());
+        e.tipoServico(916);
+        e.u8(0x01);
+        e.i32(4);
+        e.i32(0);
+        e.i32(1);
+        e.u32(0x807A0000u); // acknowledgement of an unknown sequence number
+        e.i32(0);
+        r.push_back(chunkMsg(e.dados()));
+    }
+    {
+        // A keep-alive: no notifications.
+        Escritor e;
+        cabecalhoResposta(e, PublicarResposta);
+        e.u32(11);
+        e.i32(0);
+        e.u8(0);
+        e.u32(5);
+        e.i64(133000000000000000LL);
+        e.i32(0);
+        e.i32(0);
+        e.i32(0);
+        r.push_back(chunkMsg(e.dados()));
+    }
     return r;
 }
 

@@ -7,6 +7,7 @@
 #include "reading/opc_vinculo.h"
 #include "sim_asuan.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
@@ -22,6 +23,7 @@ const QString kBiblioteca = QStringLiteral(KORVA_OPC_LIBRARY);
 struct Chamadas {
     std::atomic<int> total{0};
     std::atomic<int> leituras{0};
+    std::atomic<int> esperas{0};
     std::string ultimoItem;
 };
 Chamadas g_chamadas;
@@ -77,6 +79,15 @@ BibliotecaOpc contadora() {
         ++g_chamadas.total;
         return g_real->RemoveOPCGroup(c, g);
     };
+    b.WatchOPCItem = [](int32_t c, int32_t g, int32_t i) {
+        ++g_chamadas.total;
+        return g_real->WatchOPCItem(c, g, i);
+    };
+    b.WaitOPCItemChange = [](int32_t c, int32_t g, int32_t i, int32_t l, OpcVariant* v) {
+        ++g_chamadas.total;
+        ++g_chamadas.esperas;
+        return g_real->WaitOPCItemChange(c, g, i, l, v);
+    };
     return b;
 }
 
@@ -112,7 +123,8 @@ TEST(BibliotecaOpc, MissingFileBadFileAndTheRealLibrary) {
                           (const void*)b.AddOPCItem, (const void*)b.ReadOPCItem,
                           (const void*)b.ConvertFileTimeToVBDate, (const void*)b.WriteOPCItem,
                           (const void*)b.DisconnectOPC, (const void*)b.RemoveOPCItem,
-                          (const void*)b.RemoveOPCGroup})
+                          (const void*)b.RemoveOPCGroup, (const void*)b.WatchOPCItem,
+                          (const void*)b.WaitOPCItemChange})
         EXPECT_NE(p, nullptr);
     EXPECT_EQ(&carregarBibliotecaOpc(kBiblioteca), &b); // loaded once, kept
 }
@@ -173,6 +185,30 @@ TEST_F(VinculoOpcTeste, UnreachableServerLeavesTheHandleAtMinusOne) {
     EXPECT_FALSE(v.lerItem(VinculoOpc::kTipoIdentificador));
 }
 
+// A library without the wait (an older one), or the subscription turned
+// off: DTR is read at its pace, the library's wait never called.
+TEST_F(VinculoOpcTeste, WithoutTheLibrarysWaitDtrIsReadAtItsPace) {
+    BibliotecaOpc antiga = *s_biblioteca;
+    antiga.WatchOPCItem = nullptr;
+    antiga.WaitOPCItemChange = nullptr;
+    VinculoOpc semEspera(QStringLiteral("Asuan"), &antiga);
+    VinculoOpc desligada(QStringLiteral("Asuan"), s_biblioteca);
+    desligada.definirAssinatura(false);
+    for (VinculoOpc* v : {&semEspera, &desligada}) {
+        ASSERT_TRUE(v->conectar(s_sim->url()));
+        ASSERT_TRUE(v->adicionarItem(QStringLiteral("Linha4/DTR"), VinculoOpc::kTipoIdentificador));
+        EXPECT_FALSE(v->assinaturaDisponivel());
+        const int leituras = g_chamadas.leituras;
+        const int esperas = g_chamadas.esperas;
+        const QString erro = aguardarDtrAsuan(
+            *v, [](const QString&) {}, [&] { return g_chamadas.leituras >= leituras + 3; }, 5);
+        EXPECT_TRUE(erro.isEmpty());
+        EXPECT_EQ(g_chamadas.leituras, leituras + 3);
+        EXPECT_EQ(g_chamadas.esperas, esperas);
+        v->desconectar();
+    }
+}
+
 TEST_F(VinculoOpcTeste, ABoxThroughTheHandshakeThenTheSameDataAgainGivesNothing) {
     VinculoOpc v(QStringLiteral("Asuan"), s_biblioteca);
     ASSERT_TRUE(v.conectar(s_sim->url()));
@@ -218,6 +254,53 @@ TEST_F(VinculoOpcTeste, ABoxThroughTheHandshakeThenTheSameDataAgainGivesNothing)
     // After the release reads fail as the identifier's error.
     EXPECT_EQ(lerCaixaAsuan(v, QString(), monitor, [] { return false; }, 50).erro,
               MensagensErro::ERROR_9996);
+}
+
+// A report of DTR "1" still there after the module took the box (DTR was
+// read "1" at once, before its report was taken): read again before it
+// counts, it never brings the box back.
+TEST_F(VinculoOpcTeste, AStaleReportOfOneIsReadAgainAndDoesNotEndTheWait) {
+    SimAsuan sim({"--box", "9"});
+    ASSERT_FALSE(sim.url().isEmpty());
+    VinculoOpc v(QStringLiteral("Asuan"), s_biblioteca);
+    ASSERT_TRUE(v.conectar(sim.url()));
+    ASSERT_TRUE(v.adicionarItem(QStringLiteral("Linha4/DSR"), VinculoOpc::kTipoEscrita));
+    ASSERT_TRUE(v.adicionarItem(QStringLiteral("Linha4/DTR"), VinculoOpc::kTipoIdentificador));
+    ASSERT_TRUE(v.assinaturaDisponivel());
+    QString valor;
+    const auto relato = [&](int tipo, const QString& esperado) {
+        return korva::test::esperarAte(
+            [&] {
+                return v.aguardarMudanca(tipo, 50, &valor) == VinculoOpc::Espera::Mudou &&
+                       valor == esperado;
+            },
+            15000);
+    };
+    // Both watched, their first reports (the current values) taken.
+    ASSERT_TRUE(relato(VinculoOpc::kTipoEscrita, QStringLiteral("0")));
+    ASSERT_TRUE(relato(VinculoOpc::kTipoIdentificador, QStringLiteral("0")));
+    // Ready: the controller offers the box; DTR is read "1" at once.
+    v.escreverItem(VinculoOpc::kTipoEscrita, QStringLiteral("1"));
+    ASSERT_TRUE(korva::test::esperarAte(
+        [&] { return v.lerItem(VinculoOpc::kTipoIdentificador) == QStringLiteral("1"); }, 15000));
+    // The box taken over: DSR's report "0" comes after DTR's "1", which is
+    // then there and not taken.
+    v.escreverItem(VinculoOpc::kTipoEscrita, QStringLiteral("0"));
+    ASSERT_TRUE(relato(VinculoOpc::kTipoEscrita, QStringLiteral("0")));
+    v.escreverItem(VinculoOpc::kTipoIdentificador, QStringLiteral("0"));
+
+    QStringList log;
+    const int antes = g_chamadas.leituras;
+    QElapsedTimer tempo;
+    tempo.start();
+    const QString erro = aguardarDtrAsuan(
+        v, [&](const QString& l) { log << l; },
+        [&] { return g_chamadas.leituras >= antes + 2 || tempo.elapsed() > 20000; }, 50);
+    EXPECT_TRUE(erro.isEmpty());
+    // The first read and the one of the stale report, both "0".
+    EXPECT_EQ(g_chamadas.leituras, antes + 2);
+    EXPECT_EQ(log, QStringList{QStringLiteral("Valor DTR = 0")});
+    v.desconectar();
 }
 
 } // namespace

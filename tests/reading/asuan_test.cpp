@@ -18,12 +18,13 @@ protected:
         ControladorTest::SetUpTestSuite();
         usarBiblioteca(QStringLiteral(KORVA_OPC_LIBRARY));
     }
-    // The OPC library the reading thread loads (the tests run away from the host's folder).
-    static void usarBiblioteca(const QString& arquivo) {
+    // The OPC library the reading thread loads (the tests run away from the
+    // host's folder) and more [opc] settings.
+    static void usarBiblioteca(const QString& arquivo, const QByteArray& maisOpc = {}) {
         QFile f(pasta->filePath(QStringLiteral("korva.ini")));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("[automacao]\nendereco_escuta=127.0.0.1\n[opc]\nbiblioteca=" + arquivo.toUtf8() +
-                "\n");
+                "\n" + maisOpc);
         f.close();
         korva::ModuleSettings::instance().reload();
     }
@@ -97,7 +98,9 @@ TEST_F(AsuanTest, CaixasDoControladorGravadasRecusadasEHandshake) {
         << sim.processo().linhas().join(QLatin1Char('\n')).toStdString() << monitor().toStdString();
 
     // Each box's outcome is in the log before the module tells the controller
-    // it is ready for the next one (DSR = 1), so it is there by now.
+    // it is ready for the next one (DSR = 1): after the last box's, it is there.
+    ASSERT_TRUE(aguardar([&] { return sim.contar(QStringLiteral("write DSR=1")) >= 4; }, 30000))
+        << monitor().toStdString();
     EXPECT_EQ(contar("string_plc = " + aspas(aceita) +
                      " and mensagem_erro = 'Gerado Lote Entrada' and id_lote_entrada is not null"),
               "1");
@@ -147,6 +150,33 @@ TEST_F(AsuanTest, CaixasDoControladorGravadasRecusadasEHandshake) {
     EXPECT_TRUE(monitor().contains(QStringLiteral("DSR: Linha4/DSR = 1")));
     // A stop is no controller failure: no error row for it.
     EXPECT_EQ(linhasDaLinha4("mensagem_erro like 'ERROR_99%'"), "0");
+    // DTR came through the subscription: its own session beside the items'.
+    EXPECT_GE(sim.contar(QStringLiteral("session created")), 2);
+}
+
+// With the subscription turned off the line reads DTR at its pace: the same
+// box, the same handshake, one session only.
+TEST_F(AsuanTest, CaixaComDtrLidoACompasso) {
+    usarBiblioteca(QStringLiteral(KORVA_OPC_LIBRARY), "assinatura_dtr=false\n");
+    const QString aceita = caixa(4, QStringLiteral("03"));
+    SimAsuan sim({QStringLiteral("--line"), QStringLiteral("4"), QStringLiteral("--box"), aceita});
+    ASSERT_FALSE(sim.url().isEmpty());
+    iniciarLinha(sim.url());
+    ASSERT_NE(thread, nullptr);
+    ASSERT_FALSE(sim.esperarLinha(QStringLiteral("done"), 120000).isEmpty()) << monitor().toStdString();
+    ASSERT_TRUE(aguardar([&] { return handshake(sim).size() >= 6; }));
+    console->btnInicio->click();
+    EXPECT_TRUE(threadTerminou());
+    EXPECT_TRUE(parado());
+    EXPECT_EQ(contar("string_plc = " + aspas(aceita) +
+                     " and mensagem_erro = 'Gerado Lote Entrada' and id_lote_entrada is not null"),
+              "1");
+    EXPECT_EQ(handshake(sim).mid(0, 6),
+              (QStringList{QStringLiteral("write DSR=1"), QStringLiteral("box 1 offered"),
+                           QStringLiteral("write DSR=0"), QStringLiteral("write DTR=0"),
+                           QStringLiteral("box 1 taken"), QStringLiteral("write DSR=1")}))
+        << monitor().toStdString();
+    EXPECT_EQ(sim.contar(QStringLiteral("session created")), 1);
 }
 
 TEST_F(AsuanTest, PararDuranteEsperaPeloControlador) {
@@ -246,11 +276,14 @@ TEST_F(AsuanTest, ControladorReiniciadoNoMeioDaCorrida) {
     ASSERT_FALSE(sim.esperarLinha(QStringLiteral("done"), 120000).isEmpty())
         << sim.processo().linhas().join(QLatin1Char('\n')).toStdString() << monitor().toStdString();
     EXPECT_GE(sim.contar(QStringLiteral("restarting")), 1);
+    // The last box is taken over (DTR = 0) before it is recorded.
     for (const QString& p : {primeira, segunda})
-        EXPECT_EQ(contar("string_plc = " + aspas(p) +
-                         " and mensagem_erro = 'Gerado Lote Entrada' and id_lote_entrada is not null"),
-                  "1")
-            << p.toStdString();
+        EXPECT_TRUE(aguardar([&] {
+            return contar("string_plc = " + aspas(p) +
+                          " and mensagem_erro = 'Gerado Lote Entrada' and id_lote_entrada is not null") ==
+                   "1";
+        }, 30000))
+            << p.toStdString() << monitor().toStdString();
     // The line kept running through the outage.
     EXPECT_TRUE(console->processoAtivo());
     EXPECT_EQ(vThreadLeitura, thread);
@@ -299,7 +332,10 @@ TEST_F(AsuanTest, ReinicioPeloTemporizadorEsperaOFimDaThreadAnterior) {
     EXPECT_TRUE(console->processoAtivo());
     // The old thread's items went with it; the new one connected and is ready.
     ASSERT_TRUE(aguardar([&] { return sim.contar(QStringLiteral("write DSR=1")) >= 2; }, 30000));
-    EXPECT_EQ(sim.contar(QStringLiteral("session created")), 2);
+    // Each thread's connection: the items' session and the subscription's
+    // (made on the first wait for DTR, after the ready signal).
+    EXPECT_TRUE(aguardar([&] { return sim.contar(QStringLiteral("session created")) >= 4; }, 30000));
+    EXPECT_EQ(sim.contar(QStringLiteral("session created")), 4);
     console->btnInicio->click();
     EXPECT_TRUE(threadTerminou());
     ASSERT_TRUE(aguardar([&] { return handshake(sim).size() >= 4; }));

@@ -174,6 +174,7 @@ async function main() {
         const padrao = caixas[n];
         for (let i = 0; i < 32; ++i) estado.Data[i] = i < padrao.length ? padrao.charCodeAt(i) : 0;
         estado.DTR = 1;
+        sinalMudou("DTR");
         oferecida = n;
         dizer(`box ${n + 1} offered at=${Date.now()}: ${padrao}`);
     }
@@ -211,20 +212,31 @@ async function main() {
         dizer(`write ${nome}=${n}`);
         if (nome === "DSR") {
             estado.DSR = n ? 1 : 0;
+            sinalMudou("DSR");
             if (estado.DSR) agendarOferta();
         } else if (nome === "DTR") {
             estado.DTR = n ? 1 : 0;
+            sinalMudou("DTR");
             if (!estado.DTR && oferecida >= 0) tomada();
         }
     }
 
-    function variavel(ns, pai, nome, idTexto, dataType, get, set) {
+    // The handshake signals are the controller's own memory: the server
+    // reports their changes as they happen (exception-based monitored items,
+    // minimum sampling interval 0) instead of sampling them.
+    const sinais = {};
+    function sinalMudou(nome) {
+        const no = sinais[nome];
+        if (no) no.emit("value_changed", no.readValue());
+    }
+
+    function variavel(ns, pai, nome, idTexto, dataType, get, set, amostragemMinima = 10) {
         return ns.addVariable({
             componentOf: pai,
             browseName: nome,
             nodeId: `s=${idTexto}`,
             dataType,
-            minimumSamplingInterval: 10,
+            minimumSamplingInterval: amostragemMinima,
             value: {
                 get: () => new Variant({ dataType, value: get() }),
                 set: (variante) => {
@@ -241,10 +253,10 @@ async function main() {
         const objetos = addressSpace.rootFolder.objects;
         const linha = `Linha${o.line}`;
         const pasta = ns.addFolder(objetos, { browseName: linha, nodeId: `s=${linha}` });
-        variavel(ns, pasta, "DSR", `${linha}.DSR`, tipoSinal, () => sinal(estado.DSR),
-                 (v) => escreveu("DSR", v));
-        variavel(ns, pasta, "DTR", `${linha}.DTR`, tipoSinal, () => sinal(estado.DTR),
-                 (v) => escreveu("DTR", v));
+        sinais.DSR = variavel(ns, pasta, "DSR", `${linha}.DSR`, tipoSinal, () => sinal(estado.DSR),
+                              (v) => escreveu("DSR", v), 0);
+        sinais.DTR = variavel(ns, pasta, "DTR", `${linha}.DTR`, tipoSinal, () => sinal(estado.DTR),
+                              (v) => escreveu("DTR", v), 0);
         for (let i = 0; i < 32; ++i)
             variavel(ns, pasta, `Data[${i}]`, `${linha}.Data[${i}]`, tipoDado,
                      () => estado.Data[i], (v) => {
