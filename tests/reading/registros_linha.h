@@ -7,6 +7,7 @@
 #include "reading/consultas_leitura.h"
 #include "reading/registro.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,8 +16,7 @@ namespace RegistrosLinha {
 namespace detalhe {
 
 // The first row of `sql` with its parameters set by `preparar`.
-template <typename Preparar>
-Registro primeiraLinha(const QStringList& sql, Preparar preparar) {
+template <typename Preparar> Registro primeiraLinha(const QStringList& sql, Preparar preparar) {
     korva::db::Query q;
     for (const QString& l : sql)
         q.sql().add(l);
@@ -65,17 +65,30 @@ inline Registro processoAtual(double idLinha) {
 // The station's scale row with its default scale item (printer ports).
 inline Registro parametrosProducao(double empresa, const QString& estacao) {
     return detalhe::primeiraLinha(
-        {QStringLiteral("select p.*, pbi.id_parametro_balanca_item, pbi.comunicacao, pbi.ip, pbi.ip_porta"),
+        {QStringLiteral(
+             "select p.*, pbi.id_parametro_balanca_item, pbi.comunicacao, pbi.ip, pbi.ip_porta"),
          QStringLiteral("  from korva_pcp.parametro_balanca p"),
          QStringLiteral("  left join korva_pcp.parametro_balanca_item pbi"),
          QStringLiteral("    on pbi.id_parametro_balanca = p.id_parametro_balanca"),
          QStringLiteral(" where p.codigo_empresa = :codigo_empresa and p.estacao = :estacao"),
-         QStringLiteral("   and coalesce(pbi.padrao, 1) = 1"),
-         QStringLiteral(" limit 1")},
+         QStringLiteral("   and coalesce(pbi.padrao, 1) = 1"), QStringLiteral(" limit 1")},
         [empresa, &estacao](korva::db::Query& q) {
             q.setFloat(QStringLiteral("codigo_empresa"), empresa);
             q.setText(QStringLiteral("estacao"), estacao);
         });
+}
+
+// The active Aplipack lines, by name (the lines the "TODAS" entry runs as).
+inline QList<Registro> linhasAplipack() {
+    korva::db::Query q;
+    q.sql().add(QStringLiteral("select l.* from korva_pcp.linha_producao l"));
+    q.sql().add(QStringLiteral(" where l.fornecedor_esteira_automat = 'Aplipack' and l.ativa = 1"));
+    q.sql().add(QStringLiteral("   and l.utiliza_esteira_automatizada = 1 order by l.descricao"));
+    q.open();
+    QList<Registro> linhas;
+    for (; !q.eof(); q.next())
+        linhas.append(Registro::daLinhaAtual(q));
+    return linhas;
 }
 
 } // namespace RegistrosLinha
