@@ -1,10 +1,10 @@
 // The reading thread on its own: a Torfresma line run by a console without a
 // window (ConsoleLeituraFalsa), on a copy of the demo plant, with a controller
 // peer of plain Qt sockets and the printer simulator as the station's printer.
+#include "ambiente_linha.h"
 #include "console_leitura_falsa.h"
 #include "db/db.h"
 #include "devices/avisos.h"
-#include "module/module_settings.h"
 #include "operador_mensagens.h"
 #include "reading/mensagens_erro.h"
 #include "reading/thread_leitura.h"
@@ -12,11 +12,7 @@
 #include "support/test_database.h"
 #include "support/verificacao_etiqueta.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QFile>
 #include <QPointer>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <functional>
@@ -37,13 +33,7 @@ protected:
         dataBase().open(QString::fromStdString(db->connInfo()));
         // The Torfresma server listens on loopback only in tests.
         pasta = std::make_unique<QTemporaryDir>();
-        const QString ini = pasta->filePath(QStringLiteral("korva.ini"));
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[automacao]\nendereco_escuta=127.0.0.1\n");
-        f.close();
-        qputenv("KORVA_SETTINGS", ini.toLocal8Bit());
-        korva::ModuleSettings::instance().reload();
+        ASSERT_TRUE(korva::test::escutarSoNoLoopback(*pasta));
         // A station without scales warns; this line needs none.
         korva::devices::definirTratadorAvisos([](const korva::devices::Aviso&) {});
         dia = std::stoll(db->scalar("select current_date - date '2020-01-01'"));
@@ -66,7 +56,7 @@ protected:
     void SetUp() override {
         // Closes a label run's operator message (a failed print) with Ok.
         operador = std::make_unique<korva::test::OperadorMensagens>();
-        porta = portaLivre();
+        porta = korva::test::portaLivre();
         db->exec(
             "update korva_pcp.linha_producao set port_automatizacao = " + std::to_string(porta) +
             " where id_linha_producao = " + std::to_string(kLinhaTorfresma));
@@ -99,17 +89,8 @@ protected:
         operador.reset();
     }
 
-    // Runs the event loop (the controller sockets and the thread's queued
-    // steps live on this thread) until `condicao` holds; false when it never did.
     static bool aguardar(const std::function<bool()>& condicao, int ms = 10000) {
-        QDeadlineTimer limite(ms);
-        while (!condicao()) {
-            if (limite.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        return true;
+        return korva::test::aguardarComEventos(condicao, ms);
     }
     bool terminou(int ms = 10000) {
         return aguardar([&] { return thread->isFinished(); }, ms);
@@ -158,11 +139,6 @@ protected:
     static std::string scalar(const std::string& sql) { return db->scalar(sql); }
     static korva::db::Connection& dataBase() {
         return korva::db::connection(QString::fromLatin1(korva::db::kDataBase));
-    }
-    static quint16 portaLivre() {
-        QTcpServer s;
-        s.listen(QHostAddress::LocalHost, 0);
-        return s.serverPort();
     }
 
     static inline std::unique_ptr<korva::test::TestDatabase> db;
