@@ -8,6 +8,7 @@
 #include "console/grade_producao.h"
 #include "console/painel_figuras.h"
 #include "db/query.h"
+#include "labels/impressao_erro.h"
 #include "module/exception_router.h"
 #include "module/utilitarios.h"
 #include "reading/consultas_leitura.h"
@@ -259,6 +260,15 @@ void TF_ProducaoAutomatizada::advertencia(const QString& texto) {
 
 void TF_ProducaoAutomatizada::erroOperador(const QString& texto) {
     korva::console::mostrarSemEsperar(this, QMessageBox::Critical, QString(), texto);
+}
+
+bool TF_ProducaoAutomatizada::ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa,
+                                            double idLayoutErro, const QString& estacao,
+                                            const QString& portaImpressora,
+                                            const std::function<bool()>& parar) {
+    // Runs on the reading thread: it reads no control of the window.
+    return ImpressaoErroEtiqueta::imprimirEtiquetaErro(qtd, idioma, NumeroCaixa, idLayoutErro,
+                                                       estacao, portaImpressora, parar);
 }
 
 void TF_ProducaoAutomatizada::mostrarStatus(const QString& texto) {

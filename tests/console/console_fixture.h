@@ -5,7 +5,7 @@
 #include "db/db.h"
 #include "devices/avisos.h"
 #include "module/exception_router.h"
-#include "module/module_settings.h"
+#include "reading/ambiente_linha.h"
 #include "support/test_database.h"
 #include "support/verificacao_etiqueta.h"
 #include "operador_mensagens.h"
@@ -28,14 +28,7 @@ protected:
         dataBase().open(QString::fromStdString(db->connInfo()));
         // The Torfresma server listens on loopback only in tests.
         pasta = std::make_unique<QTemporaryDir>();
-        const QString ini = pasta->filePath(QStringLiteral("korva.ini"));
-        {
-            QFile f(ini);
-            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("[automacao]\nendereco_escuta=127.0.0.1\n");
-        }
-        qputenv("KORVA_SETTINGS", ini.toLocal8Bit());
-        korva::ModuleSettings::instance().reload();
+        EXPECT_TRUE(korva::test::escutarSoNoLoopback(*pasta));
         // A handler body that raises would otherwise open a modal box.
         korva::setExceptionHandler([](QObject*, const std::exception& e) {
             ADD_FAILURE() << "exceção num tratador da janela: " << e.what();
@@ -117,23 +110,9 @@ protected:
 
     // Runs the event loop until `condicao` holds; false when it never did.
     static bool aguardar(const std::function<bool()>& condicao, int ms = 10000) {
-        QDeadlineTimer limite(ms);
-        while (!condicao()) {
-            if (limite.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            // deleteLater() outside a running event loop needs this.
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QThread::msleep(2);
-        }
-        return true;
+        return korva::test::aguardarComEventos(condicao, ms);
     }
-
-    static quint16 portaLivre() {
-        QTcpServer s;
-        s.listen(QHostAddress::LocalHost, 0);
-        return s.serverPort();
-    }
+    static quint16 portaLivre() { return korva::test::portaLivre(); }
 
     void selecionarLinha(int idLinha) {
         QComboBox* c = console->DBLookupComboBox1;

@@ -3,7 +3,7 @@
 // error layout rendering the log row), and the constant error table.
 #include "support/verificacao_etiqueta.h"
 #include "console/consultas_console.h"
-#include "console/impressao_erro.h"
+#include "labels/impressao_erro.h"
 #include "console_fixture.h"
 #include "fila_cups_teste.h"
 #include "labels/gera_etiqueta_testeira.h"

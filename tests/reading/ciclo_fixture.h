@@ -1,13 +1,12 @@
 #pragma once
 // One box's shared state (CicloCaixa) on a fresh copy of the demo plant, with
-// the console rows of a line loaded as the console would hand them to the
-// reading thread, so each step of a box (order resolution, lots, the record,
+// the rows of a line loaded as the console would hand them to the reading
+// thread, so each step of a box (order resolution, lots, the record,
 // the label request) runs on its own against the real database.
-#include "console/consultas_console.h"
 #include "db/db.h"
 #include "db/query.h"
 #include "reading/ciclo_caixa.h"
-#include "reading/consultas_leitura.h"
+#include "reading/registros_linha.h"
 #include "support/test_database.h"
 
 #include <QDate>
@@ -41,19 +40,11 @@ protected:
     // line reopened, process type and origin derived).
     void carregarLinha(int idLinha) {
         CicloCaixa& c = *ciclo;
-        c.linhaSelecionada = linhaDe(ConsultasConsole::Q_Empresa(), "id_linha_producao", idLinha);
+        c.linhaSelecionada = RegistrosLinha::linhaSelecionada(idLinha);
         const double empresa = c.linhaSelecionada.real(QStringLiteral("codigo_empresa"));
-        c.parametros = linhaDe(ConsultasLeitura::Q_Parametros(), "codigo_empresa", empresa);
-        c.processo = linhaDe(ConsultasConsole::Q_Processo(), "ID_LINHA_PRODUCAO", idLinha);
-        {
-            korva::db::Query q;
-            for (const QString& l : ConsultasConsole::Q_ParametrosProducao())
-                q.sql().add(l);
-            q.setFloat(QStringLiteral("CODIGO_EMPRESA"), empresa);
-            q.setText(QStringLiteral("NOME_ESTACAO"), c.estacao);
-            q.open();
-            c.parametrosProducao = Registro::daLinhaAtual(q);
-        }
+        c.parametros = RegistrosLinha::parametros(empresa);
+        c.processo = RegistrosLinha::processoAtual(idLinha);
+        c.parametrosProducao = RegistrosLinha::parametrosProducao(empresa, c.estacao);
         korva::db::Query& l = *c.consultas.Q_LinhaProducao;
         l.close();
         l.setFloat(QStringLiteral("id_linha_producao"), idLinha);
@@ -102,20 +93,4 @@ protected:
     static inline qlonglong dia = 0;
     std::unique_ptr<CicloCaixa> ciclo;
     QStringList monitor;
-
-private:
-    static Registro linhaDe(const QStringList& sql, const char* parametro, double valor) {
-        korva::db::Query q;
-        for (const QString& l : sql)
-            q.sql().add(l);
-        if (korva::db::Param* p = q.findParam(QString::fromLatin1(parametro)))
-            p->setFloat(valor);
-        q.open();
-        // Q_Empresa lists every line: move to the one asked for.
-        if (q.fieldIndex(QStringLiteral("id_linha_producao")) >= 0 &&
-            QString::fromLatin1(parametro) == QLatin1String("id_linha_producao"))
-            while (!q.eof() && q.field(QStringLiteral("id_linha_producao")).asFloat() != valor)
-                q.next();
-        return Registro::daLinhaAtual(q);
-    }
 };

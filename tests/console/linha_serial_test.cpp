@@ -2,7 +2,7 @@
 // reader and scale (simulators on real pseudo-terminals), the reading thread
 // takes each barcode and weighs the box during the line's window.
 #include "../devices/portas_fixture.h"
-#include "reading/controlador_fixture.h"
+#include "console/controlador_fixture.h"
 #include "reading/mensagens_erro.h"
 
 class LinhaSerialTest : public ControladorTest {

@@ -6,7 +6,7 @@
 // row and label, or its error row; a Torfresma controller gets one reply per
 // box (two only for a recorded box whose label failed).
 #include "labels/impressora_rede.h"
-#include "reading/controlador_fixture.h"
+#include "console/controlador_fixture.h"
 #include "reading/mensagens_erro.h"
 
 #include <QDeadlineTimer>

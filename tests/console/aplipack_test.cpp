@@ -1,6 +1,6 @@
 // An Aplipack line: the console connects to the controller (a plain TCP
 // server here), which sends one message per box.
-#include "reading/controlador_fixture.h"
+#include "console/controlador_fixture.h"
 #include "reading/mensagens_erro.h"
 
 class AplipackTest : public ControladorTest {

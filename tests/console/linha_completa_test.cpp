@@ -7,7 +7,7 @@
 #include "console/editor_data.h"
 #include "console/figuras_linha.h"
 #include "console/painel_figuras.h"
-#include "reading/controlador_fixture.h"
+#include "console/controlador_fixture.h"
 #include "reading/mensagens_erro.h"
 #include "support/processo_filho.h"
 

@@ -3,7 +3,7 @@
 // real console and reading thread, the demo plant's database and the printer
 // simulator; construction failures, stops and a controller restart.
 #include "devices/avisos.h"
-#include "reading/controlador_fixture.h"
+#include "console/controlador_fixture.h"
 #include "reading/mensagens_erro.h"
 #include "sim_asuan.h"
 #include "support/verificacao_etiqueta.h"

@@ -1,7 +1,7 @@
 // A Torfresma line: the controller (a plain TCP client here) connects to the
 // console's server, sends box patterns and failure words, and gets one reply
 // per box.
-#include "reading/controlador_fixture.h"
+#include "console/controlador_fixture.h"
 #include "reading/mensagens_erro.h"
 
 #include <QDeadlineTimer>

@@ -5,6 +5,7 @@
 #include "labels/etiqueta.h"
 
 #include <QString>
+#include <functional>
 
 namespace ImpressaoErroEtiqueta {
 
@@ -16,5 +17,13 @@ constexpr double kIdiomaPadrao = 14;
 korva::labels::TEtiqueta montarEtiquetaErro(int qtd, double idioma, const QString& numeroCaixa,
                                             double idLayoutErro, const QString& portaImpressora,
                                             const QString& estacao, int codigoEmpresa);
+
+// Prints the error label of box `numeroCaixa` for the session's company and
+// waits until it is printed; true only then. It runs on the reading thread
+// and blocks it until the label run is over; the wait ends when `parar`
+// answers true (a stopping line prints no more labels).
+bool imprimirEtiquetaErro(int qtd, double idioma, const QString& numeroCaixa, double idLayoutErro,
+                          const QString& estacao, const QString& portaImpressora,
+                          const std::function<bool()>& parar);
 
 } // namespace ImpressaoErroEtiqueta

@@ -1,12 +1,8 @@
-// TF_ProducaoAutomatizada::ImpressaoErro: the error label of a failed box.
-// It runs on the reading thread and blocks it until the label run is over.
-#include "console/impressao_erro.h"
+// The error label of a failed box.
+#include "labels/impressao_erro.h"
 
-#include "console/producao_automatizada.h"
 #include "labels/gera_etiqueta_testeira.h"
 #include "module/utilitarios.h"
-
-#include <algorithm>
 
 namespace ImpressaoErroEtiqueta {
 
@@ -37,19 +33,15 @@ korva::labels::TEtiqueta montarEtiquetaErro(int qtd, double idioma, const QStrin
     return e;
 }
 
-} // namespace ImpressaoErroEtiqueta
-
-bool TF_ProducaoAutomatizada::ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa,
-                                            double idLayoutErro, const QString& estacao,
-                                            const QString& portaImpressora,
-                                            const std::function<bool()>& parar) {
-    // Runs on the reading thread: it reads no control of the window, only
-    // what the thread passes. A stopping line prints no more labels.
+bool imprimirEtiquetaErro(int qtd, double idioma, const QString& numeroCaixa, double idLayoutErro,
+                          const QString& estacao, const QString& portaImpressora,
+                          const std::function<bool()>& parar) {
+    // Reads nothing of a window, only what the caller passes.
     if (parar && parar())
         return false;
     try {
-        const korva::labels::TEtiqueta etq = ImpressaoErroEtiqueta::montarEtiquetaErro(
-            qtd, idioma, NumeroCaixa, idLayoutErro, portaImpressora, estacao, EmpresaAtual());
+        const korva::labels::TEtiqueta etq = montarEtiquetaErro(
+            qtd, idioma, numeroCaixa, idLayoutErro, portaImpressora, estacao, EmpresaAtual());
         const auto fim = korva::labels::TGeraEtiquetaTesteira::CriarEtq(etq, false);
         if (!fim)
             return false;
@@ -59,3 +51,5 @@ bool TF_ProducaoAutomatizada::ImpressaoErro(int qtd, double idioma, const QStrin
         return false;
     }
 }
+
+} // namespace ImpressaoErroEtiqueta

@@ -1,0 +1,77 @@
+#pragma once
+// A console for the reading thread without the window: the rows of one line
+// read from the database as the console reads them, device handlers that fill
+// its own hand-over fields as the console's do, the real error label, and
+// everything the thread shows the operator (monitor lines, status texts,
+// warnings, errors) kept in lists for the test to read.
+#include "reading/console_leitura.h"
+#include "reading/troca_dispositivos.h"
+
+#include <QObject>
+#include <QStringList>
+#include <atomic>
+#include <mutex>
+
+class ConsoleLeituraFalsa : public ConsoleLeitura {
+public:
+    // Reads the rows of line `idLinha` for station `estacao` from the open
+    // database connection.
+    ConsoleLeituraFalsa(double idLinha, const QString& estacao);
+
+    Registro linhaSelecionada() const override { return m_linha; }
+    Registro parametros() const override { return m_parametros; }
+    Registro processoAtual() const override { return m_processo; }
+    QList<Registro> todasLinhasAplipack() const override { return m_aplipack; }
+    Registro parametrosProducao() const override { return m_parametrosProducao; }
+    QString estacao() const override { return m_estacao; }
+
+    QObject* contexto() override { return &m_contexto; }
+    void ligarClienteAutomatizacao(QTcpSocket* socket) override;
+    void ligarServidorAutomatizacao(QTcpServer* servidor) override;
+    void ligarLeitorSerial(korva::devices::PacketFramer* framer) override;
+    void ligarBalancaSerial(korva::devices::PacketFramer* framer) override;
+    void ligarClienteBalanca(QTcpSocket* socket) override;
+
+    void advertencia(const QString& texto) override { m_advertencias << texto; }
+    void erroOperador(const QString& texto) override;
+    void mostrarStatus(const QString& texto) override { m_status << texto; }
+    void limparMonitor() override { m_monitor.clear(); }
+    void Monitoragem(const QString& mensagem) override { m_monitor << mensagem; }
+    void btnatualizarClick() override { ++m_atualizacoes; }
+
+    TrocaDispositivos& troca() override { return m_troca; }
+    void definirErroThread(bool erro) override { m_erroThread = erro; }
+    void definirReiniciaThread(bool reinicia) override { m_reiniciaThread = reinicia; }
+    bool reiniciaThreadMarcado() const override { return false; }
+
+    bool ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa, double idLayoutErro,
+                       const QString& estacao, const QString& portaImpressora,
+                       const std::function<bool()>& parar) override;
+
+    // What the thread showed, in order (user-interface thread only).
+    const QStringList& monitor() const { return m_monitor; }
+    const QStringList& status() const { return m_status; }
+    const QStringList& advertencias() const { return m_advertencias; }
+    int atualizacoes() const { return m_atualizacoes; }
+    // From any thread.
+    QStringList errosOperador() const;
+    bool erroThread() const { return m_erroThread; }
+
+private:
+    QObject m_contexto;
+    QString m_estacao;
+    Registro m_linha;
+    Registro m_parametros;
+    Registro m_processo;
+    Registro m_parametrosProducao;
+    QList<Registro> m_aplipack;
+    TrocaDispositivos m_troca;
+    QStringList m_monitor;
+    QStringList m_status;
+    QStringList m_advertencias;
+    int m_atualizacoes = 0;
+    mutable std::mutex m_lockErros;
+    QStringList m_errosOperador;
+    std::atomic<bool> m_erroThread{false};
+    std::atomic<bool> m_reiniciaThread{false};
+};
