@@ -4,6 +4,8 @@
 
 #include <libpq-fe.h>
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <functional>
 
 namespace korva::db::test {
@@ -214,7 +216,13 @@ TEST_F(PreparedTest, StatementsSurviveWhatTakesThemAwayOutsideATransaction) {
          "10.5"},
         {"the session is ended by the server",
          [](PreparedTest& t) {
-             database().exec("select pg_terminate_backend(" + std::to_string(backendPid(t.conexao())) + ")");
+             const std::string pid = std::to_string(backendPid(t.conexao()));
+             database().exec("select pg_terminate_backend(" + pid + ")");
+             // Gone for good before the next box, as a restart leaves it.
+             const QDeadlineTimer prazo(10000);
+             while (database().scalar("select count(*) from pg_stat_activity where pid = " + pid) != "0" &&
+                    !prazo.hasExpired())
+                 QThread::msleep(10);
          },
          "10.5"},
     };
