@@ -39,7 +39,9 @@ void gravarTempoCiclo(CicloCaixa& c, double idLinha, qint64 milissegundos) {
     korva::db::Query& q = *c.consultas.Q_Aux;
     ConsultasCiclo::trocarSql(q, ConsultasLeitura::tempoCicloProducaoAutomatica());
     q.setInteger(QStringLiteral("tempo_ciclo_ms"), milissegundos);
-    q.setFloat(QStringLiteral("id_producao_automatica"), idLinha);
+    // As an integer: a numeric key would be compared as numeric, past the
+    // primary key's index, and scan the whole log on every box.
+    q.setInteger(QStringLiteral("id_producao_automatica"), qlonglong(idLinha));
     q.execSql();
 }
 
