@@ -14,6 +14,12 @@
 
 #include <stdexcept>
 
+namespace {
+// How long the cycle sleeps between looks once the stop has released the
+// items; the stop wakes it at once.
+constexpr int kEsperaAposLiberarOpcMs = 1000;
+} // namespace
+
 void TThreadLeitura::PrepararAsuan() {
     opc.QtdeTagLeitura = 31;
     const BibliotecaOpc* biblioteca = nullptr;
@@ -126,6 +132,12 @@ QString TThreadLeitura::GetValueAsuan() {
     if (!m_vinculoOpc)
         return QString();
     const auto parar = [this] { return isInterruptionRequested() || m_opcLiberado.load(); };
+    // The stop releases the items first and ends the thread after: until
+    // then there is nothing to read, and the cycle must not spin on it.
+    if (m_opcLiberado) {
+        pausar(kEsperaAposLiberarOpcMs);
+        return QString();
+    }
     if (m_reafirmarProntoOpc && m_vinculoOpc->lerItem(VinculoOpc::kTipoIdentificador)) {
         // The controller answers again after a failed read: the ready signal
         // written while it was away may be lost, and it would never offer

@@ -147,7 +147,7 @@ TEST_F(AsuanTest, CaixasDoControladorGravadasRecusadasEHandshake) {
                  << QStringLiteral("box %1 taken").arg(n);
     esperado << QStringLiteral("write DSR=1") << QStringLiteral("write DSR=0");
     EXPECT_EQ(handshake(sim), esperado) << monitor().toStdString();
-    EXPECT_TRUE(monitor().contains(QStringLiteral("DSR: Linha4/DSR = 1")));
+    EXPECT_TRUE(monitor().contains(QStringLiteral("DSR: Linha4/DSR = 1"))) << monitor().toStdString();
     // A stop is no controller failure: no error row for it.
     EXPECT_EQ(linhasDaLinha4("mensagem_erro like 'ERROR_99%'"), "0");
     // DTR came through the subscription: its own session beside the items'.
@@ -201,6 +201,28 @@ TEST_F(AsuanTest, PararDuranteEsperaPeloControlador) {
     EXPECT_TRUE(aguardar([&] { return sim.contar(QStringLiteral("write DSR=1")) > prontos; }, 30000));
     console->btnInicio->click();
     EXPECT_TRUE(threadTerminou());
+}
+
+// The stop releases the items before it ends the thread; on a busy station
+// the two can be a second apart. Meanwhile the cycle has nothing to read and
+// must sleep, not spin (a spin filled the monitor's 5,000 lines in a second
+// and took a core), and the end of the thread still ends it at once.
+TEST_F(AsuanTest, ItensLiberadosPelaParadaNaoGiramOCiclo) {
+    SimAsuan sim({QStringLiteral("--line"), QStringLiteral("4")});
+    ASSERT_FALSE(sim.url().isEmpty());
+    iniciarLinha(sim.url());
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(monitorContem(QStringLiteral("Valor DTR = 0"), 30000));
+    const auto ciclos = [&] { return monitor().count(QStringLiteral("ZeraVariaveisThread")); };
+    const qsizetype antes = ciclos();
+    thread->DesconectarThread();
+    aguardar([] { return false; }, 1500);
+    EXPECT_LE(ciclos(), antes + 2);
+    EXPECT_FALSE(thread->isFinished());
+    thread->pedirTermino();
+    EXPECT_TRUE(threadTerminou(5000));
+    console->btnInicio->click();
+    EXPECT_TRUE(parado());
 }
 
 TEST_F(AsuanTest, FalhaAoVincularOControladorGravaOErroENaoTravaOConsole) {
