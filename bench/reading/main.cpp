@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QThread>
@@ -22,22 +21,6 @@
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
-
-namespace {
-
-// CPU of the whole process (all threads), nanoseconds.
-qint64 cpuDoProcessoNs(pid_t pid) {
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray stat = f.readAll();
-    const QList<QByteArray> c = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    return c.size() < 13
-               ? 0
-               : (c[11].toLongLong() + c[12].toLongLong()) * 1000000000LL / sysconf(_SC_CLK_TCK);
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -46,3 +46,13 @@ std::optional<qint64> cpuDaThreadNs(pid_t pid, pid_t tid) {
     const qint64 ticks = campos[11].toLongLong() + campos[12].toLongLong();
     return ticks * 1000000000LL / sysconf(_SC_CLK_TCK);
 }
+
+qint64 cpuDoProcessoNs(pid_t pid) {
+    // The scheduler's nanoseconds of every live thread: clock ticks would
+    // round a quiet process to 10 ms.
+    const QDir tarefas(QStringLiteral("/proc/%1/task").arg(pid));
+    qint64 total = 0;
+    for (const QString& tid : tarefas.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        total += cpuDaThreadNs(pid, pid_t(tid.toInt())).value_or(0);
+    return total;
+}
