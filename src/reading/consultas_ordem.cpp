@@ -171,7 +171,10 @@ QStringList Q_OrdemProducao() {
         QStringLiteral("           and i.situacao <> 'C'"),
         QStringLiteral("         order by i.prioridade_producao"),
         QStringLiteral("         limit case when :permite_selecionar_op = 1 then null else 1 end) it on true"),
-        QStringLiteral(" where t.id_tabela_pcp in (select ci.numero from korva.clausula_in ci where ci.chave = 9)"),
+        // The candidates as the key's own type: compared as numeric, every
+        // order of the plant's history was read to find them.
+        QStringLiteral(" where t.id_tabela_pcp in (select ci.numero::bigint from korva.clausula_in ci"),
+        QStringLiteral("                            where ci.chave = 9 and ci.numero = trunc(ci.numero))"),
         QStringLiteral("   and coalesce(korva_pcp.pkg_linha_producao_visualizaopturno("),
         QStringLiteral("                  t.id_tabela_pcp, :id_linha_producao, 'I'), 1) = 1"),
         QStringLiteral(" order by t.prioridade, it.prioridade_producao"),
