@@ -5,13 +5,16 @@
 // of transactions of the database: every statement of the module runs on its
 // own) and the time from a box to its "200: " reply, with the label
 // confirmation pause set to 0 (the line has no weighing window). The second
-// phase repeats it with a million rows of history in the box records and the
-// production log; the last one reads the host's resident memory after 100
-// boxes and after --memory-boxes.
+// phase repeats it with ten million boxes of history (pre-labels, box
+// records, production log; see historico.h); both time the console's grid.
+// The last one reads the host's resident memory after 100 boxes and after
+// --memory-boxes.
 //
 //   scripts/pg start && scripts/pg templates
 //   build/bin/bench_line_box --pg "$(scripts/pg env)"
 #include "banco_bench.h"
+#include "grade_bench.h"
+#include "historico.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -29,6 +32,15 @@
 namespace {
 
 constexpr qlonglong kPrimeiraPreEtiqueta = 8000000001LL;
+constexpr int kDiasHistorico = 730;
+constexpr int kVezesGrade = 200;
+
+void imprimirGrade(const char* fase, const bench::MedidaGrade& m) {
+    std::printf("console grid, %s: refresh (first page and figures) median %.2f ms, p99 %.2f ms; first page "
+                "alone (%d rows) median %.2f ms, p99 %.2f ms\n",
+                fase, m.atualizacaoMediana, m.atualizacaoP99, m.linhasPagina, m.paginaMediana, m.paginaP99);
+    std::fflush(stdout);
+}
 
 // The printer simulator storing every job in a temporary folder.
 class Impressora {
@@ -204,20 +216,19 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "One accepted box on the demo's Torfresma line: statements, time per box, effect of a "
-        "million rows of history, host memory over many boxes."));
+        "ten million boxes of history and the console grid, host memory over many boxes."));
     parser.addHelpOption();
     parser.addOption({"pg", "libpq connection string of the cluster, without dbname (default $KORVA_TEST_PG).",
                       "conninfo", qEnvironmentVariable("KORVA_TEST_PG")});
     parser.addOption({"template", "Template database with the demo plant.", "name", "korva_demo_tpl"});
     parser.addOption({"boxes", "Boxes measured in each timing phase.", "n", "200"});
-    parser.addOption({"history", "Rows of history added to the box records and the production log.", "n",
-                      "1000000"});
+    parser.addOption({"history", "Boxes of history added before the second phase.", "n", "10000000"});
     parser.addOption({"memory-boxes", "Boxes of the memory phase (0: skip it).", "n", "10000"});
     parser.process(app);
     if (parser.value("pg").isEmpty())
         bench::falhar(QStringLiteral("give --pg \"$(scripts/pg env)\" (the private cluster must be running)"));
     const int caixas = parser.value("boxes").toInt();
-    const int historico = parser.value("history").toInt();
+    const qlonglong historico = parser.value("history").toLongLong();
     const int caixasMemoria = parser.value("memory-boxes").toInt();
 
     const bench::BancoBench banco(parser.value("pg"), parser.value("template"));
@@ -251,27 +262,19 @@ int main(int argc, char** argv) {
     }
     imprimir("demo database", demo, caixas, idaEVolta);
 
-    std::printf("adding %d rows of history to korva_pcp.lote_entrada and korva_pcp.producao_automatica...\n",
-                historico);
+    const bench::MedidaGrade gradeDemo = bench::medirGrade(banco.conninfo(), QDate::currentDate(), 3, kVezesGrade);
+    imprimirGrade("demo database, today", gradeDemo);
+
+    std::printf("adding %lld boxes of history over %d days (pre-labels, box records, production log)...\n",
+                historico, kDiasHistorico);
     std::fflush(stdout);
-    banco.executar(QStringLiteral(
-        "INSERT INTO korva_pcp.lote_entrada (id_lote_entrada, numero_caixa, data_producao, sequencial_produto,"
-        " peso, quantidade, tipo_movimento, especie_movimento, estorno, segunda_via, reprocessamento, reimpressao,"
-        " producao, liberado, cancelado, utiliza_processo_producao, id_linha_producao, data_etiqueta)"
-        " SELECT 900000000000 + n, lpad(n::text, 11, '0'), current_date - 1 - n % 730, 1 + n % 4, 20, 2, 1, 'PRD',"
-        " 0, 0, 0, 0, 1, 0, 0, 0, 1 + n % 4, current_date - 1 - n % 730 FROM generate_series(1, %1) n;"
-        "INSERT INTO korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao, id_pre_etiqueta,"
-        " id_lote_entrada, data_producao, data_criacao, usuario_criacao, string_plc, mensagem_erro,"
-        " origem_automatica) SELECT 900000000000 + n, 1 + n % 4, 7000000000 + n, 900000000000 + n,"
-        " current_date - 1 - n % 730, current_date - 1 - n % 730 + interval '8 hours', 'korva',"
-        " '000001003' || lpad((7000000000 + n)::text, 10, '0') || 'R1X02%21350g', 'Gerado Lote Entrada', 1"
-        " FROM generate_series(1, %1) n;"
-        )
-                       .arg(historico));
+    const bench::ResumoHistorico resumo = bench::gerarHistorico(banco.conninfo(), historico, kDiasHistorico);
+    std::printf("history written in %.0f s: %lld boxes, %lld of them refused (error rows only)\n", resumo.segundos,
+                resumo.caixas, resumo.recusadas);
     // Left to autovacuum, the new rows would be vacuumed during the measure
     // and its transactions counted as the module's.
-    banco.executar(QStringLiteral("VACUUM ANALYZE korva_pcp.lote_entrada"));
-    banco.executar(QStringLiteral("VACUUM ANALYZE korva_pcp.producao_automatica"));
+    for (const char* tabela : {"tabela_pcp", "pre_etiqueta", "lote_entrada", "producao_automatica"})
+        banco.executar(QStringLiteral("VACUUM ANALYZE korva_pcp.%1").arg(QLatin1String(tabela)));
     Medida comHistorico;
     {
         Linha linha(banco.conninfo(), porta);
@@ -280,8 +283,18 @@ int main(int argc, char** argv) {
         proxima = linha.proxima();
     }
     imprimir("with history", comHistorico, caixas, idaEVolta);
-    std::printf("time per box with history: %+.1f %% of the demo figure (target: within 20 %%)\n",
+    std::printf("time per box with history: %+.1f %% of the demo figure (target: within 1.2x, +20 %%)\n",
                 demo.mediana > 0 ? 100.0 * (comHistorico.mediana - demo.mediana) / demo.mediana : 0.0);
+    std::fflush(stdout);
+    const bench::MedidaGrade gradeHistorico =
+        bench::medirGrade(banco.conninfo(), QDate::currentDate(), 3, kVezesGrade);
+    imprimirGrade("with history, today", gradeHistorico);
+    std::printf("grid refresh with history: %.2fx the demo figure, first page %.2fx (target: within 1.2x)\n",
+                gradeDemo.atualizacaoMediana > 0 ? gradeHistorico.atualizacaoMediana / gradeDemo.atualizacaoMediana : 0.0,
+                gradeDemo.paginaMediana > 0 ? gradeHistorico.paginaMediana / gradeDemo.paginaMediana : 0.0);
+    if (historico > 0)
+        imprimirGrade("with history, yesterday (a full day of history)",
+                      bench::medirGrade(banco.conninfo(), QDate::currentDate().addDays(-1), 3, kVezesGrade));
     std::fflush(stdout);
 
     if (caixasMemoria > 100) {
