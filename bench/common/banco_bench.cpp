@@ -49,6 +49,11 @@ BancoBench::~BancoBench() {
     rodar(c.get(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nome));
 }
 
+void BancoBench::executarNoCluster(const QString& pg, const QString& sql) {
+    Conexao c = conectar(pg + QStringLiteral(" dbname=postgres"));
+    rodar(c.get(), sql);
+}
+
 void BancoBench::executar(const QString& sql) const {
     Conexao c = conectar(m_conninfo);
     rodar(c.get(), sql);

@@ -17,6 +17,9 @@ public:
     BancoBench& operator=(const BancoBench&) = delete;
 
     const QString& conninfo() const { return m_conninfo; }
+    const QString& nome() const { return m_nome; }
+    // Runs SQL on the cluster's maintenance database (`pg` as above).
+    static void executarNoCluster(const QString& pg, const QString& sql);
     // Runs SQL (one or more statements); ends the benchmark on an error.
     void executar(const QString& sql) const;
     // First column of the first row ("" for none or null).

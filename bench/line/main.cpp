@@ -171,13 +171,19 @@ struct Medida {
     int recusadas = 0;
 };
 
-Medida medir(const bench::BancoBench& banco, Linha& linha, int caixas) {
+// `pausaMs` between a reply and the next box: a line delivers a box every
+// second or two, and the window's refresh after a box (its grid and figures)
+// runs meanwhile; sent back to back, each box also waits for the previous
+// box's refresh.
+Medida medir(const bench::BancoBench& banco, Linha& linha, int caixas, int pausaMs) {
     for (int i = 0; i < 20; ++i) // warm-up
         linha.caixa();
     const ContagemServidor c0 = contagem(banco);
     QList<double> tempos;
     Medida m;
     for (int i = 0; i < caixas; ++i) {
+        if (pausaMs > 0)
+            QThread::msleep(ulong(pausaMs));
         const double ms = linha.caixa();
         if (ms < 0)
             ++m.recusadas;
@@ -223,18 +229,21 @@ int main(int argc, char** argv) {
     parser.addOption({"template", "Template database with the demo plant.", "name", "korva_demo_tpl"});
     parser.addOption({"boxes", "Boxes measured in each timing phase.", "n", "200"});
     parser.addOption({"history", "Boxes of history added before the second phase.", "n", "10000000"});
+    parser.addOption({"pause-ms", "Pause between a reply and the next box in the paced measure.", "ms", "250"});
+    parser.addOption({"save-history", "Keep a copy of the database with its history under this name.", "name"});
     parser.addOption({"memory-boxes", "Boxes of the memory phase (0: skip it).", "n", "10000"});
     parser.process(app);
     if (parser.value("pg").isEmpty())
         bench::falhar(QStringLiteral("give --pg \"$(scripts/pg env)\" (the private cluster must be running)"));
     const int caixas = parser.value("boxes").toInt();
     const qlonglong historico = parser.value("history").toLongLong();
+    const int pausa = std::max(0, parser.value("pause-ms").toInt());
     const int caixasMemoria = parser.value("memory-boxes").toInt();
 
     const bench::BancoBench banco(parser.value("pg"), parser.value("template"));
     const Impressora impressora;
     const quint16 porta = bench::portaLivre();
-    const int preEtiquetas = 2 * (caixas + 20) + caixasMemoria + 100;
+    const int preEtiquetas = 4 * (caixas + 20) + caixasMemoria + 100;
     banco.executar(QStringLiteral(
         "UPDATE korva_pcp.linha_producao SET port_automatizacao = %1, imprime_etiqueta_erro = 0 "
         " WHERE id_linha_producao = 3;"
@@ -257,10 +266,12 @@ int main(int argc, char** argv) {
     Medida demo;
     {
         Linha linha(banco.conninfo(), porta);
-        demo = medir(banco, linha, caixas);
+        demo = medir(banco, linha, caixas, pausa);
+        imprimir(qPrintable(QStringLiteral("demo database, a box every %1 ms after the reply").arg(pausa)), demo,
+                 caixas, idaEVolta);
+        imprimir("demo database, boxes back to back", medir(banco, linha, caixas, 0), caixas, idaEVolta);
         proxima = linha.proxima();
     }
-    imprimir("demo database", demo, caixas, idaEVolta);
 
     const bench::MedidaGrade gradeDemo = bench::medirGrade(banco.conninfo(), QDate::currentDate(), 3, kVezesGrade);
     imprimirGrade("demo database, today", gradeDemo);
@@ -275,14 +286,27 @@ int main(int argc, char** argv) {
     // and its transactions counted as the module's.
     for (const char* tabela : {"tabela_pcp", "pre_etiqueta", "lote_entrada", "producao_automatica"})
         banco.executar(QStringLiteral("VACUUM ANALYZE korva_pcp.%1").arg(QLatin1String(tabela)));
+    if (parser.isSet("save-history")) {
+        // A copy to study the statements' plans on: the template must have no session.
+        const QString copia = parser.value("save-history");
+        banco.executar(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                      "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+        bench::BancoBench::executarNoCluster(parser.value("pg"),
+                                             QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copia));
+        bench::BancoBench::executarNoCluster(
+            parser.value("pg"), QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copia, banco.nome()));
+        std::printf("database with the history saved as %s\n", qPrintable(copia));
+    }
     Medida comHistorico;
     {
         Linha linha(banco.conninfo(), porta);
         linha.continuarEm(proxima);
-        comHistorico = medir(banco, linha, caixas);
+        comHistorico = medir(banco, linha, caixas, pausa);
+        imprimir(qPrintable(QStringLiteral("with history, a box every %1 ms after the reply").arg(pausa)),
+                 comHistorico, caixas, idaEVolta);
+        imprimir("with history, boxes back to back", medir(banco, linha, caixas, 0), caixas, idaEVolta);
         proxima = linha.proxima();
     }
-    imprimir("with history", comHistorico, caixas, idaEVolta);
     std::printf("time per box with history: %+.1f %% of the demo figure (target: within 1.2x, +20 %%)\n",
                 demo.mediana > 0 ? 100.0 * (comHistorico.mediana - demo.mediana) / demo.mediana : 0.0);
     std::fflush(stdout);
