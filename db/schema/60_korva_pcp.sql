@@ -591,6 +591,8 @@ CREATE TABLE korva_pcp.producao_automatica (
 CREATE INDEX producao_automatica_pre_etiqueta ON korva_pcp.producao_automatica (id_pre_etiqueta);
 -- the console lists one day (of one line): date_trunc('day', data_criacao) = :d
 CREATE INDEX producao_automatica_dia ON korva_pcp.producao_automatica (date_trunc('day', data_criacao), id_linha_producao);
--- the console's grid reads one day as a range on the creation time
+-- the figures of every line read one day as a range on the creation time
 CREATE INDEX producao_automatica_criacao ON korva_pcp.producao_automatica (data_criacao);
+-- the console's grid: one day's rows newest first, a page at a time
+CREATE INDEX producao_automatica_dia_id ON korva_pcp.producao_automatica (date_trunc('day', data_criacao), id_producao_automatica);
 CREATE INDEX producao_automatica_lote ON korva_pcp.producao_automatica (id_lote_entrada) WHERE id_lote_entrada IS NOT NULL;

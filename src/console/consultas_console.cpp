@@ -104,39 +104,39 @@ QStringList Q_Processo() {
 }
 
 QStringList MainTable() {
-    // One day through the creation-date index (a range on the column, no
-    // function on it), one page at a time below the last id already shown.
+    // The page's rows are chosen in the production log alone, newest first
+    // through the (day, id) index, and stop at the page's size; only they
+    // are joined to their pre-label, product and box. A day is listed as
+    // the rows of the automatic cycle whose pre-label and product exist,
+    // and every row without a pre-label (with the box's columns empty).
     return {
-        QStringLiteral("select * from ("),
         QStringLiteral("select pa.id_producao_automatica, pa.id_pre_etiqueta::text id_pre_etiqueta,"),
         QStringLiteral("       pa.id_linha_producao, pa.data_criacao, pa.mensagem_erro mensagem, le.data_etiqueta,"),
-        QStringLiteral("       coalesce(le.id_tabela_pcp, pa.id_tabela_pcp) op, le.numero_caixa,"),
+        QStringLiteral("       case when pe.id_pre_etiqueta is not null"),
+        QStringLiteral("            then coalesce(le.id_tabela_pcp, pa.id_tabela_pcp) end op, le.numero_caixa,"),
         QStringLiteral("       le.peso + case when coalesce(pr.tara_producao, 0) = 0 then le.tara_total"),
         QStringLiteral("                      else pr.tara_producao end peso,"),
         QStringLiteral("       case when coalesce(pr.tara_producao, 0) = 0 then le.tara_total"),
         QStringLiteral("            else pr.tara_producao end tara,"),
         QStringLiteral("       coalesce(le.peso, pe.peso_liquido) peso_liquido,"),
         QStringLiteral("       pr.codigo_produto, pr.descricao descproduto, le.quantidade qtd_pecas"),
-        QStringLiteral("  from korva_pcp.producao_automatica pa"),
-        QStringLiteral("  join korva_pcp.pre_etiqueta pe on pe.id_pre_etiqueta = pa.id_pre_etiqueta"),
-        QStringLiteral("  join korva_ven.produto pr on pr.sequencial_produto = pe.sequencial_produto"),
+        QStringLiteral("  from (select pa.*"),
+        QStringLiteral("          from korva_pcp.producao_automatica pa"),
+        QStringLiteral("         where date_trunc('day', pa.data_criacao) = :data_criacao"),
+        QStringLiteral("           and pa.id_producao_automatica < :ultimo_id"),
+        QStringLiteral("           and (:id_linha_producao = 0 or coalesce(pa.id_linha_producao, 0) = :id_linha_producao)"),
+        QStringLiteral("           and (pa.id_pre_etiqueta is null"),
+        QStringLiteral("                or pa.origem_automatica = 1"),
+        QStringLiteral("                   and exists (select 1 from korva_pcp.pre_etiqueta pe"),
+        QStringLiteral("                                 join korva_ven.produto pr on pr.sequencial_produto = pe.sequencial_produto"),
+        QStringLiteral("                                where pe.id_pre_etiqueta = pa.id_pre_etiqueta))"),
+        QStringLiteral("         order by pa.id_producao_automatica desc"),
+        QStringLiteral("         limit :registros) pa"),
+        QStringLiteral("  left join korva_pcp.pre_etiqueta pe on pe.id_pre_etiqueta = pa.id_pre_etiqueta"),
+        QStringLiteral("  left join korva_ven.produto pr on pr.sequencial_produto = pe.sequencial_produto"),
         QStringLiteral("  left join korva_pcp.lote_entrada le on le.id_lote_entrada = pa.id_lote_entrada"),
-        QStringLiteral(" where pa.origem_automatica = 1"),
-        QStringLiteral("   and pa.data_criacao >= :data_criacao"),
-        QStringLiteral("   and pa.data_criacao < :data_criacao + interval '1 day'"),
-        QStringLiteral("   and (:id_linha_producao = 0 or coalesce(pa.id_linha_producao, 0) = :id_linha_producao)"),
-        QStringLiteral("union all"),
-        QStringLiteral("select pa.id_producao_automatica, null, pa.id_linha_producao, pa.data_criacao,"),
-        QStringLiteral("       pa.mensagem_erro, null, null, null, null, null, null, null, null, null"),
-        QStringLiteral("  from korva_pcp.producao_automatica pa"),
-        QStringLiteral(" where pa.id_pre_etiqueta is null"),
-        QStringLiteral("   and pa.data_criacao >= :data_criacao"),
-        QStringLiteral("   and pa.data_criacao < :data_criacao + interval '1 day'"),
-        QStringLiteral("   and (:id_linha_producao = 0 or coalesce(pa.id_linha_producao, 0) = :id_linha_producao)"),
-        QStringLiteral(") MainTable"),
-        QStringLiteral(" where id_producao_automatica < :ultimo_id"),
-        QStringLiteral(" order by id_producao_automatica desc"),
-        QStringLiteral(" limit :registros"),
+        QStringLiteral("                                     and pe.id_pre_etiqueta is not null"),
+        QStringLiteral(" order by pa.id_producao_automatica desc"),
     };
 }
 

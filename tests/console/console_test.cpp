@@ -203,6 +203,69 @@ TEST_F(ConsoleTest, GradeLidaPorPaginas) {
     EXPECT_EQ(m->index(0, ModeloGradeProducao::Serial).data().toString(), QString::number(preEtiqueta(4, 60)));
 }
 
+// Which rows of the log make a day of the grid, and what a row without a
+// pre-label shows: each kind once, on line 4, on the day's edges and beside it.
+TEST_F(ConsoleTest, GradeListaOsRegistrosDoDiaDeCadaTipo) {
+    exec("delete from korva_pcp.producao_automatica where id_linha_producao = 4");
+    const std::string lote = scalar(
+        "insert into korva_pcp.lote_entrada (id_lote_entrada, numero_caixa, data_producao, sequencial_produto,"
+        " peso, tara_total, quantidade, tipo_movimento, especie_movimento, producao, id_linha_producao,"
+        " id_tabela_pcp, data_etiqueta) select nextval('korva_pcp.sq_lote_entrada'), '99999970004', current_date,"
+        " 1, 20, 0.5, 2, 1, 'PRD', 1, 4, min(id_tabela_pcp), current_date from korva_pcp.tabela_pcp"
+        " returning id_lote_entrada");
+    ASSERT_FALSE(lote.empty());
+    struct Caso {
+        const char* mensagem;
+        std::string preEtiqueta; // "null": none
+        int origem;
+        std::string quando;
+        std::string idLote; // "null": none
+        bool listada;
+    };
+    const std::string pre = std::to_string(preEtiqueta(4, 70));
+    const Caso casos[] = {
+        {"da linha automática", pre, 1, "current_date + interval '10 hours'", lote, true},
+        {"meia-noite do dia", pre, 1, "current_date", "null", true},
+        {"último segundo do dia", pre, 1, "current_date + interval '1 day' - interval '1 second'", "null", true},
+        {"dia anterior", pre, 1, "current_date - interval '1 second'", "null", false},
+        {"dia seguinte", pre, 1, "current_date + interval '1 day'", "null", false},
+        {"lançada à mão", pre, 0, "current_date + interval '11 hours'", "null", false},
+        {"pré-etiqueta inexistente", "9999999999", 1, "current_date + interval '12 hours'", "null", false},
+        {"sem pré-etiqueta", "null", 0, "current_date + interval '13 hours'", "null", true},
+        {"sem pré-etiqueta com caixa", "null", 1, "current_date + interval '14 hours'", lote, true},
+    };
+    for (const Caso& c : casos)
+        exec("insert into korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao, id_pre_etiqueta,"
+             " id_lote_entrada, id_tabela_pcp, data_criacao, mensagem_erro, origem_automatica) values"
+             " (nextval('korva_pcp.sq_producao_automatica'), 4, " + c.preEtiqueta + ", " + c.idLote +
+             ", (select min(id_tabela_pcp) from korva_pcp.tabela_pcp), " + c.quando + ", '" + c.mensagem + "', " +
+             std::to_string(c.origem) + ")");
+    selecionarLinha(4);
+    console->btnatualizar->click();
+    const ModeloGradeProducao* m = console->MainTable;
+    for (const Caso& c : casos)
+        EXPECT_EQ(linhaDaMensagem(m, QString::fromUtf8(c.mensagem)) >= 0, c.listada) << c.mensagem;
+    // The last row written first.
+    EXPECT_EQ(m->index(0, ModeloGradeProducao::Mensagem).data().toString(),
+              QStringLiteral("sem pré-etiqueta com caixa"));
+    // A row without a pre-label shows its time and message only, even with a box.
+    for (const char* mensagem : {"sem pré-etiqueta", "sem pré-etiqueta com caixa"}) {
+        const int r = linhaDaMensagem(m, QString::fromUtf8(mensagem));
+        ASSERT_GE(r, 0);
+        for (int col : {int(ModeloGradeProducao::Serial), int(ModeloGradeProducao::Produto),
+                        int(ModeloGradeProducao::PesoBruto), int(ModeloGradeProducao::OP),
+                        int(ModeloGradeProducao::Numero)})
+            EXPECT_TRUE(m->index(r, col).data().toString().isEmpty()) << mensagem << " column " << col;
+        EXPECT_FALSE(m->index(r, ModeloGradeProducao::Registro).data().toString().isEmpty());
+    }
+    // The automatic row with a pre-label shows its box and order.
+    const int caixa = linhaDaMensagem(m, QStringLiteral("da linha automática"));
+    ASSERT_GE(caixa, 0);
+    EXPECT_EQ(m->index(caixa, ModeloGradeProducao::Numero).data().toString().toStdString(),
+              scalar("select numero_caixa from korva_pcp.lote_entrada where id_lote_entrada = " + lote));
+    EXPECT_FALSE(m->index(caixa, ModeloGradeProducao::OP).data().toString().isEmpty());
+}
+
 TEST_F(ConsoleTest, FalhaAoLerMaisLinhasDaGradeVaiAoOperador) {
     for (int n = 1; n <= 40; ++n)
         inserirRegistro(&ConsoleTest::exec, 2, preEtiqueta(2, n), "ERROR_0002: Não leitura de peso na balança");

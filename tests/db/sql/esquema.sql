@@ -62,6 +62,7 @@ BEGIN
   FOR r IN SELECT * FROM (VALUES
       ('SELECT id_lote_entrada FROM korva_pcp.producao_automatica WHERE id_pre_etiqueta = 5 AND id_lote_entrada IS NOT NULL', 'producao_automatica_pre_etiqueta'),
       ('SELECT * FROM korva_pcp.producao_automatica WHERE origem_automatica = 1 AND date_trunc(''day'', data_criacao) = date ''2024-03-05''', 'producao_automatica_dia'),
+      ('SELECT id_producao_automatica FROM korva_pcp.producao_automatica WHERE date_trunc(''day'', data_criacao) = date ''2024-03-05'' AND id_producao_automatica < 1000 ORDER BY id_producao_automatica DESC LIMIT 28', 'producao_automatica_dia_id'),
       ('SELECT 1 FROM korva_pcp.pre_etiqueta WHERE id_alfa = ''A000101''', 'pre_etiqueta_id_alfa_key'),
       ('SELECT sum(peso) FROM korva_pcp.lote_entrada WHERE id_item_tabela_pcp = 1 AND producao = 1', 'lote_entrada_item'),
       ('SELECT 1 FROM korva_pcp.lote_entrada WHERE numero_caixa = ''1''', 'lote_entrada_numero_caixa'),
