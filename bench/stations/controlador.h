@@ -36,6 +36,7 @@ public:
 
     bool terminou() const { return m_enviadas == m_plano.caixas && !m_aguardando; }
     bool parou() const { return m_parou; }
+    int respondidasNaFase() const { return m_enviadas - (m_aguardando ? 1 : 0); }
     // Over every phase so far.
     int enviadas() const { return m_totalEnviadas; }
     int aceitas() const { return m_totalAceitas; }

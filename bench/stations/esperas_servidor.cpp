@@ -3,6 +3,7 @@
 #include "banco_bench.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -50,6 +51,7 @@ void EsperasServidor::ligar() {
         m_banco.executar(QStringLiteral("ALTER SYSTEM SET %1 = %2").arg(QString::fromLatin1(a[0]), literal(QString::fromLatin1(a[1]))));
     m_banco.executar(QStringLiteral("SELECT pg_reload_conf()"));
     m_inicioLog = tamanhoLog();
+    m_marca = -1;
     m_deadlocks0 = deadlocks();
 }
 
@@ -64,30 +66,48 @@ void EsperasServidor::desligar() {
     m_banco.executar(QStringLiteral("SELECT pg_reload_conf()"));
 }
 
-EsperasServidor::Resultado EsperasServidor::medir() const {
-    Resultado r;
+void EsperasServidor::marcar() { m_marca = tamanhoLog(); }
+
+std::pair<EsperasServidor::Resultado, EsperasServidor::Resultado> EsperasServidor::medir() const {
     const qlonglong fim = tamanhoLog();
-    const QString texto =
-        fim > m_inicioLog ? m_banco.valor(QStringLiteral("SELECT pg_read_file(%1, %2, %3)")
-                                              .arg(literal(m_log))
-                                              .arg(m_inicioLog)
-                                              .arg(fim - m_inicioLog))
-                          : QString();
+    const qlonglong marca = m_marca < 0 ? fim : m_marca;
+    const auto trecho = [this](qlonglong de, qlonglong ate) {
+        return ate > de ? m_banco.valor(QStringLiteral("SELECT pg_read_file(%1, %2, %3)")
+                                            .arg(literal(m_log))
+                                            .arg(de)
+                                            .arg(ate - de))
+                        : QString();
+    };
+    std::pair<Resultado, Resultado> r{ler(trecho(m_inicioLog, marca)), ler(trecho(marca, fim))};
+    r.first.deadlocks = deadlocks() - m_deadlocks0;
+    return r;
+}
+
+EsperasServidor::Resultado EsperasServidor::ler(const QString& texto) {
+    Resultado r;
     // "process 123 acquired ShareLock on transaction 456 after 12.345 ms"
     static const QRegularExpression adquiriu(
         QStringLiteral(R"(process \d+ acquired (\S+) on ([a-z ]+).* after ([\d.]+) ms)"));
     static const QRegularExpression esperando(QStringLiteral(R"(process \d+ still waiting for )"));
-    for (const QString& linha : texto.split(QLatin1Char('\n'))) {
+    static const QRegularExpression relacao(QStringLiteral(R"re(CONTEXT: .* relation "([^"]+)")re"));
+    const QStringList linhas = texto.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const QString& linha = linhas[i];
         const QRegularExpressionMatch m = adquiriu.match(linha);
         if (m.hasMatch()) {
             r.esperasMs << m.captured(3).toDouble();
-            ++r.porTipo[m.captured(1) + QStringLiteral(" on ") + m.captured(2).trimmed()];
+            // A row lock names its table on the next line.
+            const QRegularExpressionMatch t = relacao.match(linhas.value(i + 1));
+            QString tipo = m.captured(1) + QStringLiteral(" on ") + m.captured(2).trimmed();
+            if (t.hasMatch())
+                tipo += QStringLiteral(" (") + t.captured(1) + QLatin1Char(')');
+            ++r.porTipo[tipo];
+            r.maisLonga[tipo] = std::max(r.maisLonga.value(tipo), m.captured(3).toDouble());
         } else if (esperando.match(linha).hasMatch()) {
             ++r.aindaEsperando;
         } else if (linha.contains(QLatin1String("deadlock detected"))) {
             ++r.deadlocksLog;
         }
     }
-    r.deadlocks = deadlocks() - m_deadlocks0;
     return r;
 }

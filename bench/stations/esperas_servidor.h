@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <utility>
 
 namespace bench {
 class BancoBench;
@@ -17,7 +18,8 @@ public:
     struct Resultado {
         QList<double> esperasMs;    // waits that ended, each over 1 ms
         int aindaEsperando = 0;     // "still waiting" reports (one per wait over 1 ms)
-        QMap<QString, int> porTipo; // "ShareLock on transaction": count
+        QMap<QString, int> porTipo; // "ShareLock on transaction (table)": count
+        QMap<QString, double> maisLonga; // of each kind, ms
         int deadlocksLog = 0;
         qlonglong deadlocks = 0;    // pg_stat_database of the benchmark's database
     };
@@ -26,7 +28,11 @@ public:
     // now, or the private cluster's log beside its data folder.
     EsperasServidor(const bench::BancoBench& banco, QString log);
     void ligar();
-    Resultado medir() const;
+    // Splits the phase: what the log holds from here on is the second part.
+    void marcar();
+    // The waits of the first part (up to the mark) and of the second; the
+    // deadlocks, counted for the whole phase, are in the first.
+    std::pair<Resultado, Resultado> medir() const;
     // Safe to call more than once, and from the exit handler.
     void desligar();
 
@@ -36,7 +42,10 @@ private:
 
     const bench::BancoBench& m_banco;
     QString m_log;
+    static Resultado ler(const QString& texto);
+
     qlonglong m_inicioLog = 0;
+    qlonglong m_marca = -1;
     qlonglong m_deadlocks0 = 0;
     bool m_ligado = false;
     QMap<QString, QString> m_anteriores; // setting: value in postgresql.auto.conf before ("" none)

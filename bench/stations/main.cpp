@@ -26,7 +26,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,7 +62,10 @@ QString cargaDaMaquina() {
 
 // Runs the controllers' schedules until each has sent and seen answered its
 // boxes, or has stopped; false when the phase's time ran out.
-bool rodarFase(const std::vector<Controlador*>& controladores, const Opcoes& o, bool rajada) {
+// With `rajada`, the first boxes of all stations go at the same moment, and
+// `aposRajada` runs once all of them are answered.
+bool rodarFase(const std::vector<Controlador*>& controladores, const Opcoes& o, bool rajada,
+               const std::function<void()>& aposRajada = {}) {
     QElapsedTimer relogio;
     relogio.start();
     // The first boxes of all stations at the same moment: the stations open
@@ -77,7 +82,15 @@ bool rodarFase(const std::vector<Controlador*>& controladores, const Opcoes& o, 
         c->iniciar(p, relogio);
     }
     QEventLoop laco;
+    bool rajadaRespondida = !rajada;
     const auto verificar = [&] {
+        if (!rajadaRespondida &&
+            std::all_of(controladores.begin(), controladores.end(),
+                        [](const Controlador* c) { return c->respondidasNaFase() >= 1 || c->parou(); })) {
+            rajadaRespondida = true;
+            if (aposRajada)
+                aposRajada();
+        }
         for (const Controlador* c : controladores)
             if (!c->terminou() && !c->parou())
                 return;
@@ -218,10 +231,10 @@ int main(int argc, char** argv) {
     conectar(1);
     g_esperas->ligar();
     const QString cargaAntes = cargaDaMaquina();
-    if (!rodarFase(todos(), o, true))
+    if (!rodarFase(todos(), o, true, [] { g_esperas->marcar(); }))
         falhas << QStringLiteral("%1 stations: the phase did not end in time").arg(o.estacoes);
     const QString cargaDepois = cargaDaMaquina();
-    const EsperasServidor::Resultado esperas = g_esperas->medir();
+    const auto [esperasRajada, esperas] = g_esperas->medir();
     g_esperas->desligar();
     recolherFalhas();
 
@@ -237,19 +250,27 @@ int main(int argc, char** argv) {
                 qPrintable(cargaDepois));
 
     // Lock waits and deadlocks while the N ran.
-    double somaEsperas = 0;
-    for (double e : esperas.esperasMs)
-        somaEsperas += e;
-    QStringList tipos;
-    for (auto it = esperas.porTipo.cbegin(); it != esperas.porTipo.cend(); ++it)
-        tipos << QStringLiteral("%1 x %2").arg(it.value()).arg(it.key());
-    std::printf("lock waits over 1 ms (server log): %d, longest %.2f ms, p99 %.2f ms, total %.1f ms%s%s; "
-                "deadlocks: %lld (log: %d)\n",
-                esperas.aindaEsperando, bench::percentil(esperas.esperasMs, 1.0),
-                bench::percentil(esperas.esperasMs, 0.99), somaEsperas, tipos.isEmpty() ? "" : ": ",
-                qPrintable(tipos.join(QStringLiteral(", "))), esperas.deadlocks, esperas.deadlocksLog);
-    if (esperas.deadlocks > 0 || esperas.deadlocksLog > 0)
-        falhas << QStringLiteral("%1 deadlocks").arg(esperas.deadlocks);
+    const auto imprimirEsperas = [](const char* quando, const EsperasServidor::Resultado& e) {
+        double soma = 0;
+        for (double ms : e.esperasMs)
+            soma += ms;
+        QStringList tipos;
+        for (auto it = e.porTipo.cbegin(); it != e.porTipo.cend(); ++it)
+            tipos << QStringLiteral("%1 x %2 (longest %3 ms)")
+                         .arg(it.value())
+                         .arg(it.key())
+                         .arg(e.maisLonga.value(it.key()), 0, 'f', 2);
+        std::printf("lock waits over 1 ms %s: %d, longest %.2f ms, total %.1f ms%s%s\n", quando, e.aindaEsperando,
+                    bench::percentil(e.esperasMs, 1.0), soma, tipos.isEmpty() ? "" : ": ",
+                    qPrintable(tipos.join(QStringLiteral("; "))));
+    };
+    imprimirEsperas("while the first boxes of all stations went at the same moment", esperasRajada);
+    imprimirEsperas("in the paced boxes after them", esperas);
+    const int deadlocksLog = esperasRajada.deadlocksLog + esperas.deadlocksLog;
+    std::printf("deadlocks: %lld (pg_stat_database), %d in the server log\n", esperasRajada.deadlocks,
+                deadlocksLog);
+    if (esperasRajada.deadlocks > 0 || deadlocksLog > 0)
+        falhas << QStringLiteral("%1 deadlocks").arg(std::max<qlonglong>(esperasRajada.deadlocks, deadlocksLog));
 
     // Every box: sent, answered, logged as a box record, labelled.
     for (const auto& h : hosts)
