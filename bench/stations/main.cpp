@@ -10,6 +10,10 @@
 //
 //   scripts/pg start && scripts/pg templates
 //   build/bin/bench_stations --pg "$(scripts/pg env)" [--stations 20] [--boxes 100] [--interval-ms 2000]
+//
+// The lock waits come from the server's log (--server-log; by default the
+// private cluster's, beside its data folder), which the benchmark reads
+// through pg_read_file: it needs a superuser, as the private cluster's is.
 #include "banco_bench.h"
 #include "controlador.h"
 #include "esperas_servidor.h"
@@ -273,9 +277,13 @@ int main(int argc, char** argv) {
         falhas << QStringLiteral("%1 deadlocks").arg(std::max<qlonglong>(esperasRajada.deadlocks, deadlocksLog));
 
     // Every box: sent, answered, logged as a box record, labelled.
-    for (const auto& h : hosts)
-        if (h->state() != QProcess::Running)
-            falhas << QStringLiteral("a host ended during the run (exit code %1)").arg(h->exitCode());
+    for (std::size_t i = 0; i < hosts.size(); ++i)
+        if (hosts[i]->state() != QProcess::Running)
+            falhas << QStringLiteral("the host of %1 ended during the run (%2)")
+                          .arg(estacoes[qsizetype(i)].nome,
+                               hosts[i]->exitStatus() == QProcess::CrashExit
+                                   ? QStringLiteral("killed by a signal")
+                                   : QStringLiteral("exit code %1").arg(hosts[i]->exitCode()));
     QDeadlineTimer prazoEtiquetas(15000);
     const auto etiquetasCompletas = [&] {
         for (std::size_t i = 0; i < controladores.size(); ++i)
@@ -342,7 +350,8 @@ int main(int argc, char** argv) {
             .split(QLatin1Char(' '));
     const bool lotesDistintos = lotes.value(0) == lotes.value(1) && lotes.value(0).toInt() > 0;
     std::printf("separation lots: %s lots of %s products on %s date(s), numbers %s..%s, %s; the first boxes of "
-                "the %d stations, sent at the same moment, opened %s lots; weighed boxes without a lot: %s\n",
+                "the %d stations, sent at the same moment, opened %s lots (a station whose lot had room kept it); "
+                "weighed boxes without a lot: %s\n",
                 qPrintable(lotes.value(0)), qPrintable(lotes.value(2)), qPrintable(lotes.value(5)),
                 qPrintable(lotes.value(3)), qPrintable(lotes.value(4)),
                 lotesDistintos ? "every (date, number) distinct" : "NUMBERS REPEATED OR NO LOT", o.estacoes,
