@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <csignal>
 #include <cstdlib>
 #include <unistd.h>
@@ -14,6 +15,11 @@ namespace {
 
 QList<QPointer<QProcess>>& filhos() {
     static QList<QPointer<QProcess>> lista;
+    return lista;
+}
+
+QStringList& pastas() {
+    static QStringList lista;
     return lista;
 }
 
@@ -33,6 +39,9 @@ void aoSinal(int) {
 
 void limparNaSaida() {
     encerrarTodos();
+    for (const QString& p : pastas())
+        QDir(p).removeRecursively();
+    pastas().clear();
     if (g_depois) {
         auto f = g_depois;
         g_depois = nullptr;
@@ -63,8 +72,9 @@ void encerrarTodos() {
 }
 
 void instalarLimpeza() {
-    // The list must outlive the exit handler: made before it is registered.
+    // The lists must outlive the exit handler: made before it is registered.
     filhos();
+    pastas();
     std::atexit(limparNaSaida);
     std::signal(SIGINT, aoSinal);
     std::signal(SIGTERM, aoSinal);
@@ -72,8 +82,13 @@ void instalarLimpeza() {
 
 void aoSair(void (*depois)()) { g_depois = depois; }
 
+void apagarNaSaida(const QString& pasta) { pastas() << pasta; }
+
+void manterPasta(const QString& pasta) { pastas().removeAll(pasta); }
+
 Impressora::Impressora() {
     filhos() << &m_processo;
+    apagarNaSaida(m_pasta.path());
     m_processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_processo.start(QStringLiteral(KORVA_SIM_PRINTER), {"--dir", m_pasta.path(), "--port", "0", "--mode", "store"});
     QByteArray saida;

@@ -19,6 +19,10 @@ void encerrarTodos();
 // then runs `depois` (e.g. to reset server settings, drop the database).
 void instalarLimpeza();
 void aoSair(void (*depois)());
+// A temporary folder removed on exit however the benchmark ends (a
+// QTemporaryDir is not, when exit() leaves without unwinding), unless kept.
+void apagarNaSaida(const QString& pasta);
+void manterPasta(const QString& pasta);
 
 // The printer simulator keeping every job in a temporary folder.
 class Impressora {

@@ -190,6 +190,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     QTemporaryDir saidas; // the hosts' standard output, kept when something fails
+    bench::apagarNaSaida(saidas.path());
     std::vector<std::unique_ptr<QProcess>> hosts;
     std::vector<std::unique_ptr<Controlador>> controladores;
     const auto iniciar = [&](const EstacaoMontada& e) {
@@ -199,12 +200,16 @@ int main(int argc, char** argv) {
         controladores.push_back(std::make_unique<Controlador>(e.nome, e.portaControlador, e.codigoProduto, e.primeiraPreEtiqueta));
     };
     const auto conectar = [&](std::size_t de) {
-        for (std::size_t i = de; i < controladores.size(); ++i)
-            if (!controladores[i]->conectar(180000))
-                bench::falhar(QStringLiteral("%1 (line %2) did not start its line; its output: %3")
-                                  .arg(estacoes[qsizetype(i)].nome)
-                                  .arg(estacoes[qsizetype(i)].linha)
-                                  .arg(saidas.filePath(estacoes[qsizetype(i)].nome + QStringLiteral(".log"))));
+        for (std::size_t i = de; i < controladores.size(); ++i) {
+            if (controladores[i]->conectar(180000))
+                continue;
+            const EstacaoMontada& e = estacoes[qsizetype(i)];
+            bench::manterPasta(saidas.path());
+            bench::falhar(QStringLiteral("%1 (line %2) did not start its line; its output: %3")
+                              .arg(e.nome)
+                              .arg(e.linha)
+                              .arg(saidas.filePath(e.nome + QStringLiteral(".log"))));
+        }
     };
     QStringList falhas;
     const auto recolherFalhas = [&] {
@@ -366,6 +371,7 @@ int main(int argc, char** argv) {
     if (!falhas.isEmpty()) {
         std::fflush(stdout);
         saidas.setAutoRemove(false);
+        bench::manterPasta(saidas.path());
         for (const QString& f : falhas)
             std::fprintf(stderr, "FAILED: %s\n", qPrintable(f));
         bench::falhar(QStringLiteral("%1 failures; the hosts' output is in %2").arg(falhas.size()).arg(saidas.path()));
