@@ -80,17 +80,24 @@ void instalarLimpeza() {
     std::signal(SIGTERM, aoSinal);
 }
 
-void aoSair(void (*depois)()) { g_depois = depois; }
+void aoSair(void (*depois)()) {
+    g_depois = depois;
+}
 
-void apagarNaSaida(const QString& pasta) { pastas() << pasta; }
+void apagarNaSaida(const QString& pasta) {
+    pastas() << pasta;
+}
 
-void manterPasta(const QString& pasta) { pastas().removeAll(pasta); }
+void manterPasta(const QString& pasta) {
+    pastas().removeAll(pasta);
+}
 
 Impressora::Impressora() {
     filhos() << &m_processo;
     apagarNaSaida(m_pasta.path());
     m_processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_processo.start(QStringLiteral(KORVA_SIM_PRINTER), {"--dir", m_pasta.path(), "--port", "0", "--mode", "store"});
+    m_processo.start(QStringLiteral(KORVA_SIM_PRINTER),
+                     {"--dir", m_pasta.path(), "--port", "0", "--mode", "store"});
     QByteArray saida;
     while (!saida.contains('\n') && m_processo.waitForReadyRead(10000))
         saida += m_processo.readAll();
@@ -117,8 +124,8 @@ void iniciarHost(QProcess& host, const QString& conninfo, int linha, const QStri
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("KORVA_CONFIRMACAO_PESAGEM_MS"), QStringLiteral("0"));
     host.setProcessEnvironment(env);
-    host.start(QStringLiteral(KORVA_HOST_PATH),
-               {"--db", conninfo, "--headless", "--line", QString::number(linha), "--station", estacao});
+    host.start(QStringLiteral(KORVA_HOST_PATH), {"--db", conninfo, "--headless", "--line",
+                                                 QString::number(linha), "--station", estacao});
 }
 
 QByteArray padraoTorfresma(int codigoProduto, qlonglong preEtiqueta) {

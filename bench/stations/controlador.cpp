@@ -6,8 +6,10 @@
 #include <QHostAddress>
 #include <QThread>
 
-Controlador::Controlador(QString nome, quint16 porta, int codigoProduto, qlonglong primeiraPreEtiqueta)
-    : m_nome(std::move(nome)), m_porta(porta), m_codigoProduto(codigoProduto), m_proxima(primeiraPreEtiqueta) {
+Controlador::Controlador(QString nome, quint16 porta, int codigoProduto,
+                         qlonglong primeiraPreEtiqueta)
+    : m_nome(std::move(nome)), m_porta(porta), m_codigoProduto(codigoProduto),
+      m_proxima(primeiraPreEtiqueta) {
     m_envio.setSingleShot(true);
     m_envio.setTimerType(Qt::PreciseTimer);
     m_limite.setSingleShot(true);
@@ -19,8 +21,9 @@ Controlador::Controlador(QString nome, quint16 porta, int codigoProduto, qlonglo
                true);
     });
     connect(&m_socket, &QTcpSocket::readyRead, this, &Controlador::lerResposta);
-    connect(&m_socket, &QTcpSocket::disconnected, this,
-            [this] { falhar(QStringLiteral("the module closed the controller's connection"), true); });
+    connect(&m_socket, &QTcpSocket::disconnected, this, [this] {
+        falhar(QStringLiteral("the module closed the controller's connection"), true);
+    });
 }
 
 bool Controlador::conectar(int limiteMs) {
@@ -55,8 +58,9 @@ void Controlador::iniciar(const Plano& plano, const QElapsedTimer& relogio) {
 void Controlador::agendar() {
     if (m_parou || m_aguardando || m_enviadas >= m_plano.caixas)
         return;
-    const qint64 quando = m_enviadas == 0 ? m_plano.primeiraMs
-                                          : m_plano.faseMs + qint64(m_enviadas) * m_plano.intervaloMs;
+    const qint64 quando = m_enviadas == 0
+                              ? m_plano.primeiraMs
+                              : m_plano.faseMs + qint64(m_enviadas) * m_plano.intervaloMs;
     m_envio.start(int(std::max<qint64>(0, quando - m_relogio->elapsed())));
 }
 
@@ -100,7 +104,8 @@ void Controlador::lerResposta() {
         if (!m_buffer.isEmpty())
             lerResposta();
     } else {
-        falhar(QStringLiteral("box %1: %2").arg(m_proxima - 1).arg(QString::fromLatin1(m_buffer)), false);
+        falhar(QStringLiteral("box %1: %2").arg(m_proxima - 1).arg(QString::fromLatin1(m_buffer)),
+               false);
         m_buffer.clear();
     }
     agendar();

@@ -15,10 +15,10 @@ class Controlador : public QObject {
     Q_OBJECT
 public:
     struct Plano {
-        int caixas = 0;          // boxes to send
-        int aquecimento = 0;     // first boxes left out of the times
-        qint64 primeiraMs = 0;   // the first box, from the start of the phase
-        qint64 faseMs = 0;       // the following ones: phase + k * interval
+        int caixas = 0;        // boxes to send
+        int aquecimento = 0;   // first boxes left out of the times
+        qint64 primeiraMs = 0; // the first box, from the start of the phase
+        qint64 faseMs = 0;     // the following ones: phase + k * interval
         qint64 intervaloMs = 0;
         int limiteRespostaMs = 30000;
     };

@@ -12,7 +12,8 @@ const char* const kAjustes[][2] = {{"log_lock_waits", "on"}, {"deadlock_timeout"
 
 QString literal(const QString& texto) {
     QString t = texto;
-    return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
 }
 
 } // namespace
@@ -24,17 +25,22 @@ EsperasServidor::EsperasServidor(const bench::BancoBench& banco, QString log)
             "SELECT coalesce(CASE WHEN pg_current_logfile() LIKE '/%' THEN pg_current_logfile()"
             " ELSE current_setting('data_directory') || '/' || pg_current_logfile() END,"
             " current_setting('data_directory') || '/../log/postgres.log')"));
-    if (m_banco.valor(QStringLiteral("SELECT (pg_stat_file(%1, true)).size").arg(literal(m_log))).isEmpty())
-        bench::falhar(QStringLiteral("cannot read the server's log %1: give its path with --server-log").arg(m_log));
+    if (m_banco.valor(QStringLiteral("SELECT (pg_stat_file(%1, true)).size").arg(literal(m_log)))
+            .isEmpty())
+        bench::falhar(
+            QStringLiteral("cannot read the server's log %1: give its path with --server-log")
+                .arg(m_log));
 }
 
 qlonglong EsperasServidor::tamanhoLog() const {
-    return m_banco.valor(QStringLiteral("SELECT (pg_stat_file(%1)).size").arg(literal(m_log))).toLongLong();
+    return m_banco.valor(QStringLiteral("SELECT (pg_stat_file(%1)).size").arg(literal(m_log)))
+        .toLongLong();
 }
 
 qlonglong EsperasServidor::deadlocks() const {
     return m_banco
-        .valor(QStringLiteral("SELECT deadlocks FROM pg_stat_database WHERE datname = current_database()"))
+        .valor(QStringLiteral(
+            "SELECT deadlocks FROM pg_stat_database WHERE datname = current_database()"))
         .toLongLong();
 }
 
@@ -48,7 +54,8 @@ void EsperasServidor::ligar() {
     }
     m_ligado = true;
     for (const auto& a : kAjustes)
-        m_banco.executar(QStringLiteral("ALTER SYSTEM SET %1 = %2").arg(QString::fromLatin1(a[0]), literal(QString::fromLatin1(a[1]))));
+        m_banco.executar(QStringLiteral("ALTER SYSTEM SET %1 = %2")
+                             .arg(QString::fromLatin1(a[0]), literal(QString::fromLatin1(a[1]))));
     m_banco.executar(QStringLiteral("SELECT pg_reload_conf()"));
     m_inicioLog = tamanhoLog();
     m_marca = -1;
@@ -60,13 +67,16 @@ void EsperasServidor::desligar() {
         return;
     m_ligado = false;
     for (auto it = m_anteriores.cbegin(); it != m_anteriores.cend(); ++it)
-        m_banco.executar(it.value().isEmpty()
-                             ? QStringLiteral("ALTER SYSTEM RESET %1").arg(it.key())
-                             : QStringLiteral("ALTER SYSTEM SET %1 = %2").arg(it.key(), literal(it.value())));
+        m_banco.executar(
+            it.value().isEmpty()
+                ? QStringLiteral("ALTER SYSTEM RESET %1").arg(it.key())
+                : QStringLiteral("ALTER SYSTEM SET %1 = %2").arg(it.key(), literal(it.value())));
     m_banco.executar(QStringLiteral("SELECT pg_reload_conf()"));
 }
 
-void EsperasServidor::marcar() { m_marca = tamanhoLog(); }
+void EsperasServidor::marcar() {
+    m_marca = tamanhoLog();
+}
 
 std::pair<EsperasServidor::Resultado, EsperasServidor::Resultado> EsperasServidor::medir() const {
     const qlonglong fim = tamanhoLog();
@@ -89,7 +99,8 @@ EsperasServidor::Resultado EsperasServidor::ler(const QString& texto) {
     static const QRegularExpression adquiriu(
         QStringLiteral(R"(process \d+ acquired (\S+) on ([a-z ]+).* after ([\d.]+) ms)"));
     static const QRegularExpression esperando(QStringLiteral(R"(process \d+ still waiting for )"));
-    static const QRegularExpression relacao(QStringLiteral(R"re(CONTEXT: .* relation "([^"]+)")re"));
+    static const QRegularExpression relacao(
+        QStringLiteral(R"re(CONTEXT: .* relation "([^"]+)")re"));
     const QStringList linhas = texto.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < linhas.size(); ++i) {
         const QString& linha = linhas[i];

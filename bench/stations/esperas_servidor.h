@@ -16,12 +16,12 @@ class BancoBench;
 class EsperasServidor {
 public:
     struct Resultado {
-        QList<double> esperasMs;    // waits that ended, each over 1 ms
-        int aindaEsperando = 0;     // "still waiting" reports (one per wait over 1 ms)
-        QMap<QString, int> porTipo; // "ShareLock on transaction (table)": count
+        QList<double> esperasMs;         // waits that ended, each over 1 ms
+        int aindaEsperando = 0;          // "still waiting" reports (one per wait over 1 ms)
+        QMap<QString, int> porTipo;      // "ShareLock on transaction (table)": count
         QMap<QString, double> maisLonga; // of each kind, ms
         int deadlocksLog = 0;
-        qlonglong deadlocks = 0;    // pg_stat_database of the benchmark's database
+        qlonglong deadlocks = 0; // pg_stat_database of the benchmark's database
     };
 
     // `log`: the server's log file; empty for the file the server writes

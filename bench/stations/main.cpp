@@ -9,7 +9,8 @@
 // the stations opened, the first ones at the same moment.
 //
 //   scripts/pg start && scripts/pg templates
-//   build/bin/bench_stations --pg "$(scripts/pg env)" [--stations 20] [--boxes 100] [--interval-ms 2000]
+//   build/bin/bench_stations --pg "$(scripts/pg env)" [--stations 20] [--boxes 100] [--interval-ms
+//   2000]
 //
 // The lock waits come from the server's log (--server-log; by default the
 // private cluster's, beside its data folder), which the benchmark reads
@@ -60,8 +61,9 @@ struct Opcoes {
 
 QString cargaDaMaquina() {
     QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2)
-                                       : QStringLiteral("?");
+    return f.open(QIODevice::ReadOnly)
+               ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2)
+               : QStringLiteral("?");
 }
 
 // Runs the controllers' schedules until each has sent and seen answered its
@@ -89,8 +91,9 @@ bool rodarFase(const std::vector<Controlador*>& controladores, const Opcoes& o, 
     bool rajadaRespondida = !rajada;
     const auto verificar = [&] {
         if (!rajadaRespondida &&
-            std::all_of(controladores.begin(), controladores.end(),
-                        [](const Controlador* c) { return c->respondidasNaFase() >= 1 || c->parou(); })) {
+            std::all_of(controladores.begin(), controladores.end(), [](const Controlador* c) {
+                return c->respondidasNaFase() >= 1 || c->parou();
+            })) {
             rajadaRespondida = true;
             if (aposRajada)
                 aposRajada();
@@ -109,7 +112,8 @@ bool rodarFase(const std::vector<Controlador*>& controladores, const Opcoes& o, 
         noPrazo = false;
         laco.quit();
     });
-    prazo.start(int(qint64(o.caixas + o.aquecimento + 2) * o.intervaloMs + o.limiteRespostaMs + 30000));
+    prazo.start(
+        int(qint64(o.caixas + o.aquecimento + 2) * o.intervaloMs + o.limiteRespostaMs + 30000));
     QTimer::singleShot(0, &laco, verificar);
     laco.exec();
     for (Controlador* c : controladores)
@@ -122,12 +126,13 @@ struct Tempos {
     qsizetype n = 0;
 };
 Tempos tempos(const QList<double>& v) {
-    return {bench::percentil(v, 0.5), bench::percentil(v, 0.9), bench::percentil(v, 0.99), bench::percentil(v, 1.0),
-            v.size()};
+    return {bench::percentil(v, 0.5), bench::percentil(v, 0.9), bench::percentil(v, 0.99),
+            bench::percentil(v, 1.0), v.size()};
 }
 void imprimirTempos(const char* fase, const Tempos& t) {
-    std::printf("%s: %lld boxes timed, box to reply: median %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms\n", fase,
-                qlonglong(t.n), t.mediana, t.p90, t.p99, t.maximo);
+    std::printf("%s: %lld boxes timed, box to reply: median %.2f ms, p90 %.2f ms, p99 %.2f ms, max "
+                "%.2f ms\n",
+                fase, qlonglong(t.n), t.mediana, t.p90, t.p99, t.maximo);
 }
 
 } // namespace
@@ -140,20 +145,27 @@ int main(int argc, char** argv) {
         "against one PostgreSQL: time per box against one station alone, lock waits, deadlocks, "
         "every box accounted for, separation lots opened at the same moment."));
     parser.addHelpOption();
-    parser.addOption({"pg", "libpq connection string of the cluster, without dbname (default $KORVA_TEST_PG).",
-                      "conninfo", qEnvironmentVariable("KORVA_TEST_PG")});
-    parser.addOption({"template", "Template database with the demo plant.", "name", "korva_demo_tpl"});
+    parser.addOption(
+        {"pg", "libpq connection string of the cluster, without dbname (default $KORVA_TEST_PG).",
+         "conninfo", qEnvironmentVariable("KORVA_TEST_PG")});
+    parser.addOption(
+        {"template", "Template database with the demo plant.", "name", "korva_demo_tpl"});
     parser.addOption({"stations", "Stations (host processes).", "n", "20"});
     parser.addOption({"boxes", "Boxes timed per station in each phase.", "n", "100"});
-    parser.addOption({"warmup", "Boxes per station and phase sent before the timed ones.", "n", "3"});
-    parser.addOption({"interval-ms", "A box every this many ms per station (random phase).", "ms", "2000"});
-    parser.addOption({"lot-kg", "Separation lot limit of the stations' export destination (a box is 20.55 kg).",
-                      "kg", "100"});
+    parser.addOption(
+        {"warmup", "Boxes per station and phase sent before the timed ones.", "n", "3"});
+    parser.addOption(
+        {"interval-ms", "A box every this many ms per station (random phase).", "ms", "2000"});
+    parser.addOption(
+        {"lot-kg", "Separation lot limit of the stations' export destination (a box is 20.55 kg).",
+         "kg", "100"});
     parser.addOption({"reply-timeout-ms", "Longest wait for a box's reply.", "ms", "30000"});
-    parser.addOption({"server-log", "The server's log file (default: the private cluster's).", "path"});
+    parser.addOption(
+        {"server-log", "The server's log file (default: the private cluster's).", "path"});
     parser.process(app);
     if (parser.value("pg").isEmpty())
-        bench::falhar(QStringLiteral("give --pg \"$(scripts/pg env)\" (the private cluster must be running)"));
+        bench::falhar(QStringLiteral(
+            "give --pg \"$(scripts/pg env)\" (the private cluster must be running)"));
     Opcoes o;
     o.estacoes = parser.value("stations").toInt();
     o.caixas = parser.value("boxes").toInt();
@@ -161,9 +173,10 @@ int main(int argc, char** argv) {
     o.intervaloMs = parser.value("interval-ms").toInt();
     o.limiteRespostaMs = parser.value("reply-timeout-ms").toInt();
     o.loteKg = parser.value("lot-kg").toDouble();
-    if (o.estacoes < 1 || o.estacoes > 99 || o.caixas < 1 || o.aquecimento < 1 || o.intervaloMs < 1 ||
-        o.limiteRespostaMs < 1 || o.loteKg <= 0)
-        bench::falhar(QStringLiteral("bad option value (stations 1..99; boxes, warmup, times and lot above 0)"));
+    if (o.estacoes < 1 || o.estacoes > 99 || o.caixas < 1 || o.aquecimento < 1 ||
+        o.intervaloMs < 1 || o.limiteRespostaMs < 1 || o.loteKg <= 0)
+        bench::falhar(QStringLiteral(
+            "bad option value (stations 1..99; boxes, warmup, times and lot above 0)"));
 
     bench::instalarLimpeza();
     bench::aoSair(limparServidor);
@@ -179,11 +192,14 @@ int main(int argc, char** argv) {
     }
     // Each station: its warm-up and timed boxes of both phases, and spare ones.
     const int porEstacao = 2 * (o.caixas + o.aquecimento) + 10;
-    const QList<EstacaoMontada> estacoes = montarEstacoes(banco, portasImpressora, porEstacao, o.loteKg);
+    const QList<EstacaoMontada> estacoes =
+        montarEstacoes(banco, portasImpressora, porEstacao, o.loteKg);
     const QString linhas = listaLinhas(estacoes);
 
-    std::printf("%d stations on one server, each its own host process, line, controller and printer; a box every "
-                "%d ms per station (random phase), %d timed boxes per station after %d warm-up boxes; machine "
+    std::printf("%d stations on one server, each its own host process, line, controller and "
+                "printer; a box every "
+                "%d ms per station (random phase), %d timed boxes per station after %d warm-up "
+                "boxes; machine "
                 "load (1, 5, 15 min) %s, %d cores\n",
                 o.estacoes, o.intervaloMs, o.caixas, o.aquecimento, qPrintable(cargaDaMaquina()),
                 QThread::idealThreadCount());
@@ -197,7 +213,8 @@ int main(int argc, char** argv) {
         hosts.push_back(std::make_unique<QProcess>());
         bench::iniciarHost(*hosts.back(), banco.conninfo(), e.linha, e.nome,
                            saidas.filePath(e.nome + QStringLiteral(".log")));
-        controladores.push_back(std::make_unique<Controlador>(e.nome, e.portaControlador, e.codigoProduto, e.primeiraPreEtiqueta));
+        controladores.push_back(std::make_unique<Controlador>(
+            e.nome, e.portaControlador, e.codigoProduto, e.primeiraPreEtiqueta));
     };
     const auto conectar = [&](std::size_t de) {
         for (std::size_t i = de; i < controladores.size(); ++i) {
@@ -252,7 +269,8 @@ int main(int argc, char** argv) {
         juntos += c->temposMs();
     const Tempos todas = tempos(juntos);
     imprimirTempos(qPrintable(QStringLiteral("%1 stations together").arg(o.estacoes)), todas);
-    std::printf("  p99 %d stations / one alone: %.2f (goal: within 2), median: %.2f; machine load before %s, "
+    std::printf("  p99 %d stations / one alone: %.2f (goal: within 2), median: %.2f; machine load "
+                "before %s, "
                 "after %s\n",
                 o.estacoes, sozinha.p99 > 0 ? todas.p99 / sozinha.p99 : 0.0,
                 sozinha.mediana > 0 ? todas.mediana / sozinha.mediana : 0.0, qPrintable(cargaAntes),
@@ -269,17 +287,18 @@ int main(int argc, char** argv) {
                          .arg(it.value())
                          .arg(it.key())
                          .arg(e.maisLonga.value(it.key()), 0, 'f', 2);
-        std::printf("lock waits over 1 ms %s: %d, longest %.2f ms, total %.1f ms%s%s\n", quando, e.aindaEsperando,
-                    bench::percentil(e.esperasMs, 1.0), soma, tipos.isEmpty() ? "" : ": ",
-                    qPrintable(tipos.join(QStringLiteral("; "))));
+        std::printf("lock waits over 1 ms %s: %d, longest %.2f ms, total %.1f ms%s%s\n", quando,
+                    e.aindaEsperando, bench::percentil(e.esperasMs, 1.0), soma,
+                    tipos.isEmpty() ? "" : ": ", qPrintable(tipos.join(QStringLiteral("; "))));
     };
     imprimirEsperas("while the first boxes of all stations went at the same moment", esperasRajada);
     imprimirEsperas("in the paced boxes after them", esperas);
     const int deadlocksLog = esperasRajada.deadlocksLog + esperas.deadlocksLog;
-    std::printf("deadlocks: %lld (pg_stat_database), %d in the server log\n", esperasRajada.deadlocks,
-                deadlocksLog);
+    std::printf("deadlocks: %lld (pg_stat_database), %d in the server log\n",
+                esperasRajada.deadlocks, deadlocksLog);
     if (esperasRajada.deadlocks > 0 || deadlocksLog > 0)
-        falhas << QStringLiteral("%1 deadlocks").arg(std::max<qlonglong>(esperasRajada.deadlocks, deadlocksLog));
+        falhas << QStringLiteral("%1 deadlocks")
+                      .arg(std::max<qlonglong>(esperasRajada.deadlocks, deadlocksLog));
 
     // Every box: sent, answered, logged as a box record, labelled.
     for (std::size_t i = 0; i < hosts.size(); ++i)
@@ -302,31 +321,37 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < controladores.size(); ++i) {
         const Controlador& c = *controladores[i];
         const EstacaoMontada& e = estacoes[qsizetype(i)];
-        const QStringList r = banco
-                                  .valor(QStringLiteral("SELECT count(*) FILTER (WHERE mensagem_erro = 'Gerado Lote "
-                                                        "Entrada' AND id_lote_entrada IS NOT NULL) || ' ' || "
-                                                        "count(*) FILTER (WHERE mensagem_erro IS DISTINCT FROM "
-                                                        "'Gerado Lote Entrada' OR id_lote_entrada IS NULL)"
-                                                        " FROM korva_pcp.producao_automatica WHERE id_linha_producao = %1")
-                                             .arg(e.linha))
-                                  .split(QLatin1Char(' '));
-        const int reg = r.value(0).toInt(), out = r.value(1).toInt(), lab = impressoras[i]->trabalhos();
+        const QStringList r =
+            banco
+                .valor(QStringLiteral(
+                           "SELECT count(*) FILTER (WHERE mensagem_erro = 'Gerado Lote "
+                           "Entrada' AND id_lote_entrada IS NOT NULL) || ' ' || "
+                           "count(*) FILTER (WHERE mensagem_erro IS DISTINCT FROM "
+                           "'Gerado Lote Entrada' OR id_lote_entrada IS NULL)"
+                           " FROM korva_pcp.producao_automatica WHERE id_linha_producao = %1")
+                           .arg(e.linha))
+                .split(QLatin1Char(' '));
+        const int reg = r.value(0).toInt(), out = r.value(1).toInt(),
+                  lab = impressoras[i]->trabalhos();
         enviadas += c.enviadas();
         aceitas += c.aceitas();
         registros += reg;
         outros += out;
         etiquetas += lab;
-        const bool certo = c.enviadas() == c.aceitas() && reg == c.aceitas() && out == 0 && lab == c.aceitas();
+        const bool certo =
+            c.enviadas() == c.aceitas() && reg == c.aceitas() && out == 0 && lab == c.aceitas();
         if (!certo)
-            falhas << QStringLiteral("%1 (line %2): sent %3, answered 200 %4, box records %5, other log rows %6, "
-                                     "labels %7")
-                          .arg(e.nome)
-                          .arg(e.linha)
-                          .arg(c.enviadas())
-                          .arg(c.aceitas())
-                          .arg(reg)
-                          .arg(out)
-                          .arg(lab);
+            falhas
+                << QStringLiteral(
+                       "%1 (line %2): sent %3, answered 200 %4, box records %5, other log rows %6, "
+                       "labels %7")
+                       .arg(e.nome)
+                       .arg(e.linha)
+                       .arg(c.enviadas())
+                       .arg(c.aceitas())
+                       .arg(reg)
+                       .arg(out)
+                       .arg(lab);
     }
     std::printf("boxes (both phases, %d lines): sent %d, answered \"200\" %d, box records in "
                 "producao_automatica %d, other log rows %d, labels printed %d%s\n",
@@ -343,24 +368,30 @@ int main(int argc, char** argv) {
     const QStringList lotes =
         banco
             .valor(QStringLiteral(
-                       "SELECT count(*) || ' ' || count(DISTINCT (data_lote, sequencia_lote)) || ' ' ||"
-                       " count(DISTINCT sequencial_produto) || ' ' || coalesce(min(sequencia_lote), 0) || ' ' ||"
-                       " coalesce(max(sequencia_lote), 0) || ' ' || count(DISTINCT data_lote) || ' ' ||"
+                       "SELECT count(*) || ' ' || count(DISTINCT (data_lote, sequencia_lote)) || ' "
+                       "' ||"
+                       " count(DISTINCT sequencial_produto) || ' ' || "
+                       "coalesce(min(sequencia_lote), 0) || ' ' ||"
+                       " coalesce(max(sequencia_lote), 0) || ' ' || count(DISTINCT data_lote) || ' "
+                       "' ||"
                        " (SELECT count(DISTINCT id_lote_separacao) FROM korva_pcp.pre_etiqueta"
                        "   WHERE id_pre_etiqueta IN (%1) AND sequencia_etiqueta = 1) || ' ' ||"
-                       " (SELECT count(*) FROM korva_pcp.pre_etiqueta p WHERE p.id_linha_producao IN (%2)"
+                       " (SELECT count(*) FROM korva_pcp.pre_etiqueta p WHERE p.id_linha_producao "
+                       "IN (%2)"
                        "   AND p.peso_liquido IS NOT NULL AND p.id_lote_separacao IS NULL)"
                        " FROM korva_pcp.lote_separacao")
                        .arg(primeiras.join(QStringLiteral(", ")), linhas))
             .split(QLatin1Char(' '));
     const bool lotesDistintos = lotes.value(0) == lotes.value(1) && lotes.value(0).toInt() > 0;
-    std::printf("separation lots: %s lots of %s products on %s date(s), numbers %s..%s, %s; the first boxes of "
-                "the %d stations, sent at the same moment, opened %s lots (a station whose lot had room kept it); "
+    std::printf("separation lots: %s lots of %s products on %s date(s), numbers %s..%s, %s; the "
+                "first boxes of "
+                "the %d stations, sent at the same moment, opened %s lots (a station whose lot had "
+                "room kept it); "
                 "weighed boxes without a lot: %s\n",
                 qPrintable(lotes.value(0)), qPrintable(lotes.value(2)), qPrintable(lotes.value(5)),
                 qPrintable(lotes.value(3)), qPrintable(lotes.value(4)),
-                lotesDistintos ? "every (date, number) distinct" : "NUMBERS REPEATED OR NO LOT", o.estacoes,
-                qPrintable(lotes.value(6)), qPrintable(lotes.value(7)));
+                lotesDistintos ? "every (date, number) distinct" : "NUMBERS REPEATED OR NO LOT",
+                o.estacoes, qPrintable(lotes.value(6)), qPrintable(lotes.value(7)));
     if (!lotesDistintos || lotes.value(7) != QLatin1String("0"))
         falhas << QStringLiteral("separation lots are not right");
     std::printf("reading threads: %s\n",
@@ -374,7 +405,9 @@ int main(int argc, char** argv) {
         bench::manterPasta(saidas.path());
         for (const QString& f : falhas)
             std::fprintf(stderr, "FAILED: %s\n", qPrintable(f));
-        bench::falhar(QStringLiteral("%1 failures; the hosts' output is in %2").arg(falhas.size()).arg(saidas.path()));
+        bench::falhar(QStringLiteral("%1 failures; the hosts' output is in %2")
+                          .arg(falhas.size())
+                          .arg(saidas.path()));
     }
     controladores.clear();
     limparServidor();

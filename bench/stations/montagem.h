@@ -22,8 +22,9 @@ struct EstacaoMontada {
 };
 
 // `portasImpressora[i]`: the printer endpoint of station i + 1.
-QList<EstacaoMontada> montarEstacoes(const bench::BancoBench& banco, const QList<quint16>& portasImpressora,
-                                     int preEtiquetas, double loteKg);
+QList<EstacaoMontada> montarEstacoes(const bench::BancoBench& banco,
+                                     const QList<quint16>& portasImpressora, int preEtiquetas,
+                                     double loteKg);
 
 // The lines of the stations as an SQL list ("101, 102, ...").
 QString listaLinhas(const QList<EstacaoMontada>& estacoes);
