@@ -21,9 +21,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QThread>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
