@@ -15,6 +15,7 @@
 #include "banco_bench.h"
 #include "grade_bench.h"
 #include "historico.h"
+#include "processos_bench.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -23,9 +24,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QThread>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -42,44 +41,11 @@ void imprimirGrade(const char* fase, const bench::MedidaGrade& m) {
     std::fflush(stdout);
 }
 
-// The printer simulator storing every job in a temporary folder.
-class Impressora {
-public:
-    Impressora() {
-        m_processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_processo.start(QStringLiteral(KORVA_SIM_PRINTER),
-                         {"--dir", m_pasta.path(), "--port", "0", "--mode", "store"});
-        QByteArray saida;
-        while (!saida.contains('\n') && m_processo.waitForReadyRead(10000))
-            saida += m_processo.readAll();
-        m_porta = quint16(saida.mid(saida.lastIndexOf(':') + 1).trimmed().toUInt());
-        if (m_porta == 0)
-            bench::falhar(QStringLiteral("the printer simulator did not start"));
-    }
-    ~Impressora() {
-        m_processo.terminate();
-        m_processo.waitForFinished(5000);
-    }
-    quint16 porta() const { return m_porta; }
-
-private:
-    QTemporaryDir m_pasta;
-    QProcess m_processo;
-    quint16 m_porta = 0;
-};
-
 // The host running line 3 headless, and the controller's connection to it.
 class Linha {
 public:
     Linha(const QString& conninfo, quint16 porta) {
-        m_host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_host.setStandardOutputFile(QProcess::nullDevice());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("KORVA_CONFIRMACAO_PESAGEM_MS"), QStringLiteral("0"));
-        env.insert(QStringLiteral("ClientName"), QStringLiteral("ESTACAO01"));
-        m_host.setProcessEnvironment(env);
-        m_host.start(QStringLiteral(KORVA_HOST_PATH), {"--db", conninfo, "--headless", "--line", "3"});
+        bench::iniciarHost(m_host, conninfo, 3, QStringLiteral("ESTACAO01"));
         const QDeadlineTimer prazo(60000);
         for (;;) {
             m_controlador.connectToHost(QHostAddress::LocalHost, porta);
@@ -94,20 +60,14 @@ public:
     }
     ~Linha() {
         m_controlador.abort();
-        if (m_host.state() != QProcess::NotRunning) {
-            ::kill(pid_t(m_host.processId()), SIGINT);
-            if (!m_host.waitForFinished(15000))
-                m_host.kill();
-            m_host.waitForFinished(5000);
-        }
+        bench::encerrar(m_host);
     }
 
     // Sends the next box and waits for its reply; the time in ms, or a
     // negative value when the box was refused or got no reply.
     double caixa() {
         const qlonglong pre = m_proxima++;
-        const QByteArray padrao =
-            QByteArrayLiteral("000001003") + QByteArray::number(pre).rightJustified(10, '0') + "R1X02%21350g";
+        const QByteArray padrao = bench::padraoTorfresma(1003, pre);
         QElapsedTimer t;
         t.start();
         m_controlador.write(padrao);
@@ -241,7 +201,8 @@ int main(int argc, char** argv) {
     const int caixasMemoria = parser.value("memory-boxes").toInt();
 
     const bench::BancoBench banco(parser.value("pg"), parser.value("template"));
-    const Impressora impressora;
+    bench::instalarLimpeza();
+    const bench::Impressora impressora;
     const quint16 porta = bench::portaLivre();
     const int preEtiquetas = 4 * (caixas + 20) + caixasMemoria + 100;
     banco.executar(QStringLiteral(
