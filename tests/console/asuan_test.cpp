@@ -340,6 +340,13 @@ TEST_F(AsuanTest, ReinicioPeloTemporizadorEsperaOFimDaThreadAnterior) {
     ASSERT_FALSE(sim.esperarLinha(QStringLiteral("write DSR=1"), 30000).isEmpty());
     // The 25-minute restart, brought forward.
     const QPointer<TThreadLeitura> anterior(thread);
+    // Once only: the restart starts the timer again at its interval, and on a
+    // busy machine a second 2 s could pass before the test looks.
+    QMetaObject::Connection umaVez;
+    umaVez = QObject::connect(console->TimerThread, &QTimer::timeout, console, [&] {
+        console->TimerThread->setInterval(1500000);
+        QObject::disconnect(umaVez);
+    });
     console->TimerThread->start(2000);
     bool anteriorTerminou = false;
     ASSERT_TRUE(aguardar([&] {
@@ -348,7 +355,6 @@ TEST_F(AsuanTest, ReinicioPeloTemporizadorEsperaOFimDaThreadAnterior) {
         anteriorTerminou = !anterior || anterior->isFinished();
         return true;
     }, 60000));
-    console->TimerThread->start(1500000);
     thread = vThreadLeitura;
     EXPECT_TRUE(anteriorTerminou);
     EXPECT_TRUE(console->processoAtivo());
