@@ -8,16 +8,17 @@
 // Types: Boolean -> bool; int32/int16 -> qint32/qint16; double -> double;
 // extended (weights and the line id) -> Extended; date-time -> TDateTime;
 // text -> QString; variant -> QVariant (Null = an invalid QVariant);
-// reference -> a non-owning pointer to a console object, possibly null.
+// reference -> a non-owning pointer to a console object, or a shared handle on
+// one of the console's controls (paineis_etiqueta.h), possibly null.
 // Defaults: False, 0, empty text, Null, null reference.
+#include "labels/paineis_etiqueta.h"
+
 #include <QList>
 #include <QPointer>
-#include <QProgressBar>
-#include <QStatusBar>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
-#include <QWidget>
+#include <memory>
 
 namespace korva::db {
 class Query;
@@ -45,8 +46,8 @@ using ListaLoteAbate = QList<TLoteAbate>;
 struct TEtiqueta {
     // Console references: shared, never owned; touched only on the
     // user-interface thread, and each use tolerates null.
-    QPointer<QProgressBar> BarraProgressao; // advanced once per label
-    QPointer<QStatusBar> BarraStatus;       // the run's progress texts
+    std::shared_ptr<BarraProgresso> BarraProgressao; // advanced once per label
+    std::shared_ptr<LinhaStatus> BarraStatus;        // the run's progress texts
     db::Query* Q_Rastreabilidade = nullptr; // reopened after each label
     db::Query* Q_Resumo = nullptr;          // reopened after each label
     db::Query* Q_BuscaPallet = nullptr;     // reopened after each label
@@ -142,7 +143,7 @@ struct TEtiqueta {
     bool utilizaProcessoProducao = false;
     double idProcesso = 0; // 0 stores Null
     QString agruparProcesso;
-    QPointer<QWidget> pnlConfirmaPesagem;  // shown 800 ms after each finished label
+    std::shared_ptr<PainelConfirmacao> pnlConfirmaPesagem; // shown 800 ms after each finished label
     QPointer<QTimer> TimerConfirmaPesagem; // carried, not read
     double qtdeVara = 0;
     double idRecipienteIndustrial = 0; // bound only when not 0

@@ -1,44 +1,33 @@
 #include "labels/texto_impressora_atual.h"
 
-#include "labels/impressora_atual.h"
-
-#include <QFont>
-#include <QFontMetrics>
-#include <QPainter>
-#include <QPrinter>
-#include <QRegularExpression>
+#include <mutex>
 
 namespace korva::labels {
 
+namespace {
+
+std::mutex g_mutex;
+ImpressaoTexto g_impressao;
+
+} // namespace
+
+ImpressaoTexto definirImpressaoTextoAtual(ImpressaoTexto impressao) {
+    std::lock_guard lock(g_mutex);
+    std::swap(g_impressao, impressao);
+    return impressao;
+}
+
 ResultadoSaida imprimirTextoImpressoraAtual(const QString& texto) {
-    const QString nome = impressoraAtual();
-    if (nome.isEmpty())
-        return {FalhaSaida::Abrir, QStringLiteral("nenhuma impressora atual")};
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setPrinterName(nome);
-    if (!impressora.isValid() || impressora.printerName() != nome)
-        return {FalhaSaida::Abrir, QStringLiteral("impressora %1 indisponível").arg(nome)};
-    impressora.setDocName(QStringLiteral("Etiqueta"));
-    QPainter pintor;
-    if (!pintor.begin(&impressora))
-        return {FalhaSaida::Abrir, QStringLiteral("impressora %1 não abriu").arg(nome)};
-    pintor.setFont(QFont(QStringLiteral("Courier New"), 10));
-    const QFontMetrics metricas(pintor.font(), &impressora);
-    const QRect area = impressora.pageLayout().paintRectPixels(impressora.resolution());
-    const QStringList linhas = texto.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    int y = metricas.ascent();
-    bool ok = true;
-    for (const QString& linha : linhas) {
-        if (y + metricas.descent() > area.height()) {
-            ok = impressora.newPage() && ok;
-            y = metricas.ascent();
-        }
-        pintor.drawText(0, y, linha);
-        y += metricas.lineSpacing();
+    ImpressaoTexto impressao;
+    {
+        std::lock_guard lock(g_mutex);
+        impressao = g_impressao;
     }
-    if (!pintor.end() || !ok)
-        return {FalhaSaida::Escrever, QStringLiteral("impressão interrompida")};
-    return {};
+    if (!impressao) {
+        qWarning("Impressão de texto na impressora atual indisponível sem a interface");
+        return {FalhaSaida::Abrir, QStringLiteral("impressão de texto indisponível")};
+    }
+    return impressao(texto);
 }
 
 } // namespace korva::labels
