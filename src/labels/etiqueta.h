@@ -48,10 +48,10 @@ struct TEtiqueta {
     // user-interface thread, and each use tolerates null.
     std::shared_ptr<BarraProgresso> BarraProgressao; // advanced once per label
     std::shared_ptr<LinhaStatus> BarraStatus;        // the run's progress texts
-    db::Query* Q_Rastreabilidade = nullptr; // reopened after each label
-    db::Query* Q_Resumo = nullptr;          // reopened after each label
-    db::Query* Q_BuscaPallet = nullptr;     // reopened after each label
-    db::Query* Q_SaldoProducao = nullptr;   // reopened, back on the same CODIGO_PRODUTO
+    db::Query* Q_Rastreabilidade = nullptr;          // reopened after each label
+    db::Query* Q_Resumo = nullptr;                   // reopened after each label
+    db::Query* Q_BuscaPallet = nullptr;              // reopened after each label
+    db::Query* Q_SaldoProducao = nullptr;            // reopened, back on the same CODIGO_PRODUTO
 
     qint32 iteracaoEtiquetas = 0;            // 1-based label of the run; set by the thread
     bool geraLoteEntrada = false;            // write the box record per label (undo deletes it)
@@ -144,7 +144,7 @@ struct TEtiqueta {
     double idProcesso = 0; // 0 stores Null
     QString agruparProcesso;
     std::shared_ptr<PainelConfirmacao> pnlConfirmaPesagem; // shown 800 ms after each finished label
-    QPointer<QTimer> TimerConfirmaPesagem; // carried, not read
+    QPointer<QTimer> TimerConfirmaPesagem;                 // carried, not read
     double qtdeVara = 0;
     double idRecipienteIndustrial = 0; // bound only when not 0
     double taraTotalVara = 0;

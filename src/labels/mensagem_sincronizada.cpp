@@ -1,34 +1,27 @@
 #include "labels/mensagem_sincronizada.h"
 
+#include "labels/tratador_instalado.h"
+
 #include <QCoreApplication>
 #include <QThread>
-#include <mutex>
 
 namespace korva::labels {
 
 namespace {
 
-std::mutex g_mutex;
-MensagemOperador g_apresentacao;
-
-MensagemOperador apresentacaoAtual() {
-    std::lock_guard lock(g_mutex);
-    return g_apresentacao;
-}
+TratadorInstalado<MensagemOperador> g_apresentacao;
 
 } // namespace
 
 MensagemOperador definirApresentacaoMensagem(MensagemOperador apresentacao) {
-    std::lock_guard lock(g_mutex);
-    std::swap(g_apresentacao, apresentacao);
-    return apresentacao;
+    return g_apresentacao.trocar(std::move(apresentacao));
 }
 
 void mostrarMensagemSincronizada(const QString& texto, int tamanhoFonte, bool disparaSomErro) {
     const QString mensagem = texto.trimmed();
     if (mensagem.isEmpty())
         return;
-    const MensagemOperador apresentacao = apresentacaoAtual();
+    const MensagemOperador apresentacao = g_apresentacao.atual();
     QCoreApplication* app = QCoreApplication::instance();
     if (!apresentacao || !app) {
         qWarning("Mensagem: %s", qUtf8Printable(mensagem));

@@ -1,28 +1,21 @@
 #include "labels/texto_impressora_atual.h"
 
-#include <mutex>
+#include "labels/tratador_instalado.h"
 
 namespace korva::labels {
 
 namespace {
 
-std::mutex g_mutex;
-ImpressaoTexto g_impressao;
+TratadorInstalado<ImpressaoTexto> g_impressao;
 
 } // namespace
 
 ImpressaoTexto definirImpressaoTextoAtual(ImpressaoTexto impressao) {
-    std::lock_guard lock(g_mutex);
-    std::swap(g_impressao, impressao);
-    return impressao;
+    return g_impressao.trocar(std::move(impressao));
 }
 
 ResultadoSaida imprimirTextoImpressoraAtual(const QString& texto) {
-    ImpressaoTexto impressao;
-    {
-        std::lock_guard lock(g_mutex);
-        impressao = g_impressao;
-    }
+    const ImpressaoTexto impressao = g_impressao.atual();
     if (!impressao) {
         qWarning("Impressão de texto na impressora atual indisponível sem a interface");
         return {FalhaSaida::Abrir, QStringLiteral("impressão de texto indisponível")};

@@ -1,8 +1,9 @@
 #pragma once
 // Plays the operator for the standard message windows the console opens for a
-// label run: records each one (text, font size, sound flag)
+// label run: records each one as the label tests' operator does (JanelaVista)
 // and closes it with Enter, or keeps it open until `manterAberta` says it may
 // close. Gives up after a guard time (not a measure) so a test never hangs.
+#include "operador_mensagens.h"
 #include "ui/mensagem_padrao.h"
 
 #include <QApplication>
@@ -14,12 +15,6 @@
 #include <functional>
 
 namespace korva::test {
-
-struct JanelaVista {
-    QString texto;
-    int tamanhoFonte = 0;
-    bool som = false;
-};
 
 class OperadorJanelas : public QObject {
 public:

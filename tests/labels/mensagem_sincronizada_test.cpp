@@ -55,14 +55,15 @@ TEST_F(SemInterface, MessageOfAWorkerGoesToTheLogAndTheWorkerGoesOn) {
     // From a worker: a window would have waited on the user-interface thread,
     // which is not processing events here, so a wait would never end.
     auto fim = std::async(std::launch::async, [] {
-        mensagemNaJanelaPadrao()(QStringLiteral("  Problemas ao enviar dados para a impressora !\r\n"),
-                                 20, true);
+        mensagemNaJanelaPadrao()(
+            QStringLiteral("  Problemas ao enviar dados para a impressora !\r\n"), 20, true);
     });
     ASSERT_EQ(fim.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     mostrarMensagemSincronizada(QStringLiteral("Etiqueta não impressa!"), 20, false);
     mostrarMensagemSincronizada(QStringLiteral(" \r\n "), 20, false); // blank: nothing at all
-    EXPECT_EQ(log(), (QStringList{QStringLiteral("Mensagem: Problemas ao enviar dados para a impressora !"),
-                                  QStringLiteral("Mensagem: Etiqueta não impressa!")}));
+    EXPECT_EQ(log(), (QStringList{
+                         QStringLiteral("Mensagem: Problemas ao enviar dados para a impressora !"),
+                         QStringLiteral("Mensagem: Etiqueta não impressa!")}));
 }
 
 TEST_F(SemInterface, InstalledPresentationGetsTheTrimmedTextOnTheUserInterfaceThread) {
