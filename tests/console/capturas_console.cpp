@@ -98,6 +98,40 @@ int main(int argc, char** argv) {
     esperar(500);
     salvar(console, pasta + QStringLiteral("/console_parado.png"));
 
+    // The standard message window as the console shows it: asked for on the
+    // user-interface thread, and synchronised from a label thread (the tool's
+    // operator reads it and presses Ok).
+    QString capturaMensagem;
+    QTimer operador;
+    operador.setInterval(50);
+    QObject::connect(&operador, &QTimer::timeout, [&] {
+        auto* janela = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!janela || janela == console)
+            return;
+        operador.stop();
+        salvar(janela, capturaMensagem);
+        janela->accept();
+        operador.start();
+    });
+    operador.start();
+    capturaMensagem = pasta + QStringLiteral("/mensagem_padrao.png");
+    korva::labels::mostrarMensagemSincronizada(QStringLiteral("Etiqueta não impressa!"), 20, false);
+    capturaMensagem = pasta + QStringLiteral("/mensagem_sincronizada.png");
+    QFile::remove(capturaMensagem);
+    std::atomic<bool> fechada{false};
+    std::thread etiqueta([&fechada] {
+        korva::labels::mostrarMensagemSincronizada(
+            QStringLiteral("Problemas ao enviar dados para a impressora !"), 20, true);
+        fechada = true;
+    });
+    const QDeadlineTimer prazo(30000);
+    while (!fechada && !prazo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    etiqueta.join();
+    // From here on a window of the running line (a station without a label
+    // printer) is captured and closed the same way.
+    capturaMensagem = pasta + QStringLiteral("/mensagem_linha.png");
+
     console->DBLookupComboBox1->setCurrentIndex(console->DBLookupComboBox1->findData(3.0));
     console->btnatualizar->click();
     salvar(console, pasta + QStringLiteral("/console_linhas_coloridas.png"));
@@ -130,37 +164,6 @@ int main(int argc, char** argv) {
     console->btnInicio->click();
     esperar(500);
     salvar(console, pasta + QStringLiteral("/console_parado_depois.png"));
-
-    // The standard message window as the console shows it: asked for on the
-    // user-interface thread, and synchronised from a label thread.
-    QString capturaMensagem;
-    QTimer operador;
-    operador.setInterval(50);
-    QObject::connect(&operador, &QTimer::timeout, [&] {
-        auto* janela = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!janela || janela == console)
-            return;
-        operador.stop();
-        salvar(janela, capturaMensagem);
-        janela->accept();
-        operador.start();
-    });
-    operador.start();
-    capturaMensagem = pasta + QStringLiteral("/mensagem_padrao.png");
-    korva::labels::mostrarMensagemSincronizada(QStringLiteral("Etiqueta não impressa!"), 20, false);
-    capturaMensagem = pasta + QStringLiteral("/mensagem_sincronizada.png");
-    QFile::remove(capturaMensagem);
-    std::atomic<bool> fechada{false};
-    std::thread etiqueta([&fechada] {
-        korva::labels::mostrarMensagemSincronizada(
-            QStringLiteral("Problemas ao enviar dados para a impressora !"), 20, true);
-        fechada = true;
-    });
-    const QDeadlineTimer prazo(30000);
-    while (!fechada && !prazo.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    etiqueta.join();
-    operador.stop();
 
     delete console;
     return 0;
