@@ -13,6 +13,7 @@
 #include "module/utilitarios.h"
 #include "reading/consultas_leitura.h"
 #include "reading/thread_leitura.h"
+#include "ui/apresentacao.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -50,8 +51,10 @@ void abrirConsulta(korva::db::Query& q, const QStringList& linhas) {
 TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
     setWindowFlags(bordasJanela(true));
-    // Device warnings reach the operator as message boxes.
+    // Device warnings reach the operator as message boxes; the label thread's
+    // messages in the standard message window.
     korva::devices::definirApresentacaoAvisos(korva::console::mostrarAvisoEmCaixa);
+    korva::ui::instalarApresentacao();
     montarJanela();
     retranslate();
     pintarPainelInicio(corPainelDesabilitado());

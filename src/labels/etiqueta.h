@@ -8,16 +8,17 @@
 // Types: Boolean -> bool; int32/int16 -> qint32/qint16; double -> double;
 // extended (weights and the line id) -> Extended; date-time -> TDateTime;
 // text -> QString; variant -> QVariant (Null = an invalid QVariant);
-// reference -> a non-owning pointer to a console object, possibly null.
+// reference -> a non-owning pointer to a console object, or a shared handle on
+// one of the console's controls (paineis_etiqueta.h), possibly null.
 // Defaults: False, 0, empty text, Null, null reference.
+#include "labels/paineis_etiqueta.h"
+
 #include <QList>
 #include <QPointer>
-#include <QProgressBar>
-#include <QStatusBar>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
-#include <QWidget>
+#include <memory>
 
 namespace korva::db {
 class Query;
@@ -45,12 +46,12 @@ using ListaLoteAbate = QList<TLoteAbate>;
 struct TEtiqueta {
     // Console references: shared, never owned; touched only on the
     // user-interface thread, and each use tolerates null.
-    QPointer<QProgressBar> BarraProgressao; // advanced once per label
-    QPointer<QStatusBar> BarraStatus;       // the run's progress texts
-    db::Query* Q_Rastreabilidade = nullptr; // reopened after each label
-    db::Query* Q_Resumo = nullptr;          // reopened after each label
-    db::Query* Q_BuscaPallet = nullptr;     // reopened after each label
-    db::Query* Q_SaldoProducao = nullptr;   // reopened, back on the same CODIGO_PRODUTO
+    std::shared_ptr<BarraProgresso> BarraProgressao; // advanced once per label
+    std::shared_ptr<LinhaStatus> BarraStatus;        // the run's progress texts
+    db::Query* Q_Rastreabilidade = nullptr;          // reopened after each label
+    db::Query* Q_Resumo = nullptr;                   // reopened after each label
+    db::Query* Q_BuscaPallet = nullptr;              // reopened after each label
+    db::Query* Q_SaldoProducao = nullptr;            // reopened, back on the same CODIGO_PRODUTO
 
     qint32 iteracaoEtiquetas = 0;            // 1-based label of the run; set by the thread
     bool geraLoteEntrada = false;            // write the box record per label (undo deletes it)
@@ -142,8 +143,8 @@ struct TEtiqueta {
     bool utilizaProcessoProducao = false;
     double idProcesso = 0; // 0 stores Null
     QString agruparProcesso;
-    QPointer<QWidget> pnlConfirmaPesagem;  // shown 800 ms after each finished label
-    QPointer<QTimer> TimerConfirmaPesagem; // carried, not read
+    std::shared_ptr<PainelConfirmacao> pnlConfirmaPesagem; // shown 800 ms after each finished label
+    QPointer<QTimer> TimerConfirmaPesagem;                 // carried, not read
     double qtdeVara = 0;
     double idRecipienteIndustrial = 0; // bound only when not 0
     double taraTotalVara = 0;

@@ -1,22 +1,38 @@
 #include "labels/mensagem_sincronizada.h"
 
-#include "labels/mensagem_padrao.h"
+#include "labels/tratador_instalado.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 namespace korva::labels {
 
+namespace {
+
+TratadorInstalado<MensagemOperador> g_apresentacao;
+
+} // namespace
+
+MensagemOperador definirApresentacaoMensagem(MensagemOperador apresentacao) {
+    return g_apresentacao.trocar(std::move(apresentacao));
+}
+
 void mostrarMensagemSincronizada(const QString& texto, int tamanhoFonte, bool disparaSomErro) {
+    const QString mensagem = texto.trimmed();
+    if (mensagem.isEmpty())
+        return;
+    const MensagemOperador apresentacao = g_apresentacao.atual();
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return; // no user interface to show it on
+    if (!apresentacao || !app) {
+        qWarning("Mensagem: %s", qUtf8Printable(mensagem));
+        return;
+    }
     if (QThread::currentThread() == app->thread()) {
-        MostrarMensagemPadrao(texto, tamanhoFonte, disparaSomErro);
+        apresentacao(mensagem, tamanhoFonte, disparaSomErro);
         return;
     }
     QMetaObject::invokeMethod(
-        app, [&] { MostrarMensagemPadrao(texto, tamanhoFonte, disparaSomErro); },
+        app, [&] { apresentacao(mensagem, tamanhoFonte, disparaSomErro); },
         Qt::BlockingQueuedConnection);
 }
 

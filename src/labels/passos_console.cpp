@@ -5,8 +5,6 @@
 #include "labels/gera_etiqueta_testeira.h"
 
 #include <QCoreApplication>
-#include <QProgressBar>
-#include <QStatusBar>
 
 namespace korva::labels {
 
@@ -39,47 +37,40 @@ void TGeraEtiquetaTesteira::sincronizar(const std::function<void()>& passo) {
 }
 
 void TGeraEtiquetaTesteira::IniciarStatus() {
-    const QPointer<QStatusBar> barra = etiqueta.BarraStatus;
+    const std::shared_ptr<LinhaStatus> barra = etiqueta.BarraStatus;
     const QString texto =
         QStringLiteral("Etiquetas : 1 de ") + QString::number(etiqueta.qtdEtiquetas);
     sincronizar([barra, texto] {
-        if (!barra)
-            return;
-        // Clear its panels and show one simple text.
-        for (QWidget* w : barra->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            barra->removeWidget(w);
-        barra->showMessage(texto);
+        if (barra)
+            barra->iniciar(texto);
     });
 }
 
 void TGeraEtiquetaTesteira::IniciarBarraProgresso() {
-    const QPointer<QProgressBar> barra = etiqueta.BarraProgressao;
+    const std::shared_ptr<BarraProgresso> barra = etiqueta.BarraProgressao;
     const int maximo = etiqueta.qtdEtiquetas;
     sincronizar([barra, maximo] {
-        if (!barra)
-            return;
-        barra->setMinimum(0);
-        barra->setMaximum(maximo);
-        barra->setValue(0);
+        if (barra)
+            barra->iniciar(maximo);
     });
 }
 
 void TGeraEtiquetaTesteira::AvancarBarraProgresso() {
-    const QPointer<QProgressBar> barra = etiqueta.BarraProgressao;
+    const std::shared_ptr<BarraProgresso> barra = etiqueta.BarraProgressao;
     sincronizar([barra] {
         if (barra)
-            barra->setValue(barra->value() + 1);
+            barra->avancar();
     });
 }
 
 void TGeraEtiquetaTesteira::AtualizarStatus() {
-    const QPointer<QStatusBar> barra = etiqueta.BarraStatus;
+    const std::shared_ptr<LinhaStatus> barra = etiqueta.BarraStatus;
     const QString texto = QStringLiteral("Etiquetas Impressas: ") +
                           QString::number(etiqueta.iteracaoEtiquetas) + QStringLiteral(" de ") +
                           QString::number(etiqueta.qtdEtiquetas);
     sincronizar([barra, texto] {
         if (barra)
-            barra->showMessage(texto);
+            barra->mostrar(texto);
     });
 }
 
@@ -129,20 +120,18 @@ void TGeraEtiquetaTesteira::AtualizarSaldoProducao() {
 }
 
 void TGeraEtiquetaTesteira::MostrarConfirmacaoPesagem() {
-    const QPointer<QWidget> painel = etiqueta.pnlConfirmaPesagem;
+    const std::shared_ptr<PainelConfirmacao> painel = etiqueta.pnlConfirmaPesagem;
     sincronizar([painel] {
-        if (!painel)
-            return;
-        painel->setVisible(true);
-        painel->repaint();
+        if (painel)
+            painel->mostrar(true);
     });
 }
 
 void TGeraEtiquetaTesteira::OcultarConfirmacaoPesagem() {
-    const QPointer<QWidget> painel = etiqueta.pnlConfirmaPesagem;
+    const std::shared_ptr<PainelConfirmacao> painel = etiqueta.pnlConfirmaPesagem;
     sincronizar([painel] {
         if (painel)
-            painel->setVisible(false);
+            painel->mostrar(false);
     });
 }
 

@@ -1,44 +1,26 @@
 #include "labels/texto_impressora_atual.h"
 
-#include "labels/impressora_atual.h"
-
-#include <QFont>
-#include <QFontMetrics>
-#include <QPainter>
-#include <QPrinter>
-#include <QRegularExpression>
+#include "labels/tratador_instalado.h"
 
 namespace korva::labels {
 
+namespace {
+
+TratadorInstalado<ImpressaoTexto> g_impressao;
+
+} // namespace
+
+ImpressaoTexto definirImpressaoTextoAtual(ImpressaoTexto impressao) {
+    return g_impressao.trocar(std::move(impressao));
+}
+
 ResultadoSaida imprimirTextoImpressoraAtual(const QString& texto) {
-    const QString nome = impressoraAtual();
-    if (nome.isEmpty())
-        return {FalhaSaida::Abrir, QStringLiteral("nenhuma impressora atual")};
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setPrinterName(nome);
-    if (!impressora.isValid() || impressora.printerName() != nome)
-        return {FalhaSaida::Abrir, QStringLiteral("impressora %1 indisponível").arg(nome)};
-    impressora.setDocName(QStringLiteral("Etiqueta"));
-    QPainter pintor;
-    if (!pintor.begin(&impressora))
-        return {FalhaSaida::Abrir, QStringLiteral("impressora %1 não abriu").arg(nome)};
-    pintor.setFont(QFont(QStringLiteral("Courier New"), 10));
-    const QFontMetrics metricas(pintor.font(), &impressora);
-    const QRect area = impressora.pageLayout().paintRectPixels(impressora.resolution());
-    const QStringList linhas = texto.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    int y = metricas.ascent();
-    bool ok = true;
-    for (const QString& linha : linhas) {
-        if (y + metricas.descent() > area.height()) {
-            ok = impressora.newPage() && ok;
-            y = metricas.ascent();
-        }
-        pintor.drawText(0, y, linha);
-        y += metricas.lineSpacing();
+    const ImpressaoTexto impressao = g_impressao.atual();
+    if (!impressao) {
+        qWarning("Impressão de texto na impressora atual indisponível sem a interface");
+        return {FalhaSaida::Abrir, QStringLiteral("impressão de texto indisponível")};
     }
-    if (!pintor.end() || !ok)
-        return {FalhaSaida::Escrever, QStringLiteral("impressão interrompida")};
-    return {};
+    return impressao(texto);
 }
 
 } // namespace korva::labels

@@ -3,11 +3,11 @@
 
 #include "console/producao_automatizada.h"
 #include "db/db.h"
-#include "module/data_module.h"
-#include "module/error_dialog.h"
 #include "library/module_lifetime.h"
+#include "module/data_module.h"
 #include "module/exception_router.h"
 #include "module/utilitarios.h"
+#include "ui/error_dialog.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -6,8 +6,9 @@
 #include "dialogs/pesquisa_global5_report.h"
 #include "dialogs/processar_contabilizacao_inconsistencia.h"
 #include "module/data_module.h"
-#include "module/error_dialog.h"
 #include "module/exception_router.h"
+#include "ui/apresentacao.h"
+#include "ui/error_dialog.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -36,6 +37,7 @@ void inicializarModulo() {
     // Dates the module writes or reads with the default settings are
     // dd/mm/yyyy: Brazilian Portuguese short date format.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    ui::instalarApresentacao();
 
     F_PesquisaGlobal = new TF_PesquisaGlobal;
     F_PesquisaGlobal->setObjectName(QStringLiteral("F_PesquisaGlobal"));

@@ -1,7 +1,6 @@
 #include "module/exception_router.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QCoreApplication>
 #include <QThread>
 #include <mutex>
 
@@ -10,12 +9,18 @@ namespace {
 
 std::mutex g_lock;
 ExceptionHandler g_handler;
+FallbackPresentation g_presentation;
 
 void fallback(const QString& text) {
     qWarning("korva: unhandled error: %s", qPrintable(text));
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+    FallbackPresentation presentation;
+    {
+        std::lock_guard lock(g_lock);
+        presentation = g_presentation;
+    }
+    if (presentation && QCoreApplication::instance() &&
         QThread::currentThread() == QCoreApplication::instance()->thread())
-        QMessageBox::warning(nullptr, QStringLiteral("Erro"), text);
+        presentation(text);
 }
 
 } // namespace
@@ -23,6 +28,11 @@ void fallback(const QString& text) {
 void setExceptionHandler(ExceptionHandler handler) {
     std::lock_guard lock(g_lock);
     g_handler = std::move(handler);
+}
+
+void setFallbackPresentation(FallbackPresentation presentation) {
+    std::lock_guard lock(g_lock);
+    g_presentation = std::move(presentation);
 }
 
 bool hasExceptionHandler() {

@@ -1,10 +1,11 @@
-// Screenshots of the console (stopped, running, with coloured rows) and of
-// the error table in the report preview, for looking at the windows; not a
+// Screenshots of the console (stopped, running, with coloured rows), of the
+// error table in the report preview and of the standard message window, for looking at the windows; not a
 // test. Usage: console_capturas <folder>,
 // under a display (Xvfb) with the private PostgreSQL's KORVA_TEST_PG set.
 #include "console/grade_producao.h"
 #include "console/producao_automatizada.h"
 #include "db/db.h"
+#include "labels/mensagem_sincronizada.h"
 #include "dialogs/preview.h"
 #include "module/exception_router.h"
 #include "module/module_settings.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -23,7 +25,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -93,6 +97,40 @@ int main(int argc, char** argv) {
     console->show();
     esperar(500);
     salvar(console, pasta + QStringLiteral("/console_parado.png"));
+
+    // The standard message window as the console shows it: asked for on the
+    // user-interface thread, and synchronised from a label thread (the tool's
+    // operator reads it and presses Ok).
+    QString capturaMensagem;
+    QTimer operador;
+    operador.setInterval(50);
+    QObject::connect(&operador, &QTimer::timeout, [&] {
+        auto* janela = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!janela || janela == console)
+            return;
+        operador.stop();
+        salvar(janela, capturaMensagem);
+        janela->accept();
+        operador.start();
+    });
+    operador.start();
+    capturaMensagem = pasta + QStringLiteral("/mensagem_padrao.png");
+    korva::labels::mostrarMensagemSincronizada(QStringLiteral("Etiqueta não impressa!"), 20, false);
+    capturaMensagem = pasta + QStringLiteral("/mensagem_sincronizada.png");
+    QFile::remove(capturaMensagem);
+    std::atomic<bool> fechada{false};
+    std::thread etiqueta([&fechada] {
+        korva::labels::mostrarMensagemSincronizada(
+            QStringLiteral("Problemas ao enviar dados para a impressora !"), 20, true);
+        fechada = true;
+    });
+    const QDeadlineTimer prazo(30000);
+    while (!fechada && !prazo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    etiqueta.join();
+    // From here on a window of the running line (a station without a label
+    // printer) is captured and closed the same way.
+    capturaMensagem = pasta + QStringLiteral("/mensagem_linha.png");
 
     console->DBLookupComboBox1->setCurrentIndex(console->DBLookupComboBox1->findData(3.0));
     console->btnatualizar->click();

@@ -8,7 +8,7 @@
 #include "reading/ambiente_linha.h"
 #include "support/test_database.h"
 #include "support/verificacao_etiqueta.h"
-#include "operador_mensagens.h"
+#include "operador_janelas.h"
 #include "simulador_impressora.h"
 
 #include <QComboBox>
@@ -56,7 +56,7 @@ protected:
 
     void SetUp() override {
         // Closes the label runs' operator messages (a failed print) with Ok.
-        operador = std::make_unique<korva::test::OperadorMensagens>();
+        operador = std::make_unique<korva::test::OperadorJanelas>();
         // The demo station, whose printer is the suite's simulator.
         qputenv("ClientName", "ESTACAO01");
         console = new TF_ProducaoAutomatizada();
@@ -127,6 +127,6 @@ protected:
     static inline std::unique_ptr<korva::test::SimuladorImpressora> impressora;
     static inline qsizetype trabalhosConferidos = 0;
     static inline QList<korva::test::EtiquetaEsperada> etiquetasADesenhar;
-    std::unique_ptr<korva::test::OperadorMensagens> operador;
+    std::unique_ptr<korva::test::OperadorJanelas> operador;
     TF_ProducaoAutomatizada* console = nullptr;
 };

@@ -7,7 +7,7 @@
 #include "console_fixture.h"
 #include "fila_cups_teste.h"
 #include "labels/gera_etiqueta_testeira.h"
-#include "operador_mensagens.h"
+#include "operador_janelas.h"
 #include "simulador_impressora.h"
 
 #include <QDir>
@@ -17,7 +17,7 @@
 
 using korva::labels::TEtiqueta;
 using korva::test::FilaCupsTeste;
-using korva::test::OperadorMensagens;
+using korva::test::OperadorJanelas;
 using korva::test::SimuladorImpressora;
 
 namespace {
@@ -100,7 +100,7 @@ TEST_F(ImpressaoErroTest, ErrorLabelReachesThePrinterThroughTheSpooler) {
 
     // A layout that does not exist: the operator is told, nothing is
     // printed, and the label is not reported as printed.
-    OperadorMensagens operador;
+    OperadorJanelas operador;
     EXPECT_FALSE(imprimirNaThreadLeitura(0, QStringLiteral("990102"), 0));
     // The window may still be on its way to the screen when the run returns.
     ASSERT_TRUE(aguardar([&] { return !operador.janelas.isEmpty(); }));

@@ -3,7 +3,6 @@
 // records are built over garbage, see execucao_etiqueta.h).
 #include "labels/etiqueta.h"
 
-#include <QProgressBar>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,12 +23,16 @@ static_assert(std::is_same_v<decltype(TEtiqueta::idLoteEntradaGerado), QVariant>
 static_assert(std::is_copy_constructible_v<TEtiqueta> && std::is_copy_assignable_v<TEtiqueta>);
 
 TEST(Etiqueta, ACopyInAnotherThreadOutlivesTheCallersRecord) {
-    QProgressBar barra;
+    struct Barra : BarraProgresso {
+        void iniciar(int) override {}
+        void avancar() override {}
+    };
+    const auto barra = std::make_shared<Barra>();
     auto original = std::make_unique<TEtiqueta>();
     original->numeroCaixa = QStringLiteral("00001234007");
     original->idTabelaPcp = 4711.0;
     original->pesoLiquido = 12.345L;
-    original->BarraProgressao = &barra;
+    original->BarraProgressao = barra;
     original->listaLoteAbate.append({QVariant(31.0), QVariant(4)});
     original->listaLoteAbate.append({QVariant(32.0), QVariant(2)});
 
@@ -49,7 +52,7 @@ TEST(Etiqueta, ACopyInAnotherThreadOutlivesTheCallersRecord) {
     EXPECT_EQ(vistaNaThread.numeroCaixa, QStringLiteral("00001234007"));
     EXPECT_EQ(vistaNaThread.idTabelaPcp.toDouble(), 4711.0);
     EXPECT_EQ(vistaNaThread.pesoLiquido, 12.345L);
-    EXPECT_EQ(vistaNaThread.BarraProgressao.data(), &barra); // references are shared
+    EXPECT_EQ(vistaNaThread.BarraProgressao.get(), barra.get()); // references are shared
     ASSERT_EQ(vistaNaThread.listaLoteAbate.size(), 2);
     EXPECT_EQ(vistaNaThread.listaLoteAbate[1].idLoteAbate.toDouble(), 32.0);
     EXPECT_EQ(vistaNaThread.listaLoteAbate[1].quantidadePeca.toInt(), 2);

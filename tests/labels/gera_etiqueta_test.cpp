@@ -7,7 +7,9 @@
 #include "labels/gera_etiqueta_testeira.h"
 #include "labels/numero_caixa.h"
 #include "operador_mensagens.h"
+#include "ui/paineis_widgets.h"
 
+#include <QEvent>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QWidget>
@@ -278,9 +280,9 @@ TEST_F(GeraEtiqueta, ConsoleStepsRefreshTheControlsOnTheUserInterfaceThread) {
     saldo.next(); // on the second product
 
     TEtiqueta e = etiqueta(QStringLiteral("123"), 0);
-    e.BarraStatus = &status;
-    e.BarraProgressao = &progresso;
-    e.pnlConfirmaPesagem = &painel;
+    e.BarraStatus = std::make_shared<korva::ui::LinhaStatusWidget>(&status);
+    e.BarraProgressao = std::make_shared<korva::ui::BarraProgressoWidget>(&progresso);
+    e.pnlConfirmaPesagem = std::make_shared<korva::ui::PainelConfirmacaoWidget>(&painel);
     e.Q_Resumo = &resumo;
     e.Q_BuscaPallet = &pallet;
     e.Q_SaldoProducao = &saldo;

@@ -1,15 +1,15 @@
 #pragma once
-// Plays the operator for the standard message windows a label run opens on
-// the user-interface thread: records each one (text, font size, sound flag)
-// and closes it with Enter, or keeps it open until `manterAberta` says it may
-// close. Gives up after a guard time (not a measure) so a test never hangs.
-#include "labels/mensagem_padrao.h"
+// Plays the operator for the standard messages a label run hands to the user
+// interface: takes the place of the window (installed as the presentation for
+// its lifetime), records each message (text, font size, sound flag) on the
+// user-interface thread, and holds it there, as the open window would, while
+// `manterAberta` says so. Gives up after a guard time (not a measure) so a
+// test never hangs.
+#include "labels/mensagem_sincronizada.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QLabel>
+#include <QEventLoop>
 #include <QList>
-#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -21,33 +21,45 @@ struct JanelaVista {
     bool som = false;
 };
 
-class OperadorMensagens : public QObject {
+class OperadorMensagens {
 public:
     explicit OperadorMensagens(int limiteMs = 60000) : m_limiteMs(limiteMs) {
         m_relogio.start();
-        connect(&m_timer, &QTimer::timeout, this, [this] { observar(); });
-        m_timer.start(5);
+        m_anterior = labels::definirApresentacaoMensagem(
+            [this](const QString& texto, int tamanhoFonte, bool som) {
+                ler(texto, tamanhoFonte, som);
+            });
     }
-    // While it returns true the current window stays open.
+    ~OperadorMensagens() { labels::definirApresentacaoMensagem(std::move(m_anterior)); }
+    OperadorMensagens(const OperadorMensagens&) = delete;
+    OperadorMensagens& operator=(const OperadorMensagens&) = delete;
+
+    // While it returns true the current message stays open.
     std::function<bool()> manterAberta;
     QList<JanelaVista> janelas;
 
 private:
-    void observar() {
-        auto* janela = qobject_cast<labels::TF_MensagemPadrao*>(QApplication::activeModalWidget());
-        if (!janela)
-            return;
-        if (!janela->property("vistaPeloOperador").toBool()) {
-            janela->setProperty("vistaPeloOperador", true);
-            janelas.append({janela->lblMsg->text(), janela->lblMsg->font().pointSize(),
-                            janela->DisparaSomErro});
-        }
-        if (manterAberta && manterAberta() && m_relogio.elapsed() < m_limiteMs)
-            return;
-        QTest::keyClick(janela, Qt::Key_Return);
+    bool aberta() const {
+        return manterAberta && manterAberta() && m_relogio.elapsed() < m_limiteMs;
     }
 
-    QTimer m_timer;
+    void ler(const QString& texto, int tamanhoFonte, bool som) {
+        janelas.append({texto, tamanhoFonte, som});
+        if (!aberta())
+            return;
+        // The user-interface thread goes on with its events meanwhile, as
+        // under a modal window.
+        QEventLoop espera;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, &espera, [&] {
+            if (!aberta())
+                espera.quit();
+        });
+        vigia.start(5);
+        espera.exec();
+    }
+
+    labels::MensagemOperador m_anterior;
     QElapsedTimer m_relogio;
     int m_limiteMs;
 };

@@ -11,6 +11,7 @@
 #include "labels/windows1252.h"
 #include "mensagens_capturadas.h"
 #include "simulador_impressora.h"
+#include "ui/apresentacao.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -215,6 +216,7 @@ TEST_F(Spooler, MissingPrintFileIsATransferFailureAndLeavesNoJob) {
 }
 
 TEST_F(Spooler, TsprnAndPrnPrintPlainTextOnTheCurrentPrinter) {
+    korva::ui::instalarApresentacao(); // the toolkit prints the text
     SimuladorImpressora impressora;
     FilaCupsTeste fila(QStringLiteral("texto"), QStringLiteral("atual"), impressora.uriSocket());
     definirImpressoraAtual(fila.nome());

@@ -1,12 +1,20 @@
-// Every test program gets a QApplication: widgets, timers, sockets and queued
-// calls all need one, and the suite runs offscreen when there is no display.
+// Every test program gets an application object: timers, sockets and queued
+// calls need one, and the suite runs offscreen when there is no display. It
+// is built into each test program, so a program that shows no window (the
+// worker layers' tests) gets a QGuiApplication and links no widgets.
+#ifdef QT_WIDGETS_LIB
 #include <QApplication>
+using Aplicacao = QApplication;
+#else
+#include <QGuiApplication>
+using Aplicacao = QGuiApplication;
+#endif
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Aplicacao app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

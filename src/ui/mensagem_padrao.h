@@ -1,7 +1,7 @@
 #pragma once
 // The standard message window of the label messages: a big red text that can
 // be read from the production line, an optional error sound and an Ok button.
-#include "labels/som_erro.h"
+#include "ui/som_erro.h"
 
 #include <QDialog>
 
@@ -9,7 +9,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-namespace korva::labels {
+namespace korva::ui {
 
 class TF_MensagemPadrao : public QDialog {
     Q_OBJECT
@@ -42,4 +42,4 @@ private:
 // nothing. Runs on the user-interface thread.
 void MostrarMensagemPadrao(const QString& texto, int tamanhoFonte, bool disparaSomErro);
 
-} // namespace korva::labels
+} // namespace korva::ui

@@ -1,8 +1,9 @@
 // The standard message window, shown for real (offscreen) and closed the way
-// an operator closes it.
-#include "labels/mensagem_padrao.h"
+// an operator closes it, also when the label thread's message reaches it.
 #include "labels/mensagem_sincronizada.h"
-#include "labels/som_erro.h"
+#include "ui/apresentacao.h"
+#include "ui/mensagem_padrao.h"
+#include "ui/som_erro.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,7 +21,8 @@
 #include <functional>
 #include <thread>
 
-using namespace korva::labels;
+using namespace korva::ui;
+using korva::labels::mensagemNaJanelaPadrao;
 
 namespace {
 
@@ -89,6 +91,7 @@ class MensagemPadrao : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_pasta.isValid());
+        instalarApresentacao();
         definirArquivoSomErro(m_pasta.filePath(QStringLiteral("sem_som.wav")));
         definirTocadorSomErro(QString());
     }

@@ -4,7 +4,7 @@
 // part of the stack, and a missing sound must never stop a message.
 #include <QString>
 
-namespace korva::labels {
+namespace korva::ui {
 
 enum class SomTocado { Nenhum, Arquivo, Beep };
 
@@ -22,4 +22,4 @@ void definirTocadorSomErro(const QString& programa);
 // else beeps. Never fails.
 SomTocado tocarSomErro();
 
-} // namespace korva::labels
+} // namespace korva::ui

@@ -2,8 +2,8 @@
 // the technical copy on the clipboard, the context menu's Enter, and the
 // accounting-failure branch with the real inconsistency list.
 #include "dialogs/processar_contabilizacao_inconsistencia.h"
-#include "module/error_dialog.h"
 #include "module/module_fixture.h"
+#include "ui/error_dialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "labels/som_erro.h"
+#include "ui/som_erro.h"
 
 #include <QApplication>
 #include <QDir>
@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-namespace korva::labels {
+namespace korva::ui {
 
 namespace {
 
@@ -66,4 +66,4 @@ SomTocado tocarSomErro() {
     return SomTocado::Beep;
 }
 
-} // namespace korva::labels
+} // namespace korva::ui

@@ -1,4 +1,4 @@
-#include "labels/mensagem_padrao.h"
+#include "ui/mensagem_padrao.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-namespace korva::labels {
+namespace korva::ui {
 
 namespace {
 
@@ -95,4 +95,4 @@ void MostrarMensagemPadrao(const QString& texto, int tamanhoFonte, bool disparaS
     janela.exec();
 }
 
-} // namespace korva::labels
+} // namespace korva::ui

@@ -1,4 +1,4 @@
-#include "module/error_dialog.h"
+#include "ui/error_dialog.h"
 
 #include "db/db.h"
 #include "module/exception_router.h"
