@@ -1,5 +1,6 @@
 #include "banco_bench.h"
 
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <algorithm>
@@ -77,6 +78,19 @@ double BancoBench::idaEVoltaMs(int vezes) const {
         tempos << double(t.nsecsElapsed()) / 1e6;
     }
     return percentil(tempos, 0.5);
+}
+
+void adicionarOpcoesBanco(QCommandLineParser& parser) {
+    parser.addOption({"pg", "libpq connection string of the cluster, without dbname (default $KORVA_TEST_PG).",
+                      "conninfo", qEnvironmentVariable("KORVA_TEST_PG")});
+    parser.addOption({"template", "Template database with the demo plant.", "name", "korva_demo_tpl"});
+}
+
+QString clusterDasOpcoes(const QCommandLineParser& parser) {
+    const QString pg = parser.value("pg");
+    if (pg.isEmpty())
+        falhar(QStringLiteral("give --pg \"$(scripts/pg env)\" (the private cluster must be running)"));
+    return pg;
 }
 
 quint16 portaLivre() {

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+class QCommandLineParser;
+
 namespace bench {
 
 [[noreturn]] void falhar(const QString& texto);
@@ -33,6 +35,12 @@ private:
     QString m_nome;
     QString m_conninfo;
 };
+
+// --pg (the cluster) and --template, which every benchmark on a copy of the
+// demo database takes.
+void adicionarOpcoesBanco(QCommandLineParser& parser);
+// The cluster --pg gives; ends the benchmark when there is none.
+QString clusterDasOpcoes(const QCommandLineParser& parser);
 
 quint16 portaLivre();
 // The p-th fraction of the values (nearest rank).

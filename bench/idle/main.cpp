@@ -9,6 +9,7 @@
 //   build/bin/bench_idle_lines --pg "$(scripts/pg env)" [--wait 20] [--kinds serial,asuan]
 #include "banco_bench.h"
 #include "cpu_thread.h"
+#include "processos_bench.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -19,7 +20,6 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -38,14 +38,7 @@ public:
         if (!m_p.waitForStarted(10000))
             bench::falhar(QStringLiteral("cannot start %1").arg(programa));
     }
-    ~Filho() {
-        if (m_p.state() == QProcess::NotRunning)
-            return;
-        ::kill(pid_t(m_p.processId()), SIGINT);
-        if (!m_p.waitForFinished(15000))
-            m_p.kill();
-        m_p.waitForFinished(5000);
-    }
+    ~Filho() { bench::encerrar(m_p); }
     Filho(const Filho&) = delete;
     Filho& operator=(const Filho&) = delete;
 
@@ -213,20 +206,16 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(
         QStringLiteral("The host's CPU while a line of each kind waits for its next box."));
     parser.addHelpOption();
-    parser.addOption(
-        {"pg", "libpq connection string of the cluster, without dbname (default $KORVA_TEST_PG).",
-         "conninfo", qEnvironmentVariable("KORVA_TEST_PG")});
-    parser.addOption({"template", "Template database with the demo plant.", "name", "korva_demo_tpl"});
+    bench::adicionarOpcoesBanco(parser);
     parser.addOption({"wait", "Seconds each line is watched while it waits.", "s", "20"});
     parser.addOption({"kinds", "Line kinds to measure, comma separated.", "list",
                       "serial,aplipack,torfresma,asuan"});
     parser.process(app);
-    if (parser.value("pg").isEmpty())
-        bench::falhar(QStringLiteral("give --pg \"$(scripts/pg env)\" (the private cluster must be running)"));
+    const QString pg = bench::clusterDasOpcoes(parser);
     const int segundos = std::max(1, parser.value("wait").toInt());
     const QStringList pedidos = parser.value("kinds").split(QLatin1Char(','), Qt::SkipEmptyParts);
 
-    const bench::BancoBench banco(parser.value("pg"), parser.value("template"));
+    const bench::BancoBench banco(pg, parser.value("template"));
     // Nothing is printed while the lines wait; the printer address only has
     // to be one nobody else uses.
     banco.executar(QStringLiteral("UPDATE korva_pcp.parametro_balanca SET porta_impressora_1 = "

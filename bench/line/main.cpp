@@ -184,23 +184,20 @@ int main(int argc, char** argv) {
         "One accepted box on the demo's Torfresma line: statements, time per box, effect of a "
         "ten million boxes of history and the console grid, host memory over many boxes."));
     parser.addHelpOption();
-    parser.addOption({"pg", "libpq connection string of the cluster, without dbname (default $KORVA_TEST_PG).",
-                      "conninfo", qEnvironmentVariable("KORVA_TEST_PG")});
-    parser.addOption({"template", "Template database with the demo plant.", "name", "korva_demo_tpl"});
+    bench::adicionarOpcoesBanco(parser);
     parser.addOption({"boxes", "Boxes measured in each timing phase.", "n", "200"});
     parser.addOption({"history", "Boxes of history added before the second phase.", "n", "10000000"});
     parser.addOption({"pause-ms", "Pause between a reply and the next box in the paced measure.", "ms", "250"});
     parser.addOption({"save-history", "Keep a copy of the database with its history under this name.", "name"});
     parser.addOption({"memory-boxes", "Boxes of the memory phase (0: skip it).", "n", "10000"});
     parser.process(app);
-    if (parser.value("pg").isEmpty())
-        bench::falhar(QStringLiteral("give --pg \"$(scripts/pg env)\" (the private cluster must be running)"));
+    const QString pg = bench::clusterDasOpcoes(parser);
     const int caixas = parser.value("boxes").toInt();
     const qlonglong historico = parser.value("history").toLongLong();
     const int pausa = std::max(0, parser.value("pause-ms").toInt());
     const int caixasMemoria = parser.value("memory-boxes").toInt();
 
-    const bench::BancoBench banco(parser.value("pg"), parser.value("template"));
+    const bench::BancoBench banco(pg, parser.value("template"));
     bench::instalarLimpeza();
     const bench::Impressora impressora;
     const quint16 porta = bench::portaLivre();
@@ -252,10 +249,10 @@ int main(int argc, char** argv) {
         const QString copia = parser.value("save-history");
         banco.executar(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                                       "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
-        bench::BancoBench::executarNoCluster(parser.value("pg"),
+        bench::BancoBench::executarNoCluster(pg,
                                              QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copia));
         bench::BancoBench::executarNoCluster(
-            parser.value("pg"), QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copia, banco.nome()));
+            pg, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copia, banco.nome()));
         std::printf("database with the history saved as %s\n", qPrintable(copia));
     }
     Medida comHistorico;

@@ -29,20 +29,13 @@ int main(int argc, char** argv) {
         QStringLiteral("Reading thread of a Torfresma line: CPU while waiting for a "
                        "box, and the time from a box to the module's reply."));
     parser.addHelpOption();
-    parser.addOption(
-        {"pg", "libpq connection string of the cluster, without dbname (default $KORVA_TEST_PG).",
-         "conninfo", qEnvironmentVariable("KORVA_TEST_PG")});
-    parser.addOption(
-        {"template", "Template database with the demo plant.", "name", "korva_demo_tpl"});
+    bench::adicionarOpcoesBanco(parser);
     parser.addOption({"wait", "Seconds to watch the idle reading thread.", "s", "10"});
     parser.addOption({"boxes", "Boxes sent on the error path.", "n", "50"});
     parser.addOption(
         {"error-labels", "Keep the line's error labels (prints to the demo printer address)."});
     parser.process(app);
-    const QString pg = parser.value("pg");
-    if (pg.isEmpty())
-        bench::falhar(QStringLiteral(
-            "give --pg \"$(scripts/pg env)\" (the private cluster must be running)"));
+    const QString pg = bench::clusterDasOpcoes(parser);
     const int segundos = parser.value("wait").toInt();
     const int caixas = parser.value("boxes").toInt();
 

@@ -145,11 +145,7 @@ int main(int argc, char** argv) {
         "against one PostgreSQL: time per box against one station alone, lock waits, deadlocks, "
         "every box accounted for, separation lots opened at the same moment."));
     parser.addHelpOption();
-    parser.addOption(
-        {"pg", "libpq connection string of the cluster, without dbname (default $KORVA_TEST_PG).",
-         "conninfo", qEnvironmentVariable("KORVA_TEST_PG")});
-    parser.addOption(
-        {"template", "Template database with the demo plant.", "name", "korva_demo_tpl"});
+    bench::adicionarOpcoesBanco(parser);
     parser.addOption({"stations", "Stations (host processes).", "n", "20"});
     parser.addOption({"boxes", "Boxes timed per station in each phase.", "n", "100"});
     parser.addOption(
@@ -163,9 +159,7 @@ int main(int argc, char** argv) {
     parser.addOption(
         {"server-log", "The server's log file (default: the private cluster's).", "path"});
     parser.process(app);
-    if (parser.value("pg").isEmpty())
-        bench::falhar(QStringLiteral(
-            "give --pg \"$(scripts/pg env)\" (the private cluster must be running)"));
+    const QString pg = bench::clusterDasOpcoes(parser);
     Opcoes o;
     o.estacoes = parser.value("stations").toInt();
     o.caixas = parser.value("boxes").toInt();
@@ -180,7 +174,7 @@ int main(int argc, char** argv) {
 
     bench::instalarLimpeza();
     bench::aoSair(limparServidor);
-    g_banco = std::make_unique<bench::BancoBench>(parser.value("pg"), parser.value("template"));
+    g_banco = std::make_unique<bench::BancoBench>(pg, parser.value("template"));
     const bench::BancoBench& banco = *g_banco;
     g_esperas = std::make_unique<EsperasServidor>(banco, parser.value("server-log"));
 
