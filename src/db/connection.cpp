@@ -110,6 +110,11 @@ bool Connection::isOpen() const {
     return m_handle != nullptr;
 }
 
+int Connection::serverProcessId() const {
+    Guard g(m_lock);
+    return m_handle ? PQbackendPID(m_handle) : 0;
+}
+
 bool Connection::isAdopted() const {
     Guard g(m_lock);
     return m_adopted;
@@ -236,23 +241,35 @@ ResultPtr Connection::execute(const Statement& st) {
     return runLocked(st);
 }
 
-ResultPtr Connection::runLocked(const Statement& st) {
-    const int n = int(st.values.size());
-    std::vector<const char*> values(std::size_t(n), nullptr);
-    std::vector<int> lengths(std::size_t(n), 0);
-    for (std::size_t i = 0; i < std::size_t(n); ++i) {
-        if (!st.nulls[i]) {
-            values[i] = st.values[i].constData();
-            lengths[i] = int(st.values[i].size());
+namespace {
+
+// A statement's parameter values as libpq takes them (null: no value).
+struct Valores {
+    explicit Valores(const Statement& st)
+        : n(int(st.values.size())), values(std::size_t(n), nullptr), lengths(std::size_t(n), 0) {
+        for (std::size_t i = 0; i < std::size_t(n); ++i) {
+            if (!st.nulls[i]) {
+                values[i] = st.values[i].constData();
+                lengths[i] = int(st.values[i].size());
+            }
         }
     }
+    int n;
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+};
+
+} // namespace
+
+ResultPtr Connection::runLocked(const Statement& st) {
+    const Valores v(st);
     const QByteArray nome = preparedNameLocked(st);
     const int enviado =
         nome.isEmpty()
-            ? PQsendQueryParams(m_handle, st.text.constData(), n, st.types.data(), values.data(),
-                                lengths.data(), st.formats.data(), 0)
-            : PQsendQueryPrepared(m_handle, nome.constData(), n, values.data(), lengths.data(),
-                                  st.formats.data(), 0);
+            ? PQsendQueryParams(m_handle, st.text.constData(), v.n, st.types.data(),
+                                v.values.data(), v.lengths.data(), st.formats.data(), 0)
+            : PQsendQueryPrepared(m_handle, nome.constData(), v.n, v.values.data(),
+                                  v.lengths.data(), st.formats.data(), 0);
     if (!enviado)
         throwSendFailureLocked();
     if (nome.isEmpty())
@@ -328,18 +345,18 @@ void Connection::throwSendFailureLocked() {
                                                  : DatabaseError::kUsage));
 }
 
-ResultPtr Connection::awaitResultLocked() {
-    // Waits for the whole result, at most the statement's time limit; then
-    // the server is asked to cancel it and gets a little longer to answer.
-    const QDeadlineTimer prazo =
-        m_timeoutMs > 0 ? QDeadlineTimer(m_timeoutMs) : QDeadlineTimer(QDeadlineTimer::Forever);
-    QDeadlineTimer prazoCancelamento(QDeadlineTimer::Forever);
+struct Connection::Espera {
+    QDeadlineTimer prazo;
+    QDeadlineTimer prazoCancelamento{QDeadlineTimer::Forever};
     bool cancelado = false;
+};
+
+void Connection::waitReadableLocked(Espera& espera) {
     const int fd = PQsocket(m_handle);
     while (PQisBusy(m_handle)) {
-        const QDeadlineTimer& atual = cancelado ? prazoCancelamento : prazo;
+        const QDeadlineTimer& atual = espera.cancelado ? espera.prazoCancelamento : espera.prazo;
         if (atual.hasExpired()) {
-            if (cancelado) {
+            if (espera.cancelado) {
                 // No answer even to the cancel: this session is of no more use.
                 m_broken = true;
                 throw DatabaseError(
@@ -352,8 +369,8 @@ ResultPtr Connection::awaitResultLocked() {
                 PQcancel(c, erro, int(sizeof erro));
                 PQfreeCancel(c);
             }
-            cancelado = true;
-            prazoCancelamento = QDeadlineTimer(5000);
+            espera.cancelado = true;
+            espera.prazoCancelamento = QDeadlineTimer(5000);
             continue;
         }
         pollfd p{fd, POLLIN, 0};
@@ -362,8 +379,17 @@ ResultPtr Connection::awaitResultLocked() {
         if (r < 0 && errno != EINTR)
             break;
         if (r > 0 && !PQconsumeInput(m_handle))
-            break; // the session is gone: PQgetResult below reports it
+            break; // the session is gone: PQgetResult reports it
     }
+}
+
+ResultPtr Connection::awaitResultLocked() {
+    // Waits for the whole result, at most the statement's time limit; then
+    // the server is asked to cancel it and gets a little longer to answer.
+    Espera espera{m_timeoutMs > 0 ? QDeadlineTimer(m_timeoutMs)
+                                  : QDeadlineTimer(QDeadlineTimer::Forever)};
+    waitReadableLocked(espera);
+    const bool cancelado = espera.cancelado;
 
     // Every result of the statement is read, so the session is ready for the
     // next one; the last one (or the first error) is the answer.
@@ -426,6 +452,88 @@ void Connection::commitTransaction() {
     runSimple(m_savepoint ? "RELEASE SAVEPOINT korva_unidade" : "COMMIT");
 }
 
+void Connection::commitTransactionAfter(const std::vector<Statement>& last) {
+    Guard g(m_lock);
+    if (last.empty()) {
+        commitTransaction();
+        return;
+    }
+    if (m_transactionDepth == 0)
+        throw DatabaseError(QStringLiteral("connection \"%1\": no transaction is open").arg(m_name),
+                            QString::fromLatin1(DatabaseError::kUsage));
+    if (!m_handle || sessionGoneLocked()) {
+        m_transactionDepth = 0;
+        throw DatabaseError(QStringLiteral("connection \"%1\" was lost").arg(m_name),
+                            QString::fromLatin1(DatabaseError::kConnectionFailure));
+    }
+
+    // Each statement is its own step on the server (a lock one takes is
+    // granted before the next one reads), the commit comes right after, and
+    // one sync closes the lot; after a failure the server skips the rest.
+    if (!PQenterPipelineMode(m_handle))
+        throwSendFailureLocked();
+    const QByteArray fim = m_savepoint ? "RELEASE SAVEPOINT korva_unidade" : "COMMIT";
+    bool enviado = true;
+    for (const Statement& st : last) {
+        const Valores v(st);
+        enviado = enviado && PQsendQueryParams(m_handle, st.text.constData(), v.n, st.types.data(),
+                                               v.values.data(), v.lengths.data(),
+                                               st.formats.data(), 0);
+    }
+    enviado = enviado &&
+              PQsendQueryParams(m_handle, fim.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+              PQpipelineSync(m_handle);
+    if (!enviado) {
+        m_broken = true;
+        m_transactionDepth = 0;
+        throwSendFailureLocked();
+    }
+    m_transactionDepth = 0;
+
+    // Reads every step's result up to the sync; the first error explains.
+    Espera espera{m_timeoutMs > 0 ? QDeadlineTimer(m_timeoutMs)
+                                  : QDeadlineTimer(QDeadlineTimer::Forever)};
+    ResultPtr failure;
+    bool sincronizado = false;
+    while (!sincronizado) {
+        waitReadableLocked(espera);
+        PGresult* raw = PQgetResult(m_handle);
+        if (!raw) {
+            if (PQstatus(m_handle) != CONNECTION_OK)
+                break;
+            continue; // between one step's results and the next
+        }
+        ResultPtr r(raw);
+        const auto status = PQresultStatus(raw);
+        if (status == PGRES_PIPELINE_SYNC)
+            sincronizado = true;
+        else if (status == PGRES_FATAL_ERROR && !failure)
+            failure = std::move(r);
+    }
+    if (sincronizado)
+        PQexitPipelineMode(m_handle);
+    else
+        m_broken = true;
+
+    if (!failure && sincronizado)
+        return;
+    const DatabaseError e = failure
+                                ? DatabaseError::fromResult(failure.get(), connectionMessage(m_handle))
+                                : DatabaseError(QStringLiteral("connection \"%1\" was lost").arg(m_name),
+                                                QString::fromLatin1(DatabaseError::kConnectionFailure));
+    if (sincronizado && PQtransactionStatus(m_handle) != PQTRANS_IDLE) {
+        m_transactionDepth = 1;
+        rollbackTransaction();
+    }
+    if (espera.cancelado && e.sqlState() == QLatin1String("57014"))
+        throw DatabaseError(
+            QStringLiteral("connection \"%1\": statement time limit (%2 ms) exceeded")
+                .arg(m_name)
+                .arg(m_timeoutMs),
+            QStringLiteral("57014"));
+    throw e;
+}
+
 void Connection::rollbackTransaction() {
     Guard g(m_lock);
     m_transactionDepth = 0;
@@ -460,11 +568,15 @@ void Transaction::commit() {
     finish(true);
 }
 
+void Transaction::commitAfter(const std::vector<Statement>& last) {
+    finish(true, last);
+}
+
 void Transaction::rollback() {
     finish(false);
 }
 
-void Transaction::finish(bool keep) {
+void Transaction::finish(bool keep, const std::vector<Statement>& last) {
     m_active = false;
     // The connection is let go whatever the outcome.
     struct Release {
@@ -472,7 +584,7 @@ void Transaction::finish(bool keep) {
         ~Release() { lock.unlock(); }
     } release{m_lock};
     if (keep)
-        m_connection.commitTransaction();
+        m_connection.commitTransactionAfter(last);
     else
         m_connection.rollbackTransaction();
 }

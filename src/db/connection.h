@@ -61,6 +61,9 @@ public:
     void close();
     bool isOpen() const;
     bool isAdopted() const;
+    // The server process serving the session (0 when closed). No two live
+    // sessions of one server share it.
+    int serverProcessId() const;
 
     // When set, a statement on a closed connection opens it with this string.
     void setConnInfo(const QString& connInfo);
@@ -96,6 +99,11 @@ public:
     // reconnection above held off between them. Use Transaction instead.
     void beginTransaction();
     void commitTransaction();
+    // Runs `last` and then commits, all sent at once: the server goes from
+    // one to the next without waiting on this side, so a lock they take is
+    // held for the server's time alone. When one fails, the transaction is
+    // rolled back and its error raised.
+    void commitTransactionAfter(const std::vector<Statement>& last);
     void rollbackTransaction();
     bool inTransaction() const;
 
@@ -119,6 +127,11 @@ private:
     static QByteArray preparedKey(const Statement& statement);
     // Waits for the statement sent and reads all its results (see execute).
     ResultPtr awaitResultLocked();
+    // Waits until a result can be read without blocking, within the
+    // statement time limit (`espera` carries it over the results of a
+    // pipeline); past it the server is asked to cancel.
+    struct Espera;
+    void waitReadableLocked(Espera& espera);
     [[noreturn]] void throwSendFailureLocked();
     void runSimple(const char* sql);
 
@@ -156,11 +169,14 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     void commit();
+    // Runs `last` and commits in one exchange with the server (see
+    // Connection::commitTransactionAfter); rolled back when one fails.
+    void commitAfter(const std::vector<Statement>& last);
     void rollback();
     bool active() const { return m_active; }
 
 private:
-    void finish(bool keep);
+    void finish(bool keep, const std::vector<Statement>& last = {});
 
     Connection& m_connection;
     std::unique_lock<std::recursive_mutex> m_lock;

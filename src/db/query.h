@@ -105,6 +105,9 @@ public:
 
     // The statement as the server receives it ($n placeholders).
     QString serverText();
+    // The text with the values bound now, to be run later by the connection
+    // (Transaction::commitAfter). Raises DatabaseError for an unset parameter.
+    Statement statement() { return buildStatement(); }
 
 private:
     void rescan();

@@ -6,8 +6,9 @@
 #include "reading/consultas_ordem.h"
 #include "reading/consultas_registro.h"
 
-ConsultasCiclo::Consulta ConsultasCiclo::nova(const QStringList& linhas) {
-    auto q = std::make_unique<korva::db::Query>();
+ConsultasCiclo::Consulta ConsultasCiclo::nova(const QStringList& linhas,
+                                              const QString& conexao) {
+    auto q = std::make_unique<korva::db::Query>(conexao);
     for (const QString& l : linhas)
         q->sql().add(l);
     return q;
@@ -20,30 +21,30 @@ void ConsultasCiclo::trocarSql(korva::db::Query& q, const QStringList& linhas) {
         q.sql().add(l);
 }
 
-void ConsultasCiclo::criar() {
-    Q_Aux = nova();
-    Q_LinhaProducao = nova(ConsultasLeitura::Q_LinhaProducao());
-    Q_InsereProducao_Automatica = nova(ConsultasLeitura::Q_InsereProducao_Automatica());
-    Q_Parametros = nova(ConsultasLeitura::Q_Parametros());
+void ConsultasCiclo::criar(const QString& conexao) {
+    Q_Aux = nova({}, conexao);
+    Q_LinhaProducao = nova(ConsultasLeitura::Q_LinhaProducao(), conexao);
+    Q_InsereProducao_Automatica = nova(ConsultasLeitura::Q_InsereProducao_Automatica(), conexao);
+    Q_Parametros = nova(ConsultasLeitura::Q_Parametros(), conexao);
 
-    Q_OrdemProducaoDefault = nova(ConsultasOrdem::Q_OrdemProducaoDefault());
-    Q_Prioridade_OP = nova(ConsultasOrdem::Q_Prioridade_OP());
-    Q_OrdemProducao = nova(ConsultasOrdem::Q_OrdemProducao());
-    Q_DetalhesProduto = nova(ConsultasOrdem::Q_DetalhesProduto());
-    Q_Tara = nova(ConsultasOrdem::Q_Tara());
+    Q_OrdemProducaoDefault = nova(ConsultasOrdem::Q_OrdemProducaoDefault(), conexao);
+    Q_Prioridade_OP = nova(ConsultasOrdem::Q_Prioridade_OP(), conexao);
+    Q_OrdemProducao = nova(ConsultasOrdem::Q_OrdemProducao(), conexao);
+    Q_DetalhesProduto = nova(ConsultasOrdem::Q_DetalhesProduto(), conexao);
+    Q_Tara = nova(ConsultasOrdem::Q_Tara(), conexao);
 
-    Q_ValidarEtiqueta = nova(ConsultasRegistro::Q_ValidarEtiqueta());
-    Q_InsereLoteEntrada = nova(ConsultasRegistro::Q_InsereLoteEntrada());
-    Q_Layout_Ordem = nova(ConsultasEtiqueta::Q_Layout_Ordem());
-    Q_Layout = nova(ConsultasEtiqueta::Q_Layout());
+    Q_ValidarEtiqueta = nova(ConsultasRegistro::Q_ValidarEtiqueta(), conexao);
+    Q_InsereLoteEntrada = nova(ConsultasRegistro::Q_InsereLoteEntrada(), conexao);
+    Q_Layout_Ordem = nova(ConsultasEtiqueta::Q_Layout_Ordem(), conexao);
+    Q_Layout = nova(ConsultasEtiqueta::Q_Layout(), conexao);
 
-    Q_DestinoOP = nova(ConsultasLote::Q_DestinoOP());
-    Q_LoteSeparacao = nova(ConsultasLote::Q_LoteSeparacao());
-    Q_PreEtiquetaQtdAmostra = nova(ConsultasLote::Q_PreEtiquetaQtdAmostra());
-    Q_InsereLoteSeparacao = nova(ConsultasLote::Q_InsereLoteSeparacao());
-    Q_PreEtiqueta = nova(ConsultasLote::Q_PreEtiqueta());
-    Q_AlteraPreEtiqueta = nova(ConsultasLote::Q_AlteraPreEtiqueta());
-    Q_BuscaOPAtiva = nova(ConsultasLote::Q_BuscaOPAtiva());
+    Q_DestinoOP = nova(ConsultasLote::Q_DestinoOP(), conexao);
+    Q_LoteSeparacao = nova(ConsultasLote::Q_LoteSeparacao(), conexao);
+    Q_PreEtiquetaQtdAmostra = nova(ConsultasLote::Q_PreEtiquetaQtdAmostra(), conexao);
+    Q_InsereLoteSeparacao = nova(ConsultasLote::Q_InsereLoteSeparacao(), conexao);
+    Q_PreEtiqueta = nova(ConsultasLote::Q_PreEtiqueta(), conexao);
+    Q_AlteraPreEtiqueta = nova(ConsultasLote::Q_AlteraPreEtiqueta(), conexao);
+    Q_BuscaOPAtiva = nova(ConsultasLote::Q_BuscaOPAtiva(), conexao);
 }
 
 void ConsultasCiclo::liberar() {

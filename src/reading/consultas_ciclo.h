@@ -41,12 +41,14 @@ struct ConsultasCiclo {
     Consulta Q_AlteraPreEtiqueta;
     Consulta Q_BuscaOPAtiva;
 
-    void criar();
+    // On the named connection (the database's by default).
+    void criar(const QString& conexao = QString::fromLatin1(korva::db::kDataBase));
     void liberar();
     bool criadas() const { return bool(Q_Aux); }
 
     // A new statement object holding `linhas`.
-    static Consulta nova(const QStringList& linhas = {});
+    static Consulta nova(const QStringList& linhas = {},
+                         const QString& conexao = QString::fromLatin1(korva::db::kDataBase));
     // Closes `q` and replaces its text with `linhas` (the Q_Aux pattern).
     static void trocarSql(korva::db::Query& q, const QStringList& linhas);
 };

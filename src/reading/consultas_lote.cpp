@@ -192,11 +192,16 @@ QStringList fecharLote() {
 }
 
 // Over all products of the date.
-QStringList maiorSequenciaLote() {
+QStringList numerarLote() {
     return {
-        QStringLiteral(" select max(l.sequencia_lote) sequencia_lote"),
-        QStringLiteral("   from korva_pcp.lote_separacao l"),
-        QStringLiteral("  where l.data_lote = :data_lote"),
+        QStringLiteral(" update korva_pcp.lote_separacao n"),
+        QStringLiteral("    set sequencia_lote ="),
+        QStringLiteral("        (select coalesce(max(l.sequencia_lote), 0) + 1"),
+        QStringLiteral("           from korva_pcp.lote_separacao l"),
+        QStringLiteral("          where l.data_lote = n.data_lote"),
+        QStringLiteral("            and l.id_lote_separacao <> n.id_lote_separacao)"),
+        QStringLiteral("  where n.id_lote_separacao = :id_lote_separacao"),
+        QStringLiteral(" returning n.sequencia_lote"),
     };
 }
 

@@ -20,13 +20,16 @@ QStringList Q_AlteraPreEtiqueta();
 // Started orders of the same destination and line still lacking weight
 // (sequencial_produto, id_linha_producao, id_destino_abate, data_producao).
 QStringList Q_BuscaOPAtiva();
-// Lot updates and the day's highest lot number.
+// Lot updates.
 QStringList atualizarLote();
 QStringList fecharLote();
-QStringList maiorSequenciaLote();
-// Taken before reading the date's highest lot number (data_lote): stations
-// opening a lot of the same date take turns until their transaction ends, so
-// no two give the same number (the unique key would refuse the second).
+// Gives the lot (id_lote_separacao) the next number of its date: the
+// highest number of the date's other lots plus one, none counting as 0.
+// Returns the number given.
+QStringList numerarLote();
+// Taken before numbering a lot (data_lote): stations numbering a lot of the
+// same date take turns until their transaction ends, so no two give the same
+// number (the unique key would refuse the second).
 QStringList travarNumeracaoLote();
 
 } // namespace ConsultasLote

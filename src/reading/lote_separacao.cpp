@@ -53,11 +53,26 @@ QVariant LoteSeparacao::dataProducao() const {
 }
 
 void LoteSeparacao::executar() {
+    m_loteANumerar = 0;
     if (!c.linha.vERRO.isEmpty())
         return;
     c.Monitoragem(QStringLiteral("Inicio Processo se utiliza exportação EUA"));
     processar();
     c.Monitoragem(QStringLiteral("Fim Processo se utiliza exportação EUA"));
+}
+
+std::vector<korva::db::Statement> LoteSeparacao::numeracaoDoLoteAberto() {
+    if (m_loteANumerar == 0)
+        return {};
+    Query& aux = *c.consultas.Q_Aux;
+    ConsultasCiclo::trocarSql(aux, ConsultasLote::travarNumeracaoLote());
+    aux.setValue(QStringLiteral("data_lote"), dataProducao());
+    std::vector<korva::db::Statement> instrucoes{aux.statement()};
+    ConsultasCiclo::trocarSql(aux, ConsultasLote::numerarLote());
+    aux.setFloat(QStringLiteral("id_lote_separacao"), m_loteANumerar);
+    instrucoes.push_back(aux.statement());
+    m_loteANumerar = 0;
+    return instrucoes;
 }
 
 void LoteSeparacao::processar() {
@@ -187,16 +202,6 @@ LoteSeparacao::Lote LoteSeparacao::abrirNovoLote(double idLoteAtual) {
     aux.setFloat(QStringLiteral("ID_LOTE_SEPARACAO"), idLoteAtual);
     aux.execSql();
 
-    // The box's transaction holds the date's numbering from here to its end.
-    ConsultasCiclo::trocarSql(aux, ConsultasLote::travarNumeracaoLote());
-    aux.setValue(QStringLiteral("data_lote"), dataProducao());
-    aux.open();
-    aux.close();
-    ConsultasCiclo::trocarSql(aux, ConsultasLote::maiorSequenciaLote());
-    aux.setValue(QStringLiteral("data_lote"), dataProducao());
-    aux.open();
-    const double sequenciaLote = real(aux, "SEQUENCIA_LOTE") + 1;
-
     Lote novo;
     novo.id = ProximoSequencial(QStringLiteral("KORVA_PCP.SQ_LOTE_SEPARACAO"));
     novo.sequencia = 1;
@@ -209,7 +214,11 @@ LoteSeparacao::Lote LoteSeparacao::abrirNovoLote(double idLoteAtual) {
     inserir.setFloat(QStringLiteral("codigo_empresa"), c.linha.vEmpresa);
     inserir.setValue(QStringLiteral("data_lote"), dataProducao());
     inserir.setFloat(QStringLiteral("sequencial_produto"), sequencialProduto());
-    inserir.setFloat(QStringLiteral("sequencia_lote"), sequenciaLote);
+    // Numbered as the box's transaction ends (numeracaoDoLoteAberto);
+    // until then the lot holds a stand-in no other open transaction can hold,
+    // its session's server process negated, which nobody else ever sees.
+    inserir.setFloat(QStringLiteral("sequencia_lote"),
+                     -double(inserir.connection().serverProcessId()));
     inserir.setFloat(QStringLiteral("peso_limite_lote"),
                      porOrdem ? real(destino, "QUANTIDADE_PRODUZIR")
                               : real(destino, "QTDE_MAXIMA_KG_LOTE"));
@@ -219,6 +228,7 @@ LoteSeparacao::Lote LoteSeparacao::abrirNovoLote(double idLoteAtual) {
                          real(destino, "COLETA_ULTIMA_CAIXA_LOTE") +
                          real(destino, "QTDE_CAIXA_COLETA_LOTE"));
     inserir.execSql();
+    m_loteANumerar = novo.id;
 
     abrirLoteDoDia(novo.id);
     return novo;

@@ -8,6 +8,9 @@
 #include <QVariant>
 
 #include <stdexcept>
+#include <vector>
+
+#include "db/connection.h"
 
 struct CicloCaixa;
 
@@ -27,6 +30,11 @@ public:
     // A sampling rule that cannot work raises EAmostragemInvalida before the
     // box's pre-label is written.
     void executar();
+    // The statements that give a lot opened by executar() its number of the
+    // day (none when no lot was opened). The box's transaction runs them as
+    // its last step, sent together with its commit (Transaction::commitAfter),
+    // so the date's numbering is held for the server's time alone.
+    std::vector<korva::db::Statement> numeracaoDoLoteAberto();
 
     // The ERROR_0022 text naming the started order and the kilograms it still
     // lacks, in the workstation's number format ("1.234,50" in pt_BR).
@@ -57,4 +65,5 @@ private:
     QVariant dataProducao() const;
 
     CicloCaixa& c;
+    double m_loteANumerar = 0;
 };

@@ -60,7 +60,7 @@ bool RegistroProducao::CriarRegistroProducao() {
     if (!semErro()) {
         // A refusal of the lot step keeps what it wrote (a sample's marks on
         // its pre-label).
-        transacao.commit();
+        transacao.commitAfter(m_lote.numeracaoDoLoteAberto());
         return false;
     }
 
@@ -79,7 +79,7 @@ bool RegistroProducao::CriarRegistroProducao() {
         if (c.linha.vEsteira != QLatin1String("Asuan"))
             m_ordem.VerificaQuantidadeProduzida();
         gravarLinhaSucesso();
-        transacao.commit();
+        transacao.commitAfter(m_lote.numeracaoDoLoteAberto());
     } catch (...) {
         // Nothing of the box was kept: no record is named by the rows that
         // account for it.

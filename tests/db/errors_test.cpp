@@ -283,6 +283,82 @@ TEST_F(Transactions, CommitKeepsAndRollbackOrScopeExitDropsEveryStatement) {
     EXPECT_FALSE(conn.inTransaction());
 }
 
+// The last statements and the commit go to the server at once. Each case
+// writes 1 in the transaction, then runs its last statements: either all of
+// it is kept, or none of it and the statement's own error is raised; in both
+// cases the connection is left out of any transaction and ready for the next.
+TEST_F(Transactions, LastStatementsAndCommitInOneExchangeKeepAllOrNothing) {
+    struct Caso {
+        const char* nome;
+        std::vector<QString> ultimas;
+        const char* erro; // SQLSTATE, empty when it commits
+        const char* linhas;
+    };
+    const Caso casos[] = {
+        {"none: a plain commit", {}, "", "1"},
+        {"two writes", {"insert into tx_rows values (:v)", "update tx_rows set v = v * 10 where v = :v"},
+         "", "1,20"},
+        {"a select's rows are read and dropped", {"select v from tx_rows where v <> :v"}, "", "1"},
+        {"the first fails: the rest is skipped",
+         {"insert into tx_rows values (1 / (:v - 2))", "insert into tx_rows values (:v)"}, "22012",
+         ""},
+        {"the last fails after a write",
+         {"insert into tx_rows values (:v)", "insert into tx_rows values (:v / 0)"}, "22012", ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Query limpa(conn);
+        limpa.addSql(QStringLiteral("delete from tx_rows"));
+        limpa.execSql();
+
+        std::vector<Statement> ultimas;
+        for (const QString& texto : caso.ultimas) {
+            Query q(conn);
+            q.addSql(texto);
+            q.setInteger(QStringLiteral("v"), 2);
+            ultimas.push_back(q.statement());
+        }
+        QString erro;
+        try {
+            Transaction t(conn);
+            insert(conn, 1);
+            t.commitAfter(ultimas);
+        } catch (const DatabaseError& e) {
+            erro = e.sqlState();
+        }
+        EXPECT_EQ(erro, QString::fromLatin1(caso.erro));
+        EXPECT_FALSE(conn.inTransaction());
+        EXPECT_EQ(scalar(QStringLiteral("select coalesce(string_agg(v::text, ',' order by v), '')"
+                                        " from tx_rows"))
+                      .asString(),
+                  QString::fromLatin1(caso.linhas));
+        // The session is idle and takes a transaction again.
+        Transaction outra(conn);
+        outra.commit();
+    }
+}
+
+// The statement time limit covers the whole exchange: a last statement that
+// overruns it is cancelled, nothing is kept, and the session stays usable.
+TEST_F(Transactions, LastStatementsOverTheTimeLimitAreCancelledAndRolledBack) {
+    conn.setStatementTimeout(300);
+    Query dorme(conn);
+    dorme.addSql(QStringLiteral("select pg_sleep(:s)"));
+    dorme.setFloat(QStringLiteral("s"), 30);
+    QString erro;
+    try {
+        Transaction t(conn);
+        insert(conn, 1);
+        t.commitAfter({dorme.statement()});
+    } catch (const DatabaseError& e) {
+        erro = e.sqlState();
+    }
+    conn.setStatementTimeout(60000);
+    EXPECT_EQ(erro, QStringLiteral("57014"));
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(count(), 0);
+}
+
 // A host that holds a transaction of its own open: ours becomes a part of it
 // that commits or rolls back alone, and never ends the host's.
 TEST_F(Transactions, InsideTheHostsOpenTransactionOnlyItsOwnPartEnds) {
@@ -301,13 +377,28 @@ TEST_F(Transactions, InsideTheHostsOpenTransactionOnlyItsOwnPartEnds) {
         insert(adopted, 12);
         t.commit();
     }
+    {
+        // Its last statements and commit sent at once end only its part too,
+        // kept or, on a failure, dropped.
+        Query q(adopted);
+        q.addSql(QStringLiteral("insert into tx_rows values (:v)"));
+        q.setInteger(QStringLiteral("v"), 13);
+        Transaction t(adopted);
+        t.commitAfter({q.statement()});
+        Query falha(adopted);
+        falha.addSql(QStringLiteral("insert into tx_rows values (:v / 0)"));
+        falha.setInteger(QStringLiteral("v"), 14);
+        Transaction t2(adopted);
+        insert(adopted, 15);
+        EXPECT_THROW(t2.commitAfter({falha.statement()}), DatabaseError);
+    }
     EXPECT_EQ(PQtransactionStatus(host), PQTRANS_INTRANS);
     EXPECT_EQ(count(), 0); // nothing visible outside the host's transaction yet
     adopted.release();
     PQclear(PQexec(host, "commit"));
     PQfinish(host);
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(v::text, ',' order by v) from tx_rows")).asString(),
-              QStringLiteral("10,12"));
+              QStringLiteral("10,12,13"));
 }
 
 // Another thread's statement on the same connection waits for the

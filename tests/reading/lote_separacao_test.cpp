@@ -9,7 +9,6 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <atomic>
-#include <libpq-fe.h>
 #include <memory>
 #include <thread>
 
@@ -135,7 +134,12 @@ protected:
         c.caixa.FNumeroCaixa = QStringLiteral("%1").arg(id, 10, 10, QLatin1Char('0'));
         c.caixa.FPecas = pecas;
         c.producao.Peso_Gravar = peso;
-        LoteSeparacao(c).executar();
+        // As the box does: the step in a transaction that numbers a new lot
+        // as it commits.
+        korva::db::Transaction transacao(dataBase());
+        LoteSeparacao lote(c);
+        lote.executar();
+        transacao.commitAfter(lote.numeracaoDoLoteAberto());
         return c.linha.vERRO;
     }
 
@@ -387,66 +391,134 @@ TEST_F(LoteSeparacaoTest, NumeracaoDosLotesRecomecaACadaDia) {
     EXPECT_EQ(pre(3, "sequencia_etiqueta"), "1");
 }
 
-// Two stations open a lot of the same date at the same moment: the other
-// station (a session of its own) has opened and numbered lot 1 of today in a
-// box transaction not yet committed; this station's box, in its own
-// transaction, waits for it and takes lot 2 instead of failing on the unique
-// number.
-TEST_F(LoteSeparacaoTest, DuasEstacoesAbrindoLoteDaMesmaDataNaoColidemNoNumero) {
-    using Conexao = std::unique_ptr<PGconn, decltype(&PQfinish)>;
-    Conexao outra(PQconnectdb(db->connInfo().c_str()), &PQfinish);
-    ASSERT_EQ(PQstatus(outra.get()), CONNECTION_OK);
-    const auto rodar = [&](const std::string& sql) {
-        std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(outra.get(), sql.c_str()), &PQclear);
-        const ExecStatusType st = PQresultStatus(r.get());
-        return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK ? std::string()
-                                                               : std::string(PQerrorMessage(outra.get()));
-    };
-    // What the other station's module runs to open its lot.
-    const std::string trava = ConsultasLote::travarNumeracaoLote()
-                                  .join(QLatin1Char(' '))
-                                  .replace(QStringLiteral(":data_lote"), QString::fromStdString(data()))
-                                  .toStdString();
-    ASSERT_EQ(rodar("begin"), "");
-    ASSERT_EQ(rodar(trava), "");
-    ASSERT_EQ(rodar("insert into korva_pcp.lote_separacao (id_lote_separacao, codigo_empresa, data_lote,"
-                    " sequencial_produto, sequencia_lote, peso_limite_lote, peso_produzido, total_amostras,"
-                    " situacao) values (991, 1, " + data() + ", 901, 1, 100, 0, 0, 'A')"),
-              "");
+// Two stations open a lot of the same date at the same moment. The other
+// station runs the module's own lot step on a session of its own, in a box
+// transaction this test leaves open between its steps.
+class DuasEstacoesTest : public LoteSeparacaoTest {
+protected:
+    static inline const QString kOutra = QStringLiteral("OutraEstacao");
 
+    void SetUp() override {
+        LoteSeparacaoTest::SetUp();
+        outraConexao().open(QString::fromStdString(db->connInfo()));
+        outra = std::make_unique<CicloCaixa>();
+        outra->consultas.criar(kOutra);
+        outra->monitor = [](const QString&) {};
+        outra->estacao = QStringLiteral("ESTACAO02");
+        outra->producao = ciclo->producao;
+        outra->linha.vEmpresa = ciclo->linha.vEmpresa;
+        outra->linha.vLinhaProducao = ciclo->linha.vLinhaProducao;
+        outra->caixa.FSequencialProduto = ciclo->caixa.FSequencialProduto;
+    }
+    void TearDown() override {
+        // Ending the other station's transaction lets a box still waiting on
+        // it end too.
+        transacaoOutra.reset();
+        if (estacao.joinable())
+            estacao.join();
+        loteOutra.reset();
+        outra.reset();
+        outraConexao().close();
+        LoteSeparacaoTest::TearDown();
+    }
+    static korva::db::Connection& outraConexao() { return korva::db::connection(kOutra); }
+
+    // The other station weighs pre-label 50: its lot step opens a lot of today.
+    void abrirLoteDaOutra() {
+        transacaoOutra = std::make_unique<korva::db::Transaction>(outraConexao());
+        outra->caixa.FNumeroCaixa = QStringLiteral("9000000050");
+        outra->caixa.FPecas = QStringLiteral("05");
+        outra->producao.Peso_Gravar = 10;
+        loteOutra = std::make_unique<LoteSeparacao>(*outra);
+        loteOutra->executar();
+        ASSERT_EQ(outra->linha.vERRO, QString());
+    }
+    std::string loteDaOutra() { return loteDe(50, "sequencia_lote"); }
+
+    // Runs this station's box (the lot step and its numbering) on a thread
+    // of its own.
+    void iniciarCaixa(int n) {
+        terminou = false;
+        estacao = std::thread([this, n] {
+            try {
+                erro = pesar(n, 10.25);
+            } catch (const std::exception& e) {
+                excecao = e.what();
+            }
+            terminou = true;
+        });
+    }
+    // True once this station's box waits on a lock, false when it ended
+    // without waiting.
+    bool caixaEsperaTrava() {
+        const auto esperando = [] {
+            return scalar("select count(*) from pg_stat_activity where datname = current_database()"
+                          " and wait_event_type = 'Lock'") != "0";
+        };
+        QDeadlineTimer prazo(30000);
+        while (!esperando() && !terminou && !prazo.hasExpired())
+            QThread::msleep(5);
+        return esperando();
+    }
+    void esperarCaixa() {
+        QDeadlineTimer prazo(30000);
+        while (!terminou && !prazo.hasExpired())
+            QThread::msleep(5);
+        ASSERT_TRUE(terminou.load()) << "the box never ended";
+        estacao.join();
+        EXPECT_EQ(excecao, "");
+        EXPECT_EQ(erro, QString());
+    }
+
+    std::unique_ptr<CicloCaixa> outra;
+    std::unique_ptr<korva::db::Transaction> transacaoOutra;
+    std::unique_ptr<LoteSeparacao> loteOutra;
+    std::thread estacao;
     std::atomic<bool> terminou{false};
     QString erro;
     std::string excecao;
-    std::thread estacao([&] {
-        try {
-            korva::db::Transaction transacao(dataBase());
-            erro = pesar(7, 10.25);
-            transacao.commit();
-        } catch (const std::exception& e) {
-            excecao = e.what();
-        }
-        terminou = true;
-    });
-    // This station's box waits for the other's transaction.
-    const auto esperandoTrava = [] {
-        return scalar("select count(*) from pg_stat_activity where datname = current_database()"
-                      " and wait_event_type = 'Lock'") != "0";
-    };
-    QDeadlineTimer prazo(30000);
-    while (!esperandoTrava() && !terminou && !prazo.hasExpired())
-        QThread::msleep(5);
-    EXPECT_FALSE(terminou.load()) << "did not wait for the other station: " << excecao;
-    EXPECT_EQ(rodar("commit"), "");
-    prazo = QDeadlineTimer(30000);
-    while (!terminou && !prazo.hasExpired())
-        QThread::msleep(5);
-    ASSERT_TRUE(terminou.load()) << "the box never ended";
-    estacao.join();
+};
 
-    EXPECT_EQ(excecao, "");
-    EXPECT_EQ(erro, QString());
+// Another station holds the date's numbering: it has numbered its lot 1 and
+// not yet committed. This station's box waits for it and takes 2 instead of
+// failing on the unique number.
+TEST_F(DuasEstacoesTest, NumeracaoPresaPelaOutraFazEsperarENumeraODois) {
+    transacaoOutra = std::make_unique<korva::db::Transaction>(outraConexao());
+    korva::db::Query trava(outraConexao());
+    for (const QString& linha : ConsultasLote::travarNumeracaoLote())
+        trava.sql().add(linha);
+    trava.setValue(QStringLiteral("data_lote"), hoje);
+    trava.open();
+    korva::db::Query lote(outraConexao());
+    lote.sql().add(QString::fromStdString(
+        "insert into korva_pcp.lote_separacao (id_lote_separacao, codigo_empresa, data_lote,"
+        " sequencial_produto, sequencia_lote, peso_limite_lote, peso_produzido, total_amostras,"
+        " situacao) values (991, 1, " + data() + ", 901, 1, 100, 0, 0, 'A')"));
+    lote.execSql();
+
+    iniciarCaixa(7);
+    EXPECT_TRUE(caixaEsperaTrava()) << "did not wait for the other station: " << excecao;
+    transacaoOutra->commit();
+    esperarCaixa();
+
     EXPECT_EQ(loteDe(7, "sequencia_lote"), "2");
-    EXPECT_EQ(texto("select count(*) from korva_pcp.lote_separacao where data_lote = " + data()), "2");
+}
+
+// The other station has opened its lot and is still busy with the rest of its
+// box: the numbering is not held meanwhile, so this station's box goes through
+// at once with lot 1, and the other's lot takes 2 as its box commits.
+TEST_F(DuasEstacoesTest, LoteAbertoPelaOutraNaoPrendeANumeracaoAteOFimDaCaixaDela) {
+    abrirLoteDaOutra();
+
+    iniciarCaixa(7);
+    EXPECT_FALSE(caixaEsperaTrava()) << "waited for the other station's box";
+    esperarCaixa();
+    EXPECT_EQ(loteDe(7, "sequencia_lote"), "1");
+
+    transacaoOutra->commitAfter(loteOutra->numeracaoDoLoteAberto());
+    EXPECT_EQ(loteDaOutra(), "2");
+    EXPECT_EQ(texto("select count(*) from korva_pcp.lote_separacao where sequencia_lote < 1"),
+              "0");
 }
 
 // ---------------------------------------------------------------- sampling
