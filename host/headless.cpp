@@ -103,16 +103,29 @@ public:
         if (!m_con)
             return;
         const char* valores[] = {m_ultimo.constData()};
-        Resultado r(PQexecParams(
-            m_con.get(),
-            "SELECT id_producao_automatica, to_char(data_criacao, 'DD/MM/YYYY HH24:MI:SS'), "
-            "coalesce(id_linha_producao::text, ''), coalesce(id_pre_etiqueta::text, ''), "
-            "coalesce(id_lote_entrada::text, ''), coalesce(mensagem_erro, ''), "
-            "coalesce(string_plc, '') "
-            "FROM korva_pcp.producao_automatica WHERE id_producao_automatica > $1::bigint "
-            "ORDER BY id_producao_automatica LIMIT 1000",
-            1, nullptr, valores, nullptr, nullptr, 0));
+        // Runs on the window thread at every status change: planned once.
+        if (!m_preparada) {
+            Resultado p(PQprepare(
+                m_con.get(), "korva_host_novas",
+                "SELECT id_producao_automatica, to_char(data_criacao, 'DD/MM/YYYY HH24:MI:SS'), "
+                "coalesce(id_linha_producao::text, ''), coalesce(id_pre_etiqueta::text, ''), "
+                "coalesce(id_lote_entrada::text, ''), coalesce(mensagem_erro, ''), "
+                "coalesce(string_plc, '') "
+                "FROM korva_pcp.producao_automatica WHERE id_producao_automatica > $1::bigint "
+                "ORDER BY id_producao_automatica LIMIT 1000",
+                1, nullptr));
+            m_preparada = PQresultStatus(p.get()) == PGRES_COMMAND_OK;
+            if (!m_preparada) {
+                if (PQstatus(m_con.get()) == CONNECTION_BAD)
+                    PQreset(m_con.get());
+                return;
+            }
+        }
+        Resultado r(PQexecPrepared(m_con.get(), "korva_host_novas", 1, valores, nullptr,
+                                   nullptr, 0));
         if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+            // A new session has no statement of ours.
+            m_preparada = false;
             if (PQstatus(m_con.get()) == CONNECTION_BAD)
                 PQreset(m_con.get());
             return;
@@ -137,6 +150,7 @@ private:
     std::unique_ptr<PGconn, FechaConexao> m_con;
     QByteArray m_ultimo = "0";
     QByteArray m_linha = "0";
+    bool m_preparada = false;
 };
 
 QWidget* janelaConsole() {
