@@ -427,12 +427,11 @@ TEST_F(FalhasCicloTest, SessaoDoBancoPerdidaESubstituida) {
         PQfinish(c);
         return valor;
     };
-    // Ends every session of the test database until none is left (as after a
-    // server restart, before the next box comes). The console's own timers
-    // may open a new one meanwhile; it is ended too.
+    // Ends every session of the test database and waits until they are gone
+    // (as after a server restart, before the next box comes).
     const auto derrubarSessoes = [&] {
+        noServidor("select pg_terminate_backend(pid) from pg_stat_activity where datname = '" + banco + "'");
         return aguardar([&] {
-            noServidor("select pg_terminate_backend(pid) from pg_stat_activity where datname = '" + banco + "'");
             return noServidor("select count(*) from pg_stat_activity where datname = '" + banco + "'") == "0";
         });
     };
