@@ -78,8 +78,23 @@ CREATE TABLE korva.sessao_clausula_in (
   CONSTRAINT sessao_clausula_in_um_valor CHECK (num_nonnulls(numero, data, caracter) = 1)
 );
 CREATE INDEX sessao_clausula_in_chave ON korva.sessao_clausula_in (sessao_pid, chave);
+
+-- The same cleanup for the key lists, which a station fills on every box:
+-- written out for this table, the server plans it once per session, where
+-- the generic function's statement is planned on every call.
+CREATE OR REPLACE FUNCTION korva.limpar_sessoes_encerradas_clausula_in() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  DELETE FROM korva.sessao_clausula_in t
+   WHERE (t.sessao_pid, t.sessao_inicio) IS DISTINCT FROM (pg_backend_pid(), korva.sessao_inicio())
+     AND NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(t.sessao_pid) a
+                      WHERE a.backend_start = t.sessao_inicio);
+  RETURN NULL;
+END
+$$;
 CREATE TRIGGER sessao_clausula_in_limpeza AFTER INSERT ON korva.sessao_clausula_in
-  FOR EACH STATEMENT EXECUTE FUNCTION korva.limpar_sessoes_encerradas();
+  FOR EACH STATEMENT EXECUTE FUNCTION korva.limpar_sessoes_encerradas_clausula_in();
 
 CREATE VIEW korva.clausula_in AS
   SELECT chave, numero, data, caracter
