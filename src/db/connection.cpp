@@ -351,6 +351,20 @@ struct Connection::Espera {
     bool cancelado = false;
 };
 
+Connection::Espera Connection::esperaNoLimiteLocked() const {
+    return Espera{m_timeoutMs > 0 ? QDeadlineTimer(m_timeoutMs)
+                                  : QDeadlineTimer(QDeadlineTimer::Forever)};
+}
+
+DatabaseError Connection::erroNoLimiteLocked(const DatabaseError& e, const Espera& espera) const {
+    if (!espera.cancelado || e.sqlState() != QLatin1String("57014"))
+        return e;
+    return DatabaseError(QStringLiteral("connection \"%1\": statement time limit (%2 ms) exceeded")
+                             .arg(m_name)
+                             .arg(m_timeoutMs),
+                         QStringLiteral("57014"));
+}
+
 void Connection::waitReadableLocked(Espera& espera) {
     const int fd = PQsocket(m_handle);
     while (PQisBusy(m_handle)) {
@@ -386,10 +400,8 @@ void Connection::waitReadableLocked(Espera& espera) {
 ResultPtr Connection::awaitResultLocked() {
     // Waits for the whole result, at most the statement's time limit; then
     // the server is asked to cancel it and gets a little longer to answer.
-    Espera espera{m_timeoutMs > 0 ? QDeadlineTimer(m_timeoutMs)
-                                  : QDeadlineTimer(QDeadlineTimer::Forever)};
+    Espera espera = esperaNoLimiteLocked();
     waitReadableLocked(espera);
-    const bool cancelado = espera.cancelado;
 
     // Every result of the statement is read, so the session is ready for the
     // next one; the last one (or the first error) is the answer.
@@ -413,12 +425,8 @@ ResultPtr Connection::awaitResultLocked() {
 
     const bool lost = PQstatus(m_handle) != CONNECTION_OK;
     DatabaseError e = DatabaseError::fromResult(failure.get(), connectionMessage(m_handle));
-    if (cancelado && e.sqlState() == QLatin1String("57014"))
-        throw DatabaseError(
-            QStringLiteral("connection \"%1\": statement time limit (%2 ms) exceeded")
-                .arg(m_name)
-                .arg(m_timeoutMs),
-            QStringLiteral("57014"));
+    if (espera.cancelado && e.sqlState() == QLatin1String("57014"))
+        throw erroNoLimiteLocked(e, espera);
     if (lost && !e.connectionLost())
         throw DatabaseError(
             QStringLiteral("connection \"%1\" was lost: %2").arg(m_name, e.message()),
@@ -470,10 +478,10 @@ void Connection::commitTransactionAfter(const std::vector<Statement>& last) {
     // Each statement is its own step on the server (a lock one takes is
     // granted before the next one reads), the commit comes right after, and
     // one sync closes the lot; after a failure the server skips the rest.
-    if (!PQenterPipelineMode(m_handle))
-        throwSendFailureLocked();
     const QByteArray fim = m_savepoint ? "RELEASE SAVEPOINT korva_unidade" : "COMMIT";
-    bool enviado = true;
+    // A session that cannot take them all is given up, and the server ends
+    // its transaction with it.
+    bool enviado = PQenterPipelineMode(m_handle) != 0;
     for (const Statement& st : last) {
         const Valores v(st);
         enviado = enviado && PQsendQueryParams(m_handle, st.text.constData(), v.n, st.types.data(),
@@ -491,8 +499,7 @@ void Connection::commitTransactionAfter(const std::vector<Statement>& last) {
     m_transactionDepth = 0;
 
     // Reads every step's result up to the sync; the first error explains.
-    Espera espera{m_timeoutMs > 0 ? QDeadlineTimer(m_timeoutMs)
-                                  : QDeadlineTimer(QDeadlineTimer::Forever)};
+    Espera espera = esperaNoLimiteLocked();
     ResultPtr failure;
     bool sincronizado = false;
     while (!sincronizado) {
@@ -525,13 +532,7 @@ void Connection::commitTransactionAfter(const std::vector<Statement>& last) {
         m_transactionDepth = 1;
         rollbackTransaction();
     }
-    if (espera.cancelado && e.sqlState() == QLatin1String("57014"))
-        throw DatabaseError(
-            QStringLiteral("connection \"%1\": statement time limit (%2 ms) exceeded")
-                .arg(m_name)
-                .arg(m_timeoutMs),
-            QStringLiteral("57014"));
-    throw e;
+    throw erroNoLimiteLocked(e, espera);
 }
 
 void Connection::rollbackTransaction() {

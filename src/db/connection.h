@@ -17,6 +17,8 @@ struct pg_result;
 
 namespace korva::db {
 
+class DatabaseError;
+
 // Owns one libpq result and clears it.
 struct ResultDeleter {
     void operator()(pg_result* r) const;
@@ -131,7 +133,10 @@ private:
     // statement time limit (`espera` carries it over the results of a
     // pipeline); past it the server is asked to cancel.
     struct Espera;
+    Espera esperaNoLimiteLocked() const;
     void waitReadableLocked(Espera& espera);
+    // A cancel that the time limit caused, told as such; any other error as is.
+    DatabaseError erroNoLimiteLocked(const DatabaseError& e, const Espera& espera) const;
     [[noreturn]] void throwSendFailureLocked();
     void runSimple(const char* sql);
 
