@@ -239,6 +239,10 @@ int runHeadless(const HeadlessOptions& options, const QString& connInfo) {
         aviso(QStringLiteral("the module did not open the production console"));
         return 1;
     }
+    // Nobody sees the offscreen window: drawing it (the grid after every
+    // box, the status line at every step) would only take the processor from
+    // the line. Its controls, models and timers work as before.
+    janela->setUpdatesEnabled(false);
 
     const qint64 idLinha = options.line.toLongLong();
     int indice = -1;
