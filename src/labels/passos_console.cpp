@@ -1,6 +1,7 @@
 // The console steps of a label run. Each runs synchronised on the
 // user-interface thread (the label thread waits for it) and does nothing
-// when its control or query is null.
+// when its control or query is null: then the label thread does not wait
+// for that thread at all, so a window busy drawing never holds a label.
 #include "db/db.h"
 #include "labels/gera_etiqueta_testeira.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 // Close and reopen, errors ignored; false when the reopen failed.
 bool reabrir(db::Query* q) {
-    if (!q)
-        return true;
     try {
         q->close();
         q->open();
@@ -38,54 +37,56 @@ void TGeraEtiquetaTesteira::sincronizar(const std::function<void()>& passo) {
 
 void TGeraEtiquetaTesteira::IniciarStatus() {
     const std::shared_ptr<LinhaStatus> barra = etiqueta.BarraStatus;
+    if (!barra)
+        return;
     const QString texto =
         QStringLiteral("Etiquetas : 1 de ") + QString::number(etiqueta.qtdEtiquetas);
-    sincronizar([barra, texto] {
-        if (barra)
-            barra->iniciar(texto);
-    });
+    sincronizar([barra, texto] { barra->iniciar(texto); });
 }
 
 void TGeraEtiquetaTesteira::IniciarBarraProgresso() {
     const std::shared_ptr<BarraProgresso> barra = etiqueta.BarraProgressao;
+    if (!barra)
+        return;
     const int maximo = etiqueta.qtdEtiquetas;
-    sincronizar([barra, maximo] {
-        if (barra)
-            barra->iniciar(maximo);
-    });
+    sincronizar([barra, maximo] { barra->iniciar(maximo); });
 }
 
 void TGeraEtiquetaTesteira::AvancarBarraProgresso() {
     const std::shared_ptr<BarraProgresso> barra = etiqueta.BarraProgressao;
-    sincronizar([barra] {
-        if (barra)
-            barra->avancar();
-    });
+    if (!barra)
+        return;
+    sincronizar([barra] { barra->avancar(); });
 }
 
 void TGeraEtiquetaTesteira::AtualizarStatus() {
     const std::shared_ptr<LinhaStatus> barra = etiqueta.BarraStatus;
+    if (!barra)
+        return;
     const QString texto = QStringLiteral("Etiquetas Impressas: ") +
                           QString::number(etiqueta.iteracaoEtiquetas) + QStringLiteral(" de ") +
                           QString::number(etiqueta.qtdEtiquetas);
-    sincronizar([barra, texto] {
-        if (barra)
-            barra->mostrar(texto);
-    });
+    sincronizar([barra, texto] { barra->mostrar(texto); });
 }
 
 void TGeraEtiquetaTesteira::AtualizarRastreabilidade() {
     db::Query* q = etiqueta.Q_Rastreabilidade;
+    if (!q)
+        return;
     sincronizar([q] { reabrir(q); });
 }
 
 void TGeraEtiquetaTesteira::AtualizarResumo() {
     db::Query* q = etiqueta.Q_Resumo;
+    if (!q)
+        return;
     sincronizar([q] { reabrir(q); });
 }
 
 void TGeraEtiquetaTesteira::AtualizarPallet() {
     db::Query* q = etiqueta.Q_BuscaPallet;
+    if (!q)
+        return;
     bool ok = true;
     sincronizar([q, &ok] { ok = reabrir(q); });
     if (!ok)
@@ -94,9 +95,9 @@ void TGeraEtiquetaTesteira::AtualizarPallet() {
 
 void TGeraEtiquetaTesteira::AtualizarSaldoProducao() {
     db::Query* q = etiqueta.Q_SaldoProducao;
+    if (!q)
+        return;
     sincronizar([q] {
-        if (!q)
-            return;
         try {
             QString codigo;
             if (q->isActive() && !q->eof())
@@ -121,18 +122,16 @@ void TGeraEtiquetaTesteira::AtualizarSaldoProducao() {
 
 void TGeraEtiquetaTesteira::MostrarConfirmacaoPesagem() {
     const std::shared_ptr<PainelConfirmacao> painel = etiqueta.pnlConfirmaPesagem;
-    sincronizar([painel] {
-        if (painel)
-            painel->mostrar(true);
-    });
+    if (!painel)
+        return;
+    sincronizar([painel] { painel->mostrar(true); });
 }
 
 void TGeraEtiquetaTesteira::OcultarConfirmacaoPesagem() {
     const std::shared_ptr<PainelConfirmacao> painel = etiqueta.pnlConfirmaPesagem;
-    sincronizar([painel] {
-        if (painel)
-            painel->mostrar(false);
-    });
+    if (!painel)
+        return;
+    sincronizar([painel] { painel->mostrar(false); });
 }
 
 } // namespace korva::labels

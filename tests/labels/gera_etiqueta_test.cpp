@@ -9,9 +9,11 @@
 #include "operador_mensagens.h"
 #include "ui/paineis_widgets.h"
 
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -306,6 +308,22 @@ TEST_F(GeraEtiqueta, ConsoleStepsRefreshTheControlsOnTheUserInterfaceThread) {
     const auto semConsole = executar(etiqueta(QStringLiteral("124"), 1));
     EXPECT_TRUE(semConsole->retornoValidacaoTesteira());
     EXPECT_EQ(m_impressora.aguardarTrabalhos(2), linhas({"P:123", "P:124"}));
+}
+
+// The console of a line shows no label progress: its labels must not wait
+// for the window's thread, which may be busy drawing the previous box.
+TEST_F(GeraEtiqueta, WithoutConsoleControlsARunNeverWaitsForTheUserInterfaceThread) {
+    TGeraEtiquetaTesteira::definirTempoConfirmacaoPesagemMs(0);
+    const auto fim = TGeraEtiquetaTesteira::CriarEtq(etiqueta(QStringLiteral("125"), 2), false);
+    // This thread serves no event meanwhile.
+    const QDeadlineTimer prazo(20000);
+    while (!fim->FprocessoTerminado() && !prazo.hasExpired())
+        QThread::msleep(5);
+    const bool terminou = fim->FprocessoTerminado();
+    fim->aguardar(); // lets a run that waited for this thread end
+    EXPECT_TRUE(terminou);
+    EXPECT_TRUE(fim->retornoValidacaoTesteira());
+    EXPECT_EQ(m_impressora.aguardarTrabalhos(2), linhas({"P:125", "P:00000501001"}));
 }
 
 TEST_F(GeraEtiqueta, ARunOnItsOwnConnectionOpensItFromTheModulesParameters) {
