@@ -46,6 +46,7 @@ PGconn* Connection::release() {
     m_handle = nullptr;
     m_adopted = false;
     m_prepared.clear();
+    m_vistas.clear();
     return h;
 }
 
@@ -99,6 +100,7 @@ void Connection::close() {
 
 void Connection::closeLocked() {
     m_prepared.clear();
+    m_vistas.clear();
     if (m_handle && !m_adopted)
         PQfinish(m_handle);
     m_handle = nullptr;
@@ -314,20 +316,40 @@ QByteArray Connection::preparedKey(const Statement& st) {
     return chave;
 }
 
+bool Connection::repetidaSemParametrosLocked(const Statement& st, const QByteArray& chave) {
+    // Only what the server plans is worth keeping: BEGIN, COMMIT and other
+    // commands cost as little to send whole.
+    const QByteArray inicio = st.text.trimmed().left(7).toLower();
+    static const char* const planejadas[] = {"select", "insert", "update", "delete", "with", "values"};
+    bool planejada = false;
+    for (const char* p : planejadas)
+        planejada = planejada || inicio.startsWith(p);
+    if (!planejada)
+        return false;
+    if (m_vistas.contains(chave))
+        return true;
+    if (m_vistas.size() >= kMaxVistas)
+        m_vistas.clear();
+    m_vistas.insert(chave);
+    return false;
+}
+
 QByteArray Connection::preparedNameLocked(const Statement& st) {
-    // Statements without parameters are the few fixed ones (BEGIN, COMMIT,
-    // the clock); the box's queries all take parameters and are planned once
-    // per session instead of on every box.
+    // A query is parsed and planned once per session instead of on every
+    // box: one with parameters from its first run, one without (the clock,
+    // the sequences, fixed lookups) from its second.
     // KORVA_DB_PREPARE=0 runs every statement unprepared (a pooler that
     // cannot keep a session's statements, or to compare).
     static const bool desligado = qEnvironmentVariable("KORVA_DB_PREPARE") == QLatin1String("0");
-    if (st.values.empty() || m_preparedOff || desligado)
+    if (m_preparedOff || desligado)
         return {};
     const QByteArray chave = preparedKey(st);
     const auto achado = m_prepared.constFind(chave);
     if (achado != m_prepared.constEnd())
         return achado.value();
     if (m_prepared.size() >= kMaxPrepared)
+        return {};
+    if (st.values.empty() && !repetidaSemParametrosLocked(st, chave))
         return {};
     const QByteArray nome = "korva_s" + QByteArray::number(++m_preparedCount);
     if (!PQsendPrepare(m_handle, nome.constData(), st.text.constData(), int(st.values.size()),

@@ -5,6 +5,7 @@
 // statement and its whole result at a time, whichever thread issues it.
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -127,6 +128,7 @@ private:
     // new), or empty to run it unprepared.
     QByteArray preparedNameLocked(const Statement& statement);
     static QByteArray preparedKey(const Statement& statement);
+    bool repetidaSemParametrosLocked(const Statement& statement, const QByteArray& chave);
     // Waits for the statement sent and reads all its results (see execute).
     ResultPtr awaitResultLocked();
     // Waits until a result can be read without blocking, within the
@@ -160,6 +162,11 @@ private:
     quint64 m_preparedCount = 0;
     bool m_preparedRetry = false; // running a statement again after its loss
     bool m_preparedOff = false;   // the server keeps losing them: run unprepared
+    // Queries without parameters run once so far in this session: the
+    // second run prepares them (one built with its values in the text runs
+    // once and is never kept).
+    static constexpr qsizetype kMaxVistas = 2000;
+    QSet<QByteArray> m_vistas;
 };
 
 // Statements of one thread as one unit. It holds the connection's lock from

@@ -172,14 +172,74 @@ public:
         q.addSql(sql);
         q.execSql();
     }
-protected:
     qlonglong preparadas(Connection& c) {
         Query q(c);
-        q.addSql(QStringLiteral("select count(*) from pg_prepared_statements"));
+        // Not counting this query, which is kept once it has run twice.
+        q.addSql(QStringLiteral("select count(*) from pg_prepared_statements "
+                                "where statement not like '%pg_prepared_statements%'"));
         q.open();
         return q.field(0).asInteger();
     }
+    QStringList valores(Connection& c, const QString& sql, int vezes) {
+        QStringList out;
+        for (int i = 0; i < vezes; ++i) {
+            Query q(c);
+            q.addSql(sql);
+            q.open();
+            out << (q.eof() ? QStringLiteral("<none>") : q.field(0).asString());
+        }
+        return out;
+    }
 };
+
+// Without parameters, a query run again (the clock, a sequence, a fixed
+// lookup) is kept from its second run; one built with its value in the text,
+// or a command, is never kept. Each run still does its work.
+TEST_F(PreparedTest, QueriesWithoutParametersAreKeptFromTheirSecondRunWithTheSameResults) {
+    database().exec("drop sequence if exists seq_preparada; create sequence seq_preparada");
+    struct Caso {
+        const char* nome;
+        std::function<QStringList(PreparedTest&)> rodar;
+        QStringList esperado;
+        qlonglong guardadas;
+    };
+    const Caso casos[] = {
+        {"a fixed lookup, three times",
+         [](PreparedTest& t) {
+             return t.valores(t.conexao(), QStringLiteral("select peso from caixa_preparada where id = 2"), 3);
+         },
+         {"20.25", "20.25", "20.25"}, 1},
+        {"a sequence: every run takes the next number",
+         [](PreparedTest& t) {
+             return t.valores(t.conexao(), QStringLiteral(" select nextval('seq_preparada') id"), 3);
+         },
+         {"1", "2", "3"}, 1},
+        {"the value written into the text, once each",
+         [](PreparedTest& t) {
+             QStringList out;
+             for (int id : {1, 3, 9})
+                 out += t.valores(t.conexao(),
+                                  QStringLiteral("select peso from caixa_preparada where id = %1").arg(id), 1);
+             return out;
+         },
+         {"10.5", "30", "<none>"}, 0},
+        {"transaction commands",
+         [](PreparedTest& t) {
+             for (int i = 0; i < 3; ++i) {
+                 t.rodar(QStringLiteral("begin"));
+                 t.rodar(QStringLiteral("commit"));
+             }
+             return QStringList();
+         },
+         {}, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qlonglong antes = preparadas(conn);
+        EXPECT_EQ(c.rodar(*this), c.esperado);
+        EXPECT_EQ(preparadas(conn), antes + c.guardadas);
+    }
+}
 
 // A statement with parameters is planned once per session and then only run.
 TEST_F(PreparedTest, StatementRunBoxAfterBoxIsPreparedOnceAndGivesEachBoxItsRow) {
