@@ -18,6 +18,7 @@
 #include "processos_bench.h"
 
 #include <QCommandLineParser>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -126,6 +127,7 @@ struct Medida {
     double mediana = 0;
     double p90 = 0;
     double p99 = 0;
+    double maximo = 0;
     double declaracoes = 0;
     double servidorMs = 0; // the server's time running the box's statements
     int recusadas = 0;
@@ -157,13 +159,14 @@ Medida medir(const bench::BancoBench& banco, Linha& linha, int caixas, int pausa
     m.mediana = bench::percentil(tempos, 0.5);
     m.p90 = bench::percentil(tempos, 0.9);
     m.p99 = bench::percentil(tempos, 0.99);
+    m.maximo = tempos.isEmpty() ? 0 : *std::max_element(tempos.cbegin(), tempos.cend());
     return m;
 }
 
 void imprimir(const char* fase, const Medida& m, int caixas, double idaEVoltaMs) {
     std::printf("%s: %d boxes, %.1f SQL statements per box, box to reply: median %.2f ms, p90 %.2f ms, "
-                "p99 %.2f ms%s\n",
-                fase, caixas, m.declaracoes, m.mediana, m.p90, m.p99,
+                "p99 %.2f ms, longest %.2f ms%s\n",
+                fase, caixas, m.declaracoes, m.mediana, m.p90, m.p99, m.maximo,
                 m.recusadas ? qPrintable(QStringLiteral(" (%1 refused)").arg(m.recusadas)) : "");
     // Where a box's time goes: the statements' round trips, the server
     // running them, and the rest (the module's own work, its waits, the label).
