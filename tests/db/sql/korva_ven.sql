@@ -25,8 +25,16 @@ BEGIN
         r.tara_op, korva_ven.peso_bruto_produto(r.produto, r.liquido, r.pecas, r.por_peca, r.tara_op), r.esperado;
     END IF;
   END LOOP;
-  IF korva_ven.peso_bruto_produto(99, 0, 1, 1, 0) IS NOT NULL THEN
-    RAISE EXCEPTION 'unknown product must give NULL';
+  -- No product: unknown, no key, a key no product can have.
+  IF korva_ven.peso_bruto_produto(99, 0, 1, 1, 0) IS NOT NULL
+     OR korva_ven.peso_bruto_produto(NULL, 0, 1, 1, 0) IS NOT NULL
+     OR korva_ven.peso_bruto_produto(1.5, 0, 1, 1, 0) IS NOT NULL
+     OR korva_ven.peso_bruto_produto(1e30, 0, 1, 1, 0) IS NOT NULL THEN
+    RAISE EXCEPTION 'a key that names no product must give NULL';
+  END IF;
+  -- A whole key written as a decimal is the product's.
+  IF korva_ven.peso_bruto_produto(1.000, 0, 5, 1, 0) IS DISTINCT FROM 0.850 THEN
+    RAISE EXCEPTION 'key 1.000 must be product 1';
   END IF;
 
   PERFORM korva_ven.pkg_layout_exp_setar_data_utilizacao(1);
