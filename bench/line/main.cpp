@@ -131,13 +131,15 @@ struct Medida {
     double declaracoes = 0;
     double servidorMs = 0; // the server's time running the box's statements
     int recusadas = 0;
+    int acimaDoAlvo = 0; // boxes over the 10 ms goal
 };
 
 // `pausaMs` between a reply and the next box: a line delivers a box every
 // second or two, and the window's refresh after a box (its grid and figures)
 // runs meanwhile; sent back to back, each box also waits for the previous
 // box's refresh.
-Medida medir(const bench::BancoBench& banco, Linha& linha, int caixas, int pausaMs) {
+Medida medir(const bench::BancoBench& banco, Linha& linha, int caixas, int pausaMs, QFile* registro,
+             const char* fase) {
     for (int i = 0; i < 20; ++i) // warm-up
         linha.caixa();
     const ContagemServidor c0 = contagem(banco);
@@ -151,6 +153,8 @@ Medida medir(const bench::BancoBench& banco, Linha& linha, int caixas, int pausa
             ++m.recusadas;
         else
             tempos << ms;
+        if (registro)
+            registro->write(QStringLiteral("%1\t%2\t%3\n").arg(QLatin1String(fase)).arg(i).arg(ms, 0, 'f', 3).toUtf8());
     }
     const ContagemServidor c1 = contagem(banco);
     // The reading of c0 is one transaction of its own.
@@ -160,13 +164,14 @@ Medida medir(const bench::BancoBench& banco, Linha& linha, int caixas, int pausa
     m.p90 = bench::percentil(tempos, 0.9);
     m.p99 = bench::percentil(tempos, 0.99);
     m.maximo = tempos.isEmpty() ? 0 : *std::max_element(tempos.cbegin(), tempos.cend());
+    m.acimaDoAlvo = int(std::count_if(tempos.cbegin(), tempos.cend(), [](double ms) { return ms > 10.0; }));
     return m;
 }
 
 void imprimir(const char* fase, const Medida& m, int caixas, double idaEVoltaMs) {
     std::printf("%s: %d boxes, %.1f SQL statements per box, box to reply: median %.2f ms, p90 %.2f ms, "
-                "p99 %.2f ms, longest %.2f ms%s\n",
-                fase, caixas, m.declaracoes, m.mediana, m.p90, m.p99, m.maximo,
+                "p99 %.2f ms, longest %.2f ms, over 10 ms: %d%s\n",
+                fase, caixas, m.declaracoes, m.mediana, m.p90, m.p99, m.maximo, m.acimaDoAlvo,
                 m.recusadas ? qPrintable(QStringLiteral(" (%1 refused)").arg(m.recusadas)) : "");
     // Where a box's time goes: the statements' round trips, the server
     // running them, and the rest (the module's own work, its waits, the label).
@@ -192,12 +197,19 @@ int main(int argc, char** argv) {
     parser.addOption({"history", "Boxes of history added before the second phase.", "n", "10000000"});
     parser.addOption({"pause-ms", "Pause between a reply and the next box in the paced measure.", "ms", "250"});
     parser.addOption({"save-history", "Keep a copy of the database with its history under this name.", "name"});
+    parser.addOption({"times", "Write each timed box's phase, number and time in ms to this file.", "file"});
     parser.addOption({"memory-boxes", "Boxes of the memory phase (0: skip it).", "n", "10000"});
     parser.process(app);
     const QString pg = bench::clusterDasOpcoes(parser);
     const int caixas = parser.value("boxes").toInt();
     const qlonglong historico = parser.value("history").toLongLong();
     const int pausa = std::max(0, parser.value("pause-ms").toInt());
+    std::unique_ptr<QFile> registro;
+    if (parser.isSet("times")) {
+        registro = std::make_unique<QFile>(parser.value("times"));
+        if (!registro->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            bench::falhar(QStringLiteral("cannot write %1").arg(parser.value("times")));
+    }
     const int caixasMemoria = parser.value("memory-boxes").toInt();
 
     const bench::BancoBench banco(pg, parser.value("template"));
@@ -227,10 +239,11 @@ int main(int argc, char** argv) {
     Medida demo;
     {
         Linha linha(banco.conninfo(), porta);
-        demo = medir(banco, linha, caixas, pausa);
+        demo = medir(banco, linha, caixas, pausa, registro.get(), "demo, paced");
         imprimir(qPrintable(QStringLiteral("demo database, a box every %1 ms after the reply").arg(pausa)), demo,
                  caixas, idaEVolta);
-        imprimir("demo database, boxes back to back", medir(banco, linha, caixas, 0), caixas, idaEVolta);
+        imprimir("demo database, boxes back to back", medir(banco, linha, caixas, 0, registro.get(), "demo, back to back"),
+                 caixas, idaEVolta);
         proxima = linha.proxima();
     }
 
@@ -262,10 +275,11 @@ int main(int argc, char** argv) {
     {
         Linha linha(banco.conninfo(), porta);
         linha.continuarEm(proxima);
-        comHistorico = medir(banco, linha, caixas, pausa);
+        comHistorico = medir(banco, linha, caixas, pausa, registro.get(), "history, paced");
         imprimir(qPrintable(QStringLiteral("with history, a box every %1 ms after the reply").arg(pausa)),
                  comHistorico, caixas, idaEVolta);
-        imprimir("with history, boxes back to back", medir(banco, linha, caixas, 0), caixas, idaEVolta);
+        imprimir("with history, boxes back to back",
+                 medir(banco, linha, caixas, 0, registro.get(), "history, back to back"), caixas, idaEVolta);
         proxima = linha.proxima();
     }
     std::printf("time per box with history: %+.1f %% of the demo figure (target: within 1.2x, +20 %%)\n",
