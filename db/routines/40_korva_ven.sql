@@ -37,9 +37,22 @@ BEGIN
 END
 $$;
 
--- Marks a label layout as used now (layout_exp.data_utilizacao).
+-- Marks a label layout as used now (layout_exp.data_utilizacao). Every label
+-- calls it: in PL/pgSQL its statement is planned once per session, and the
+-- key, taken as a whole bigint, reaches the layout through its primary key (a
+-- numeric compared with the bigint column would read every layout).
 CREATE OR REPLACE FUNCTION korva_ven.pkg_layout_exp_setar_data_utilizacao(p_id_layout_exp numeric) RETURNS void
-LANGUAGE sql AS $$
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_id bigint;
+BEGIN
+  -- No layout has a key that is not a whole number within bigint.
+  IF p_id_layout_exp IS NULL OR p_id_layout_exp <> trunc(p_id_layout_exp)
+     OR p_id_layout_exp NOT BETWEEN -9223372036854775808 AND 9223372036854775807 THEN
+    RETURN;
+  END IF;
+  v_id := p_id_layout_exp;
   UPDATE korva_ven.layout_exp SET data_utilizacao = LOCALTIMESTAMP(0)
-   WHERE id_layout_exp = p_id_layout_exp;
+   WHERE id_layout_exp = v_id;
+END
 $$;

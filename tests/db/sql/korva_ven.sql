@@ -38,10 +38,16 @@ BEGIN
   END IF;
 
   PERFORM korva_ven.pkg_layout_exp_setar_data_utilizacao(1);
-  PERFORM korva_ven.pkg_layout_exp_setar_data_utilizacao(99);   -- unknown layout: nothing
+  -- Keys that name no layout change nothing.
+  PERFORM korva_ven.pkg_layout_exp_setar_data_utilizacao(k) FROM unnest(ARRAY[99, NULL, 2.5, 1e30]::numeric[]) k;
   IF (SELECT data_utilizacao FROM korva_ven.layout_exp WHERE id_layout_exp = 1) IS DISTINCT FROM LOCALTIMESTAMP(0)
      OR (SELECT data_utilizacao FROM korva_ven.layout_exp WHERE id_layout_exp = 2) IS NOT NULL THEN
     RAISE EXCEPTION 'setar_data_utilizacao';
+  END IF;
+  -- A whole key written as a decimal is the layout's.
+  PERFORM korva_ven.pkg_layout_exp_setar_data_utilizacao(2.000);
+  IF (SELECT data_utilizacao FROM korva_ven.layout_exp WHERE id_layout_exp = 2) IS DISTINCT FROM LOCALTIMESTAMP(0) THEN
+    RAISE EXCEPTION 'key 2.000 must be layout 2';
   END IF;
 END
 $$;
