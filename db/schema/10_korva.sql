@@ -11,12 +11,36 @@
 
 CREATE SCHEMA korva;
 
--- Start time of the current backend: together with pg_backend_pid() it names
--- the session uniquely for the life of the cluster. Runs as the owner: after
--- SET ROLE the current role may not see its own backend's start time.
-CREATE OR REPLACE FUNCTION korva.sessao_inicio() RETURNS timestamptz
-LANGUAGE sql STABLE PARALLEL SAFE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+-- Start time of the current backend, read from the server's activity list.
+-- Runs as the owner: after SET ROLE the current role may not see its own
+-- backend's start time.
+CREATE OR REPLACE FUNCTION korva.sessao_inicio_lida() RETURNS timestamptz
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$ SELECT backend_start FROM pg_catalog.pg_stat_get_activity(pg_catalog.pg_backend_pid()) $$;
+
+-- Start time of the current backend: together with pg_backend_pid() it names
+-- the session uniquely for the life of the cluster. Reading the activity list
+-- copies every backend's entry, once per transaction, and every statement on
+-- the session tables is a transaction of its own; the start never changes, so
+-- the session keeps it in a setting (ISO text in UTC, read the same whatever
+-- the session's date style) after its first read. A session that changes the
+-- setting only mislabels its own rows: the views and the cleanup also match
+-- on its pid, which no other live session has.
+CREATE OR REPLACE FUNCTION korva.sessao_inicio() RETURNS timestamptz
+LANGUAGE plpgsql STABLE PARALLEL RESTRICTED AS $$
+DECLARE
+  v_guardado text := pg_catalog.current_setting('korva.sessao_inicio', true);
+  v_inicio timestamptz;
+BEGIN
+  IF v_guardado IS NULL OR v_guardado = '' THEN
+    v_inicio := korva.sessao_inicio_lida();
+    PERFORM pg_catalog.set_config('korva.sessao_inicio',
+      pg_catalog.to_char(v_inicio AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.US'), false);
+    RETURN v_inicio;
+  END IF;
+  RETURN v_guardado::timestamp AT TIME ZONE 'UTC';
+END
+$$;
 
 -- Removes the rows of sessions that no longer exist from a session-keyed base
 -- table (the trigger's own table). Runs as the owner so that the start times of

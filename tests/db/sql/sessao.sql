@@ -86,3 +86,63 @@ BEGIN
   END IF;
 END
 $$;
+
+-- The session's start is read once and kept: the kept value is the activity
+-- list's, to the microsecond, whatever date style and time zone the session
+-- had when it was kept and has when it is read.
+DO $$
+DECLARE
+  lida timestamptz := korva.sessao_inicio_lida();
+  r record;
+BEGIN
+  IF lida IS NULL THEN
+    RAISE EXCEPTION 'the activity list gives no start for this session';
+  END IF;
+  FOR r IN SELECT * FROM (VALUES
+      ('ISO, MDY',      'UTC',               'SQL, DMY',      'America/Sao_Paulo'),
+      ('SQL, DMY',      'America/Sao_Paulo', 'ISO, MDY',      'UTC'),
+      ('German, DMY',   'Asia/Kolkata',      'Postgres, MDY', 'Pacific/Chatham')
+    ) v(estilo_guardado, zona_guardada, estilo_lido, zona_lida)
+  LOOP
+    PERFORM set_config('korva.sessao_inicio', '', false);   -- as at a session's start
+    PERFORM set_config('DateStyle', r.estilo_guardado, true);
+    PERFORM set_config('TimeZone', r.zona_guardada, true);
+    IF korva.sessao_inicio() IS DISTINCT FROM lida THEN
+      RAISE EXCEPTION 'first read under % / %: %, expected %', r.estilo_guardado, r.zona_guardada,
+        korva.sessao_inicio(), lida;
+    END IF;
+    IF current_setting('korva.sessao_inicio', true) = '' THEN
+      RAISE EXCEPTION 'the start was not kept';
+    END IF;
+    PERFORM set_config('DateStyle', r.estilo_lido, true);
+    PERFORM set_config('TimeZone', r.zona_lida, true);
+    IF korva.sessao_inicio() IS DISTINCT FROM lida THEN
+      RAISE EXCEPTION 'kept under % / %, read under % / %: %, expected %', r.estilo_guardado, r.zona_guardada,
+        r.estilo_lido, r.zona_lida, korva.sessao_inicio(), lida;
+    END IF;
+  END LOOP;
+END
+$$;
+
+-- A first read whose transaction is rolled back keeps nothing, and the next
+-- read finds the start again; as the module's role, too.
+DO $$ BEGIN PERFORM set_config('korva.sessao_inicio', '', false); END $$;
+BEGIN;
+DO $$ BEGIN PERFORM korva.sessao_inicio(); END $$;
+ROLLBACK;
+SET ROLE korva_user;
+DO $$
+BEGIN
+  IF current_setting('korva.sessao_inicio', true) <> '' THEN
+    RAISE EXCEPTION 'a rolled-back read left its value';
+  END IF;
+  IF korva.sessao_inicio() IS DISTINCT FROM korva.sessao_inicio_lida() OR korva.sessao_inicio() IS NULL THEN
+    RAISE EXCEPTION 'read as the module''s role: %', korva.sessao_inicio();
+  END IF;
+  INSERT INTO korva.clausula_in (chave, numero) VALUES (77, 1);
+  IF (SELECT count(*) FROM korva.clausula_in WHERE chave = 77) <> 1 THEN
+    RAISE EXCEPTION 'a row filed with the kept start is not seen';
+  END IF;
+END
+$$;
+RESET ROLE;
