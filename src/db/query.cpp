@@ -1,5 +1,7 @@
 #include "db/query.h"
 
+#include <algorithm>
+
 #include "db/database_error.h"
 #include "db/param_scanner.h"
 
@@ -31,6 +33,41 @@ QByteArray floatText(double d) {
     return formatFloat(d).toLatin1();
 }
 
+bool isAscii(QStringView s) {
+    return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// s.toUpper(), without the case tables for the usual ASCII name
+QString upperCase(const QString& s) {
+    if (!isAscii(s))
+        return s.toUpper();
+    QString u = s;
+    for (QChar& c : u)
+        if (c.unicode() >= u'a' && c.unicode() <= u'z')
+            c = QChar(char16_t(c.unicode() - 32));
+    return u;
+}
+
+// s == s.toLower()
+bool isLowerCase(const QString& s) {
+    if (!isAscii(s))
+        return s == s.toLower();
+    return std::none_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; });
+}
+
+// a == b once both are upper case, as QString::toUpper() makes them
+bool sameUpperCase(const QString& a, const QString& b) {
+    if (!isAscii(a) || !isAscii(b))
+        return a.toUpper() == b.toUpper();
+    if (a.size() != b.size())
+        return false;
+    const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (upper(a[i].unicode()) != upper(b[i].unicode()))
+            return false;
+    return true;
+}
+
 // Names the server reports in lower case become upper case (the ERP's folding);
 // names with capitals were quoted on purpose and stay; repeats get _1, _2 ...
 std::vector<QString> columnNames(const PGresult* r) {
@@ -40,16 +77,18 @@ std::vector<QString> columnNames(const PGresult* r) {
     QHash<QString, int> taken; // upper-case name -> times seen
     for (int i = 0; i < n; ++i) {
         QString name = QString::fromUtf8(PQfname(r, i));
-        if (name == name.toLower())
-            name = name.toUpper();
+        if (isLowerCase(name))
+            name = upperCase(name);
         QString unique = name;
-        if (taken.contains(unique.toUpper())) {
-            int& count = taken[name.toUpper()];
+        QString key = upperCase(unique);
+        if (taken.contains(key)) {
+            int& count = taken[key];
             do {
                 unique = name + QLatin1Char('_') + QString::number(++count);
-            } while (taken.contains(unique.toUpper()));
+                key = upperCase(unique);
+            } while (taken.contains(key));
         }
-        taken.insert(unique.toUpper(), 0);
+        taken.insert(key, 0);
         names.push_back(unique);
     }
     return names;
@@ -99,7 +138,7 @@ void Query::rescan() {
     QHash<QString, std::size_t> index;
     for (const QString& name : scanned.names) {
         params.emplace_back(name);
-        const QString key = name.toUpper();
+        const QString key = upperCase(name);
         if (auto old = m_paramIndex.find(key); old != m_paramIndex.end()) {
             params.back().copyValue(m_params[old.value()]);
         }
@@ -121,7 +160,7 @@ QStringList Query::paramNames() {
 
 Param* Query::findParam(const QString& name) {
     rescan();
-    QString key = name.toUpper();
+    QString key = upperCase(name);
     if (key.startsWith(QLatin1Char(':')))
         key.remove(0, 1);
     auto it = m_paramIndex.find(key);
@@ -235,7 +274,6 @@ void Query::open() {
         const unsigned int oid = PQftype(r.get(), i);
         m_oids.push_back(oid);
         m_types.push_back(fieldTypeOf(oid));
-        m_fieldIndex.insert(m_names[std::size_t(i)].toUpper(), i);
     }
     m_result = std::move(r);
     m_row = 0;
@@ -252,7 +290,6 @@ void Query::close() {
     m_names.clear();
     m_types.clear();
     m_oids.clear();
-    m_fieldIndex.clear();
     m_row = 0;
 }
 
@@ -317,8 +354,15 @@ unsigned int Query::fieldTypeOid(int index) const {
     return m_oids[std::size_t(index)];
 }
 
+
 int Query::fieldIndex(const QString& name) const {
-    return m_fieldIndex.value(name.toUpper(), -1);
+    // Where two columns share a name, the last one answers. A statement has a
+    // few dozen columns at most and each is looked up about once, so a scan
+    // costs less than a table of upper-case names built at every open.
+    for (int i = int(m_names.size()) - 1; i >= 0; --i)
+        if (sameUpperCase(m_names[std::size_t(i)], name))
+            return i;
+    return -1;
 }
 
 Field Query::field(int index) const {

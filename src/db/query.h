@@ -126,7 +126,6 @@ private:
     std::vector<QString> m_names;
     std::vector<FieldType> m_types;
     std::vector<unsigned int> m_oids;
-    QHash<QString, int> m_fieldIndex; // upper-case name -> column
     int m_row = 0;
 };
 

@@ -54,5 +54,28 @@ TEST_F(QueryNaming, JoinedTablesWithTheSameColumnNames) {
     EXPECT_EQ(q.field(QStringLiteral("nome_1")).asString(), QStringLiteral("y"));
 }
 
+TEST_F(QueryNaming, NamesOutsideAsciiFoldAsUpperCaseDoes) {
+    Query q(conn);
+    q.addSql(QStringLiteral("select 1 as ação, 2 as \"Índice\", 3 as straße, 4 as peso_ção"));
+    q.open();
+    EXPECT_EQ(q.fieldNames(), (QStringList{QStringLiteral("AÇÃO"), QStringLiteral("Índice"),
+                                           QStringLiteral("STRASSE"), QStringLiteral("PESO_ÇÃO")}));
+    const struct {
+        QString lookup;
+        qlonglong value;
+    } cases[] = {
+        {QStringLiteral("ação"), 1},   {QStringLiteral("AÇÃO"), 1},    {QStringLiteral("Ação"), 1},
+        {QStringLiteral("índice"), 2}, {QStringLiteral("ÍNDICE"), 2},  {QStringLiteral("straße"), 3},
+        {QStringLiteral("Strasse"), 3}, {QStringLiteral("peso_ÇÃo"), 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lookup.toStdString());
+        EXPECT_EQ(q.field(c.lookup).asInteger(), c.value);
+    }
+    // a name that differs only outside ASCII is another name
+    EXPECT_FALSE(q.findField(QStringLiteral("acao")).has_value());
+    EXPECT_FALSE(q.findField(QStringLiteral("indice")).has_value());
+}
+
 } // namespace
 } // namespace korva::db::test
