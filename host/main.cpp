@@ -8,6 +8,7 @@
 #include "session_rows.h"
 
 #include <QApplication>
+#include <ctime>
 #include <QByteArray>
 #include <cstdio>
 #include <dlfcn.h>
@@ -33,6 +34,14 @@ bool libpqHasServer() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Without TZ the C library checks /etc/localtime again at every local time
+    // conversion, a file status call each (several per box). Naming the same
+    // file reads it once; a time zone changed on the machine then applies from
+    // the next start, as in most services.
+    if (!qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
     if (headlessRequested(argc, argv))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
