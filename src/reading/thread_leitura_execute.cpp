@@ -216,11 +216,13 @@ void TThreadLeitura::prepararDadosLinha() {
 }
 
 void TThreadLeitura::concluirCaixa() {
-    if (m_ciclo.linha.vEsteira == QLatin1String("Torfresma"))
+    // A box whose label failed (ERROR_9992) is refused: the controller gets
+    // only the error path's "400", never a "200" that would pass an unlabelled
+    // box on as good.
+    if (m_ciclo.linha.vEsteira == QLatin1String("Torfresma") && m_ciclo.linha.vERRO.isEmpty())
         enviarRespostaTorfresma(QStringLiteral("200: Transação OK"));
-    // A box whose label failed is answered once more on the error path. The
-    // time is logged before the console's refresh is queued, so the figures
-    // it shows include this box.
+    // The time is logged before the console's refresh is queued, so the
+    // figures it shows include this box.
     if (m_ciclo.linha.vERRO.isEmpty())
         gravarTempoCiclo();
     enfileirar([](TThreadLeitura& t) { t.Aguardando(); });

@@ -158,8 +158,9 @@ TEST_F(FalhasCicloTest, RecusaAntesDoRegistroTemUmaUnicaResposta) {
 }
 
 // A printer that refuses the job or cannot be reached: the box keeps its
-// record and gets "200" and then "400" with ERROR_9992, as its error row says.
-TEST_F(FalhasCicloTest, EtiquetaQueFalhaMantemORegistroERespondeDuasVezes) {
+// record and is refused with one reply, "400" with ERROR_9992, as its error
+// row says; never a "200" first.
+TEST_F(FalhasCicloTest, EtiquetaQueFalhaMantemORegistroERecusaACaixa) {
     korva::test::SimuladorImpressora recusa(QStringLiteral("refuse"));
     const QString inalcancavel = QStringLiteral("tcp://127.0.0.1:%1").arg(portaLivre());
     int n = 60;
@@ -168,8 +169,8 @@ TEST_F(FalhasCicloTest, EtiquetaQueFalhaMantemORegistroERespondeDuasVezes) {
         usarImpressora(endereco);
         iniciar();
         const qlonglong pre = preEtiqueta(3, ++n);
-        const QStringList r = respostasDe(caixa(pre), 2);
-        EXPECT_EQ(r, (QStringList{kOk, QStringLiteral("400: ") + MensagensErro::ERROR_9992}));
+        const QStringList r = respostasDe(caixa(pre), 1);
+        EXPECT_EQ(r, (QStringList{QStringLiteral("400: ") + MensagensErro::ERROR_9992}));
         EXPECT_EQ(registros(pre), "1");
         // Its ERROR_9992 rows name the record that was kept.
         EXPECT_EQ(contar("id_pre_etiqueta = " + std::to_string(pre) + " and mensagem_erro = " +
@@ -206,8 +207,8 @@ TEST_F(FalhasCicloTest, ImpressoraQueNaoPodeImprimirNaoRecebeEtiquetaEOOperadorS
         const qsizetype trabalhos = impressora->trabalhos().size();
         const qsizetype janelas = operador->janelas.size();
         const qlonglong pre = preEtiqueta(3, ++n);
-        const QStringList r = respostasDe(caixa(pre), 2);
-        EXPECT_EQ(r, (QStringList{kOk, QStringLiteral("400: ") + MensagensErro::ERROR_9992}));
+        const QStringList r = respostasDe(caixa(pre), 1);
+        EXPECT_EQ(r, (QStringList{QStringLiteral("400: ") + MensagensErro::ERROR_9992}));
         EXPECT_EQ(registros(pre), "1");
         EXPECT_EQ(linhasComErro(pre, MensagensErro::ERROR_9992), "2");
         bool contado = false;
@@ -238,10 +239,10 @@ TEST_F(FalhasCicloTest, ExcecaoNaConsultaDoLayout) {
          " where id_linha_producao = 3), -1)");
     iniciar();
     const qlonglong pre = preEtiqueta(3, 65);
-    const QStringList r = respostasDe(caixa(pre), 2);
+    const QStringList r = respostasDe(caixa(pre), 1);
     exec("update korva_ven.layout_exp l set sql = c.sql from korva_ven.layout_sql_copia c"
          " where c.id_layout_exp = l.id_layout_exp; drop table korva_ven.layout_sql_copia");
-    EXPECT_EQ(r, (QStringList{kOk, QStringLiteral("400: ") + MensagensErro::ERROR_9992}));
+    EXPECT_EQ(r, (QStringList{QStringLiteral("400: ") + MensagensErro::ERROR_9992}));
     EXPECT_EQ(registros(pre), "1");
     EXPECT_TRUE(console->processoAtivo());
 }
@@ -256,6 +257,7 @@ TEST_F(FalhasCicloTest, PararDuranteAEtiquetaDeUmaImpressoraTravada) {
     usarImpressora(travada.endereco());
     iniciar();
     const qlonglong pre = preEtiqueta(3, 71);
+    const qsizetype antes = respostas.size();
     enviar(caixa(pre));
     ASSERT_TRUE(etiquetaEmAndamento()) << monitor().toStdString();
 
@@ -271,6 +273,8 @@ TEST_F(FalhasCicloTest, PararDuranteAEtiquetaDeUmaImpressoraTravada) {
     EXPECT_TRUE(aguardar([&] { return console->pnInicio->isEnabled(); }));
     EXPECT_EQ(registros(pre), "1");
     EXPECT_EQ(linhasComErro(pre, MensagensErro::ERROR_9992), "2");
+    // The abandoned label never passed the box on as good.
+    EXPECT_FALSE(respostasDesde(antes).contains(kOk)) << respostasDesde(antes).join('|').toStdString();
 }
 
 // An operator message of the label run left open: "Parar" still stops. The
@@ -293,6 +297,7 @@ TEST_F(FalhasCicloTest, PararComAMensagemDoOperadorAberta) {
         return !terminouComAMensagemAberta;
     };
     const qlonglong pre = preEtiqueta(3, 72);
+    const qsizetype antes = respostas.size();
     enviar(caixa(pre));
     ASSERT_TRUE(threadTerminou(90000)) << monitor().toStdString();
     EXPECT_TRUE(parou);
@@ -300,6 +305,7 @@ TEST_F(FalhasCicloTest, PararComAMensagemDoOperadorAberta) {
     EXPECT_FALSE(console->processoAtivo());
     EXPECT_EQ(registros(pre), "1");
     EXPECT_TRUE(aguardar([&] { return linhasComErro(pre, MensagensErro::ERROR_9992) == "2"; }));
+    EXPECT_FALSE(respostasDesde(antes).contains(kOk)) << respostasDesde(antes).join('|').toStdString();
 }
 
 // Closing the console while a box waits for its label ends the thread and

@@ -127,7 +127,7 @@ TEST(TorfresmaSim, SendsBuiltPatternsAndPrintsEachReplyDecoded) {
 TEST(TorfresmaSim, WaitsForTheReplyBeforeTheNextBoxAndSplitsJoinedReplies) {
     ModuloTorfresma modulo;
     modulo.atrasoMs = 400;
-    // A box whose label failed gets both answers in one go.
+    // Two replies that reach the simulator in one read are told apart.
     modulo.resposta = [](const QByteArray& m) {
         return m == "P1"
                    ? QStringLiteral(
