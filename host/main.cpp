@@ -8,9 +8,9 @@
 #include "session_rows.h"
 
 #include <QApplication>
-#include <ctime>
 #include <QByteArray>
 #include <cstdio>
+#include <ctime>
 #include <dlfcn.h>
 #include <exception>
 #include <libpq-fe.h>

@@ -1,11 +1,10 @@
 #include "db/query.h"
 
-#include <algorithm>
-
 #include "db/database_error.h"
 #include "db/param_scanner.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <libpq-fe.h>
 #include <limits>
@@ -52,7 +51,8 @@ QString upperCase(const QString& s) {
 bool isLowerCase(const QString& s) {
     if (!isAscii(s))
         return s == s.toLower();
-    return std::none_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; });
+    return std::none_of(s.cbegin(), s.cend(),
+                        [](QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; });
 }
 
 // a == b once both are upper case, as QString::toUpper() makes them
@@ -353,7 +353,6 @@ unsigned int Query::fieldTypeOid(int index) const {
     fieldName(index);
     return m_oids[std::size_t(index)];
 }
-
 
 int Query::fieldIndex(const QString& name) const {
     // Where two columns share a name, the last one answers. A statement has a
