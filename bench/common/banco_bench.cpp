@@ -80,6 +80,52 @@ double BancoBench::idaEVoltaMs(int vezes) const {
     return percentil(tempos, 0.5);
 }
 
+CargaServidor::CargaServidor(const QString& pg, int declaracoes)
+    : m_declaracoes(std::max(1, declaracoes)) {
+    Conexao c = conectar(pg + QStringLiteral(" dbname=postgres"));
+    Resultado p(PQprepare(c.get(), "carga", "SELECT count(*) FROM generate_series(1, $1::int)", 1, nullptr),
+                &PQclear);
+    if (PQresultStatus(p.get()) != PGRES_COMMAND_OK)
+        falhar(QString::fromUtf8(PQerrorMessage(c.get())).trimmed());
+    m_conexao = c.release();
+}
+
+CargaServidor::~CargaServidor() {
+    PQfinish(static_cast<PGconn*>(m_conexao));
+}
+
+double CargaServidor::rodada() {
+    auto* c = static_cast<PGconn*>(m_conexao);
+    const QByteArray n = QByteArray::number(m_linhas);
+    const char* valores[] = {n.constData()};
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < m_declaracoes; ++i) {
+        Resultado r(PQexecPrepared(c, "carga", 1, valores, nullptr, nullptr, 0), &PQclear);
+        if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+            falhar(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+    }
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void CargaServidor::calibrar(double alvoMs, int pausaMs) {
+    // A run's time grows with the rows counted, over a floor of round trips:
+    // each step moves the median towards the target. The last steps keep the
+    // pause, which itself changes the median.
+    for (int passo = 0; passo < 4; ++passo) {
+        const bool pausada = passo >= 2 && pausaMs > 0;
+        QList<double> tempos;
+        for (int v = 0; v < (pausada ? 40 : 30); ++v) {
+            if (pausada)
+                ::usleep(useconds_t(pausaMs) * 1000);
+            tempos << rodada();
+        }
+        const double ms = percentil(tempos, 0.5);
+        if (ms > 0)
+            m_linhas = std::clamp(int(double(m_linhas) * alvoMs / ms), 1, 10000000);
+    }
+}
+
 void adicionarOpcoesBanco(QCommandLineParser& parser) {
     parser.addOption({"pg", "libpq connection string of the cluster, without dbname (default $KORVA_TEST_PG).",
                       "conninfo", qEnvironmentVariable("KORVA_TEST_PG")});

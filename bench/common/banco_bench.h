@@ -36,6 +36,31 @@ private:
     QString m_conninfo;
 };
 
+// A load with nothing of the module in it, to tell this machine's share of a
+// figure from the module's: one connection to the cluster's maintenance
+// database (so the benchmark database's counts stay the module's) runs
+// `declaracoes` statements in a row, each counting rows on the server.
+class CargaServidor {
+public:
+    CargaServidor(const QString& pg, int declaracoes);
+    ~CargaServidor();
+    CargaServidor(const CargaServidor&) = delete;
+    CargaServidor& operator=(const CargaServidor&) = delete;
+
+    int declaracoes() const { return m_declaracoes; }
+    int linhas() const { return m_linhas; }
+    // Sizes the statements' work so that a run's median, with `pausaMs`
+    // before each run, comes near `alvoMs`.
+    void calibrar(double alvoMs, int pausaMs);
+    // One run, ms.
+    double rodada();
+
+private:
+    void* m_conexao = nullptr;
+    int m_declaracoes;
+    int m_linhas = 1000;
+};
+
 // --pg (the cluster) and --template, which every benchmark on a copy of the
 // demo database takes.
 void adicionarOpcoesBanco(QCommandLineParser& parser);

@@ -4,7 +4,10 @@
 // each phase it reports the SQL statements one box costs (the server's count
 // of transactions of the database: every statement of the module runs on its
 // own) and the time from a box to its "200: " reply, with the label
-// confirmation pause set to 0 (the line has no weighing window). The second
+// confirmation pause set to 0 (the line has no weighing window). A third
+// demo phase runs a machine reference after each paced box: as many bare
+// statements as a box's, sized to the box's median and paced alike, whose
+// p99 is this machine's alone, measured in the same minutes. The second
 // phase repeats it with ten million boxes of history (pre-labels, box
 // records, production log; see historico.h); both time the console's grid.
 // The last one reads the host's resident memory after 100 boxes and after
@@ -20,6 +23,7 @@
 #include <QCommandLineParser>
 #include <algorithm>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -138,8 +142,12 @@ struct Medida {
 // second or two, and the window's refresh after a box (its grid and figures)
 // runs meanwhile; sent back to back, each box also waits for the previous
 // box's refresh.
+// With `referencia`, each box is followed by the pause and one run of the
+// machine reference, whose times go to `temposReferencia`: both then see the
+// same minutes of this machine.
 Medida medir(const bench::BancoBench& banco, Linha& linha, int caixas, int pausaMs, QFile* registro,
-             const char* fase) {
+             const char* fase, bench::CargaServidor* referencia = nullptr,
+             QList<double>* temposReferencia = nullptr) {
     for (int i = 0; i < 20; ++i) // warm-up
         linha.caixa();
     const ContagemServidor c0 = contagem(banco);
@@ -153,8 +161,19 @@ Medida medir(const bench::BancoBench& banco, Linha& linha, int caixas, int pausa
             ++m.recusadas;
         else
             tempos << ms;
+        if (referencia) {
+            QThread::msleep(ulong(pausaMs));
+            const double rodada = referencia->rodada();
+            if (temposReferencia)
+                *temposReferencia << rodada;
+        }
         if (registro)
-            registro->write(QStringLiteral("%1\t%2\t%3\n").arg(QLatin1String(fase)).arg(i).arg(ms, 0, 'f', 3).toUtf8());
+            registro->write(QStringLiteral("%1\t%2\t%3\t%4\n")
+                                .arg(QLatin1String(fase))
+                                .arg(i)
+                                .arg(ms, 0, 'f', 3)
+                                .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs))
+                                .toUtf8());
     }
     const ContagemServidor c1 = contagem(banco);
     // The reading of c0 is one transaction of its own.
@@ -197,7 +216,7 @@ int main(int argc, char** argv) {
     parser.addOption({"history", "Boxes of history added before the second phase.", "n", "10000000"});
     parser.addOption({"pause-ms", "Pause between a reply and the next box in the paced measure.", "ms", "250"});
     parser.addOption({"save-history", "Keep a copy of the database with its history under this name.", "name"});
-    parser.addOption({"times", "Write each timed box's phase, number and time in ms to this file.", "file"});
+    parser.addOption({"times", "Write each timed box's phase, number, time in ms and UTC time of its reply to this file.", "file"});
     parser.addOption({"memory-boxes", "Boxes of the memory phase (0: skip it).", "n", "10000"});
     parser.process(app);
     const QString pg = bench::clusterDasOpcoes(parser);
@@ -216,7 +235,7 @@ int main(int argc, char** argv) {
     bench::instalarLimpeza();
     const bench::Impressora impressora;
     const quint16 porta = bench::portaLivre();
-    const int preEtiquetas = 4 * (caixas + 20) + caixasMemoria + 100;
+    const int preEtiquetas = 5 * (caixas + 20) + caixasMemoria + 100;
     banco.executar(QStringLiteral(
         "UPDATE korva_pcp.linha_producao SET port_automatizacao = %1, imprime_etiqueta_erro = 0 "
         " WHERE id_linha_producao = 3;"
@@ -244,6 +263,26 @@ int main(int argc, char** argv) {
                  caixas, idaEVolta);
         imprimir("demo database, boxes back to back", medir(banco, linha, caixas, 0, registro.get(), "demo, back to back"),
                  caixas, idaEVolta);
+        if (pausa > 0 && demo.mediana > 0) {
+            // This machine's share of the paced figures: a load of bare
+            // statements, as many as a box's and sized to the box's median,
+            // run after each box with the same pause.
+            bench::CargaServidor referencia(pg, int(demo.declaracoes + 0.5));
+            referencia.calibrar(demo.mediana, pausa);
+            QList<double> tempos;
+            const Medida alternada = medir(banco, linha, caixas, pausa, registro.get(), "demo, paced, with reference",
+                                           &referencia, &tempos);
+            imprimir(qPrintable(QStringLiteral("demo database, a box every %1 ms, the reference between").arg(pausa)),
+                     alternada, caixas, idaEVolta);
+            std::printf("  machine reference between those boxes, no module: %d statements in a row on one "
+                        "connection, each counting %d rows on the server (sized for a median of %.2f ms): "
+                        "median %.2f ms, p90 %.2f ms, p99 %.2f ms, longest %.2f ms, over 10 ms: %d\n",
+                        referencia.declaracoes(), referencia.linhas(), demo.mediana, bench::percentil(tempos, 0.5),
+                        bench::percentil(tempos, 0.9), bench::percentil(tempos, 0.99),
+                        tempos.isEmpty() ? 0.0 : *std::max_element(tempos.cbegin(), tempos.cend()),
+                        int(std::count_if(tempos.cbegin(), tempos.cend(), [](double ms) { return ms > 10.0; })));
+            std::fflush(stdout);
+        }
         proxima = linha.proxima();
     }
 
