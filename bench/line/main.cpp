@@ -7,8 +7,8 @@
 // confirmation pause set to 0 (the line has no weighing window). A third
 // demo phase runs a machine reference after each paced box: as many bare
 // statements as a box's, sized to the box's median and paced alike, whose
-// p99 is this machine's alone, measured in the same minutes. The second
-// phase repeats it with ten million boxes of history (pre-labels, box
+// p99 is this machine's alone, measured in the same minutes. The history
+// phase repeats the paced and back-to-back measures with ten million boxes of history (pre-labels, box
 // records, production log; see historico.h); both time the console's grid.
 // The last one reads the host's resident memory after 100 boxes and after
 // --memory-boxes.
