@@ -106,7 +106,7 @@ CREATE INDEX sessao_clausula_in_chave ON korva.sessao_clausula_in (sessao_pid, c
 -- The same cleanup for the key lists, which a station fills on every box:
 -- written out for this table, the server plans it once per session, where
 -- the generic function's statement is planned on every call.
-CREATE OR REPLACE FUNCTION korva.limpar_sessoes_encerradas_clausula_in() RETURNS trigger
+CREATE OR REPLACE FUNCTION korva.limpar_clausula_in_encerradas() RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
@@ -114,6 +114,29 @@ BEGIN
    WHERE (t.sessao_pid, t.sessao_inicio) IS DISTINCT FROM (pg_backend_pid(), korva.sessao_inicio())
      AND NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(t.sessao_pid) a
                       WHERE a.backend_start = t.sessao_inicio);
+END
+$$;
+
+-- Rows of ended sessions are hidden by the view whatever happens to them: the
+-- cleanup only gives their space back. A session runs it at its first insert
+-- and then at most once a minute, not at every box: each run reads the whole
+-- table, its dead rows and every other live session's rows. The time of the
+-- session's last run is kept in a setting (whole seconds since 1970); a value
+-- that is not such a number, or lies ahead, makes the next insert run it.
+CREATE OR REPLACE FUNCTION korva.limpar_sessoes_encerradas_clausula_in() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_ultima text := pg_catalog.current_setting('korva.clausula_in_limpeza', true);
+  v_agora bigint := pg_catalog.floor(pg_catalog.date_part('epoch', pg_catalog.clock_timestamp()))::bigint;
+  v_devida boolean;
+BEGIN
+  v_devida := CASE WHEN v_ultima ~ '^[0-9]{1,18}$'
+                   THEN v_agora - v_ultima::bigint >= 60 OR v_ultima::bigint > v_agora
+                   ELSE true END;
+  IF v_devida THEN
+    PERFORM korva.limpar_clausula_in_encerradas();
+    PERFORM pg_catalog.set_config('korva.clausula_in_limpeza', v_agora::text, false);
+  END IF;
   RETURN NULL;
 END
 $$;

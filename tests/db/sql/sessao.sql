@@ -18,6 +18,8 @@ BEGIN
   IF vivo.pid IS NULL THEN
     RAISE EXCEPTION 'no other live backend to test with';
   END IF;
+  -- the key lists' cleanup runs as at a session's first insert
+  PERFORM set_config('korva.clausula_in_limpeza', '', false);
   -- rows of: a live other session, an ended session, and this pid with an
   -- earlier start (a reused pid)
   INSERT INTO korva.sessao_clausula_in (sessao_pid, sessao_inicio, chave, numero) VALUES
@@ -53,6 +55,63 @@ BEGIN
   -- this pid with an older start is an ended session too
   IF EXISTS (SELECT 1 FROM korva.sessao_clausula_in WHERE numero = 3) THEN
     RAISE EXCEPTION 'rows of a reused pid were not cleaned';
+  END IF;
+END
+$$;
+
+-- The key lists' cleanup runs at a session's first insert and then at most
+-- once a minute: by the time of its last run kept in the session, an insert
+-- runs it or leaves an ended session's row for later.
+DO $$
+DECLARE
+  agora bigint := floor(date_part('epoch', clock_timestamp()))::bigint;
+  c record;
+BEGIN
+  FOR c IN SELECT * FROM (VALUES
+      ('first insert of the session', '',                         true),
+      ('last run a minute ago',       (agora - 61)::text,         true),
+      ('last run seconds ago',        (agora - 5)::text,          false),
+      ('last run ahead of the clock', (agora + 3600)::text,       true),
+      ('not a number',                'abc',                      true),
+      ('too long a number',           '99999999999999999999',     true)
+    ) v(caso, ultima, limpa)
+  LOOP
+    PERFORM set_config('korva.clausula_in_limpeza', c.ultima, false);
+    INSERT INTO korva.sessao_clausula_in (sessao_pid, sessao_inicio, chave, numero)
+      VALUES (2147483001, now() - interval '1 hour', 9, 1);
+    IF EXISTS (SELECT 1 FROM korva.sessao_clausula_in WHERE sessao_pid = 2147483001) = c.limpa THEN
+      RAISE EXCEPTION '%: the ended session''s row %', c.caso,
+        CASE WHEN c.limpa THEN 'stayed' ELSE 'was cleaned' END;
+    END IF;
+    DELETE FROM korva.sessao_clausula_in WHERE sessao_pid = 2147483001;
+  END LOOP;
+
+  -- a run keeps its time: the next insert leaves the next ended row
+  PERFORM set_config('korva.clausula_in_limpeza', '', false);
+  INSERT INTO korva.clausula_in (chave, numero) VALUES (5, 1);
+  INSERT INTO korva.sessao_clausula_in (sessao_pid, sessao_inicio, chave, numero)
+    VALUES (2147483001, now() - interval '1 hour', 9, 1);
+  IF NOT EXISTS (SELECT 1 FROM korva.sessao_clausula_in WHERE sessao_pid = 2147483001) THEN
+    RAISE EXCEPTION 'the cleanup ran again within a minute of its last run';
+  END IF;
+  DELETE FROM korva.clausula_in WHERE chave = 5;
+END
+$$;
+
+-- As the module's role, the due cleanup removes the row left above.
+SET ROLE korva_user;
+DO $$
+BEGIN
+  PERFORM set_config('korva.clausula_in_limpeza', '', false);
+  INSERT INTO korva.clausula_in (chave, numero) VALUES (5, 1);
+  DELETE FROM korva.clausula_in WHERE chave = 5;
+END
+$$;
+RESET ROLE;
+DO $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM korva.sessao_clausula_in WHERE sessao_pid = 2147483001) THEN
+    RAISE EXCEPTION 'the cleanup run as the module''s role left an ended session''s row';
   END IF;
 END
 $$;
