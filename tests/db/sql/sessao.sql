@@ -1,6 +1,7 @@
 -- Session-scoped work tables: korva.korva_session, korva.clausula_in and
 -- korva_fis.inconsistencia_contabilizacao show and touch only the rows of the
--- current session; rows of ended sessions are removed on the next insert.
+-- current session; rows of ended sessions are removed on the next insert
+-- (for the key lists, on a session's first insert and then once a minute).
 
 -- Statements in the forms the module sends.
 insert into korva.korva_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '2', 2), ('*BDE*DEFAULT COMPANY', '1', 1), ('OUTRO', 'x', 3);
