@@ -17,7 +17,6 @@
 
 using korva::labels::TEtiqueta;
 using korva::test::FilaCupsTeste;
-using korva::test::OperadorJanelas;
 using korva::test::SimuladorImpressora;
 
 namespace {
@@ -99,13 +98,14 @@ TEST_F(ImpressaoErroTest, ErrorLabelReachesThePrinterThroughTheSpooler) {
     EXPECT_EQ(korva::test::verificarEtiqueta(trabalhos[0], QStringLiteral("990101")), "");
 
     // A layout that does not exist: the operator is told, nothing is
-    // printed, and the label is not reported as printed.
-    OperadorJanelas operador;
+    // printed, and the label is not reported as printed. The fixture's
+    // operator is the only one: a second would race it for the window.
+    operador->janelas.clear();
     EXPECT_FALSE(imprimirNaThreadLeitura(0, QStringLiteral("990102"), 0));
     // The window may still be on its way to the screen when the run returns.
-    ASSERT_TRUE(aguardar([&] { return !operador.janelas.isEmpty(); }));
-    ASSERT_EQ(operador.janelas.size(), 1);
-    EXPECT_EQ(operador.janelas[0].texto,
+    ASSERT_TRUE(aguardar([&] { return !operador->janelas.isEmpty(); }));
+    ASSERT_EQ(operador->janelas.size(), 1);
+    EXPECT_EQ(operador->janelas[0].texto,
               QStringLiteral("Verifique a existência do Layout Informado(0)!"));
     EXPECT_EQ(impressora.trabalhos().size(), 1);
 }
