@@ -138,6 +138,15 @@ struct Medida {
     int acimaDoAlvo = 0; // boxes over the 10 ms goal
 };
 
+// Median, p90, p99, longest and the count over the 10 ms goal of `tempos`.
+void distribuir(Medida& m, const QList<double>& tempos) {
+    m.mediana = bench::percentil(tempos, 0.5);
+    m.p90 = bench::percentil(tempos, 0.9);
+    m.p99 = bench::percentil(tempos, 0.99);
+    m.maximo = tempos.isEmpty() ? 0 : *std::max_element(tempos.cbegin(), tempos.cend());
+    m.acimaDoAlvo = int(std::count_if(tempos.cbegin(), tempos.cend(), [](double ms) { return ms > 10.0; }));
+}
+
 // `pausaMs` between a reply and the next box: a line delivers a box every
 // second or two, and the window's refresh after a box (its grid and figures)
 // runs meanwhile; sent back to back, each box also waits for the previous
@@ -179,11 +188,7 @@ Medida medir(const bench::BancoBench& banco, Linha& linha, int caixas, int pausa
     // The reading of c0 is one transaction of its own.
     m.declaracoes = double(c1.transacoes - c0.transacoes - 1) / caixas;
     m.servidorMs = (c1.ativoMs - c0.ativoMs) / caixas;
-    m.mediana = bench::percentil(tempos, 0.5);
-    m.p90 = bench::percentil(tempos, 0.9);
-    m.p99 = bench::percentil(tempos, 0.99);
-    m.maximo = tempos.isEmpty() ? 0 : *std::max_element(tempos.cbegin(), tempos.cend());
-    m.acimaDoAlvo = int(std::count_if(tempos.cbegin(), tempos.cend(), [](double ms) { return ms > 10.0; }));
+    distribuir(m, tempos);
     return m;
 }
 
@@ -274,13 +279,13 @@ int main(int argc, char** argv) {
                                            &referencia, &tempos);
             imprimir(qPrintable(QStringLiteral("demo database, a box every %1 ms, the reference between").arg(pausa)),
                      alternada, caixas, idaEVolta);
+            Medida r;
+            distribuir(r, tempos);
             std::printf("  machine reference between those boxes, no module: %d statements in a row on one "
                         "connection, each counting %d rows on the server (sized for a median of %.2f ms): "
                         "median %.2f ms, p90 %.2f ms, p99 %.2f ms, longest %.2f ms, over 10 ms: %d\n",
-                        referencia.declaracoes(), referencia.linhas(), demo.mediana, bench::percentil(tempos, 0.5),
-                        bench::percentil(tempos, 0.9), bench::percentil(tempos, 0.99),
-                        tempos.isEmpty() ? 0.0 : *std::max_element(tempos.cbegin(), tempos.cend()),
-                        int(std::count_if(tempos.cbegin(), tempos.cend(), [](double ms) { return ms > 10.0; })));
+                        referencia.declaracoes(), referencia.linhas(), demo.mediana, r.mediana, r.p90, r.p99,
+                        r.maximo, r.acimaDoAlvo);
             std::fflush(stdout);
         }
         proxima = linha.proxima();
