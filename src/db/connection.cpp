@@ -1,8 +1,10 @@
 #include "db/connection.h"
 
 #include "db/database_error.h"
+#include "db/log.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <cerrno>
 #include <libpq-fe.h>
@@ -20,6 +22,22 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 
 QString connectionMessage(PGconn* c) {
     return c ? QString::fromUtf8(PQerrorMessage(c)).trimmed() : QString();
+}
+
+// Where a session runs, for the log: server, port, database and user (never
+// the connection string, which may hold a password).
+QString sessionPlace(PGconn* c) {
+    const auto texto = [](const char* s) { return s ? QString::fromUtf8(s) : QString(); };
+    return QStringLiteral("%1:%2/%3 as %4")
+        .arg(texto(PQhost(c)), texto(PQport(c)), texto(PQdb(c)), texto(PQuser(c)));
+}
+
+// The start of a statement on one line, for the debug log.
+QByteArray statementSummary(const QByteArray& text) {
+    QByteArray s = text.simplified();
+    if (s.size() > 160)
+        s = s.left(157) + "...";
+    return s;
 }
 
 } // namespace
@@ -78,11 +96,14 @@ void Connection::openLocked(const QString& connInfo) {
     if (!c || PQstatus(c) != CONNECTION_OK) {
         const QString msg = connectionMessage(c);
         PQfinish(c);
+        qCWarning(logDb, "connection \"%s\" cannot open: %s", qUtf8Printable(m_name), qUtf8Printable(msg));
         throw DatabaseError(QStringLiteral("connection \"%1\" cannot open: %2").arg(m_name, msg),
                             QString::fromLatin1(DatabaseError::kConnectionFailure));
     }
     m_handle = c;
     m_adopted = false;
+    qCInfo(logDb, "connection \"%s\": session open on %s (server process %d)", qUtf8Printable(m_name),
+           qUtf8Printable(sessionPlace(c)), PQbackendPID(c));
     if (m_afterConnect) {
         try {
             m_afterConnect(*this);
@@ -208,15 +229,22 @@ bool Connection::sessionGoneLocked() {
 }
 
 void Connection::reviveLocked() {
+    qCWarning(logDb, "connection \"%s\": the database session was lost; opening a new one",
+              qUtf8Printable(m_name));
     m_broken = false;
     m_prepared.clear(); // a new session has none of the old one's statements
     if (m_adopted) {
         // The host's handle stays the host's: reset it in place.
         PQreset(m_handle);
-        if (PQstatus(m_handle) != CONNECTION_OK)
+        if (PQstatus(m_handle) != CONNECTION_OK) {
+            qCWarning(logDb, "connection \"%s\": no new session: %s", qUtf8Printable(m_name),
+                      qUtf8Printable(connectionMessage(m_handle)));
             throw DatabaseError(QStringLiteral("connection \"%1\" was lost and cannot be reopened: %2")
                                     .arg(m_name, connectionMessage(m_handle)),
                                 QString::fromLatin1(DatabaseError::kConnectionFailure));
+        }
+        qCInfo(logDb, "connection \"%s\": database back, new session on %s (server process %d)",
+               qUtf8Printable(m_name), qUtf8Printable(sessionPlace(m_handle)), PQbackendPID(m_handle));
         if (m_afterConnect)
             m_afterConnect(*this);
         return;
@@ -240,7 +268,13 @@ ResultPtr Connection::execute(const Statement& st) {
                                 QString::fromLatin1(DatabaseError::kConnectionFailure));
         reviveLocked();
     }
-    return runLocked(st);
+    if (!logDb().isDebugEnabled())
+        return runLocked(st);
+    QElapsedTimer tempo;
+    tempo.start();
+    ResultPtr r = runLocked(st);
+    qCDebug(logDb, "%s: %lld ms", statementSummary(st.text).constData(), tempo.elapsed());
+    return r;
 }
 
 namespace {
@@ -290,9 +324,16 @@ ResultPtr Connection::runLocked(const Statement& st) {
             // Lost again right after preparing it: the session is not ours
             // from one statement to the next (a pooler between us and the
             // server), so statements run unprepared from now on.
-            if (m_preparedRetry)
+            if (m_preparedRetry && !m_preparedOff) {
                 m_preparedOff = true;
+                qCInfo(logDb, "connection \"%s\": the session does not keep prepared statements "
+                       "(a pooler?); statements run unprepared from now on", qUtf8Printable(m_name));
+            }
+            qCDebug(logDb, "connection \"%s\": the session lost its prepared statements",
+                    qUtf8Printable(m_name));
         } else {
+            qCDebug(logDb, "connection \"%s\": a statement's tables changed; preparing it again",
+                    qUtf8Printable(m_name));
             m_prepared.remove(preparedKey(st));
         }
         if (m_transactionDepth > 0 || PQtransactionStatus(m_handle) != PQTRANS_IDLE)
@@ -395,11 +436,16 @@ void Connection::waitReadableLocked(Espera& espera) {
             if (espera.cancelado) {
                 // No answer even to the cancel: this session is of no more use.
                 m_broken = true;
+                qCWarning(logDb, "connection \"%s\": the server did not answer the cancel of a "
+                          "statement over its time limit; the session is given up",
+                          qUtf8Printable(m_name));
                 throw DatabaseError(
                     QStringLiteral("connection \"%1\": statement time limit exceeded; the server did not answer")
                         .arg(m_name),
                     QStringLiteral("57014"));
             }
+            qCWarning(logDb, "connection \"%s\": statement time limit (%d ms) exceeded; cancelling it",
+                      qUtf8Printable(m_name), m_timeoutMs);
             if (PGcancel* c = PQgetCancel(m_handle)) {
                 char erro[256];
                 PQcancel(c, erro, int(sizeof erro));
@@ -582,8 +628,9 @@ Transaction::~Transaction() {
         return;
     try {
         m_connection.rollbackTransaction();
-    } catch (...) {
+    } catch (const std::exception& e) {
         // the session is gone; so is the transaction
+        qCDebug(logDb, "rollback of an unfinished transaction failed: %s", e.what());
     }
 }
 

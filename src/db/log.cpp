@@ -1,0 +1,3 @@
+#include "db/log.h"
+
+Q_LOGGING_CATEGORY(logDb, "korva.db", QtInfoMsg)
