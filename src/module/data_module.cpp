@@ -1,6 +1,7 @@
 #include "module/data_module.h"
 
 #include "db/db.h"
+#include "module/log.h"
 #include "module/module_settings.h"
 
 #include <QRegularExpression>
@@ -29,6 +30,7 @@ void TDataModule_Library::DataModuleCreate() {
                            .value(QStringLiteral("database/tempo_limite_comando_ms"))
                            .toInt(&ok);
     Database1.setStatementTimeout(ok && limite >= 0 ? limite : 60000);
+    qCDebug(logModule, "statement time limit %d ms", ok && limite >= 0 ? limite : 60000);
 }
 
 namespace {
@@ -65,6 +67,8 @@ void TDataModule_Library::Database1AfterConnect(korva::db::Connection& connectio
         q.setFloat(QStringLiteral("empresa"), empresaPadrao(connection));
         q.execSql();
     }
+    qCInfo(logModule, "module session set up: role %s, company %g", qUtf8Printable(role.toLower()),
+           empresaPadrao(connection));
 }
 
 void TDataModule_Library::SetEmpresa(double CodigoEmpresa) {

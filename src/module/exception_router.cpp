@@ -1,5 +1,7 @@
 #include "module/exception_router.h"
 
+#include "module/log.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <mutex>
@@ -12,7 +14,7 @@ ExceptionHandler g_handler;
 FallbackPresentation g_presentation;
 
 void fallback(const QString& text) {
-    qWarning("korva: unhandled error: %s", qPrintable(text));
+    qCWarning(logModule, "unhandled error: %s", qUtf8Printable(text));
     FallbackPresentation presentation;
     {
         std::lock_guard lock(g_lock);
@@ -50,6 +52,8 @@ void handleException(QObject* sender, const std::exception& error) {
         fallback(QString::fromUtf8(error.what()));
         return;
     }
+    // The operator sees it in the error window; the log keeps it for later.
+    qCWarning(logModule, "error shown to the operator: %s", error.what());
     try {
         handler(sender, error);
     } catch (const std::exception& inner) {

@@ -1,5 +1,7 @@
 #include "module/module_settings.h"
 
+#include "module/log.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +34,10 @@ ModuleSettings::ModuleSettings() { reload(); }
 void ModuleSettings::reload() {
     std::lock_guard lock(g_lock);
     m_fileName = settingsPath();
+    if (QFileInfo::exists(m_fileName))
+        qCInfo(logModule, "settings from %s", qUtf8Printable(m_fileName));
+    else
+        qCInfo(logModule, "no settings file at %s: defaults", qUtf8Printable(m_fileName));
 }
 
 QVariant ModuleSettings::value(const QString& key, const QVariant& fallback) const {
@@ -39,7 +45,12 @@ QVariant ModuleSettings::value(const QString& key, const QVariant& fallback) con
     if (!QFileInfo::exists(m_fileName))
         return fallback;
     QSettings ini(m_fileName, QSettings::IniFormat);
-    return ini.value(key, fallback);
+    if (ini.status() != QSettings::NoError)
+        qCWarning(logModule, "settings file %s cannot be read: defaults for %s",
+                  qUtf8Printable(m_fileName), qUtf8Printable(key));
+    const QVariant v = ini.value(key, fallback);
+    qCDebug(logModule, "setting %s = %s", qUtf8Printable(key), qUtf8Printable(v.toString()));
+    return v;
 }
 
 QString ModuleSettings::roleName() const {

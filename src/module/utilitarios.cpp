@@ -1,6 +1,7 @@
 #include "module/utilitarios.h"
 
 #include "db/db.h"
+#include "module/log.h"
 
 #include <QRegularExpression>
 #include <unistd.h>
@@ -22,7 +23,10 @@ double ProximoSequencial(const QString& nomeSequencia) {
         q.setText(QStringLiteral("SEQUENCIA"), nome);
         q.open();
         return q.field(QStringLiteral("SEQUENCIAL")).asFloat();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The operator's text names the sequence; the log keeps what the
+        // server said (it may be a lost session rather than a missing sequence).
+        qCWarning(logModule, "sequence %s not read: %s", qUtf8Printable(nome), e.what());
         throw EKorvaError(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!"));
     }
 }
@@ -62,7 +66,9 @@ QImage LogotipoEmpresa() {
         if (q.eof() || q.field(QStringLiteral("LOGOTIPO")).isNull())
             return {};
         return QImage::fromData(q.field(QStringLiteral("LOGOTIPO")).asBytes());
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // Reports print without the logo.
+        qCWarning(logModule, "company logo not read: %s", e.what());
         return {};
     }
 }
