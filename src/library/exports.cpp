@@ -3,6 +3,7 @@
 
 #include "console/producao_automatizada.h"
 #include "db/db.h"
+#include "library/log.h"
 #include "library/module_lifetime.h"
 #include "module/data_module.h"
 #include "module/exception_router.h"
@@ -53,10 +54,13 @@ extern "C" void DBSync(void* /*AppHandle*/, pg_conn* Handle, void* /*Reserved*/)
     if (!ok)
         idioma = 1;
     DataModule_Library->siLangDispatcher_Main.SetActiveLanguage(idioma);
+    qCInfo(logLibrary, "DBSync: the host's session taken over (language %d, %d session parameters)",
+           idioma, int(db.params().size()));
 }
 
 extern "C" void Ex_F_ProducaoAutomatizada(void* /*AppHandle*/, bool Modal) {
     F_ProducaoAutomatizada = new TF_ProducaoAutomatizada();
+    qCInfo(logLibrary, "production console opened %s", Modal ? "modal" : "modeless");
     if (!Modal) {
         F_ProducaoAutomatizada->setAttribute(Qt::WA_DeleteOnClose);
         F_ProducaoAutomatizada->show();
@@ -71,6 +75,8 @@ extern "C" void Ex_F_ProducaoAutomatizada(void* /*AppHandle*/, bool Modal) {
         delete janela.data();
     });
     if (!relogiosConferem()) {
+        qCWarning(logLibrary, "the server's clock differs from this computer's by more than three "
+                  "hours: the console does not open");
         QMessageBox::warning(
             nullptr, QCoreApplication::translate("TF_ProducaoAutomatizada", "Advertência"),
             QCoreApplication::translate("TF_ProducaoAutomatizada",

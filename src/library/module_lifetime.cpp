@@ -5,8 +5,10 @@
 #include "dialogs/pesquisa_global5.h"
 #include "dialogs/pesquisa_global5_report.h"
 #include "dialogs/processar_contabilizacao_inconsistencia.h"
+#include "library/log.h"
 #include "module/data_module.h"
 #include "module/exception_router.h"
+#include "module/log.h"
 #include "ui/apresentacao.h"
 #include "ui/error_dialog.h"
 
@@ -31,9 +33,11 @@ void inicializarModulo() {
     if (DataModule_Library)
         return;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        qWarning("korva: the module needs a QApplication; its windows were not created");
+        qCWarning(logLibrary, "the module needs a QApplication; its windows were not created");
         return;
     }
+    aplicarRegrasLog();
+    qCInfo(logLibrary, "module loaded");
     // Dates the module writes or reads with the default settings are
     // dd/mm/yyyy: Brazilian Portuguese short date format.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -54,6 +58,8 @@ void inicializarModulo() {
 }
 
 void finalizarModulo() {
+    if (DataModule_Library)
+        qCInfo(logLibrary, "module unloading");
     setExceptionHandler(nullptr);
     liberar(F_PesquisaGlobal);
     liberar(F_PesquisaGlobal2);
