@@ -1,5 +1,6 @@
 #include "dialogs/pesquisa_global.h"
 
+#include "dialogs/log.h"
 #include "dialogs/pesquisa_comum.h"
 
 #include <QAction>
@@ -96,7 +97,9 @@ void TF_PesquisaGlobal::OrdenarGradePorColuna(int coluna) {
     restaurarValores();
     try {
         abrirQuery();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(logDialogs, "lookup %s: the filter by %s failed: %s", qUtf8Printable(objectName()),
+                  qUtf8Printable(campo), e.what());
         cursor.reset();
         QMessageBox::critical(this, windowTitle(), tr("Erro no filtro!"));
         cursor.emplace();

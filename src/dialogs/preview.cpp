@@ -1,5 +1,6 @@
 #include "dialogs/preview.h"
 
+#include "dialogs/log.h"
 #include "dialogs/num_edit.h"
 #include "dialogs/relatorio.h"
 #include "module/exception_router.h"
@@ -232,7 +233,12 @@ void TF_Preview::desenhar(QPrinter* printer) {
         return;
     try {
         m_relatorio->Desenhar(*printer);
+    } catch (const std::exception& e) {
+        // Raised again to the caller once the window closes.
+        qCWarning(logDialogs, "report preview failed: %s", e.what());
+        m_falha = std::current_exception();
     } catch (...) {
+        qCWarning(logDialogs, "report preview failed");
         m_falha = std::current_exception();
     }
 }
@@ -303,6 +309,9 @@ void TF_Preview::Imprimir() {
     if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty())
         throw std::runtime_error(tr("Nenhuma impressora disponível.").toStdString());
     m_relatorio->Desenhar(printer);
+    qCInfo(logDialogs, "report printed on %s", qUtf8Printable(printer.printerName().isEmpty()
+                                                                 ? printer.outputFileName()
+                                                                 : printer.printerName()));
 }
 
 QGraphicsView* TF_Preview::vista() const {
