@@ -1,5 +1,7 @@
 #include "headless.h"
 
+#include "log_output.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -50,7 +52,7 @@ void saida(const QString& linha) {
 }
 
 void aviso(const QString& linha) {
-    std::fprintf(stderr, "korva-host: %s\n", qPrintable(linha));
+    qCWarning(logHost, "%s", qUtf8Printable(linha));
 }
 
 // One printable output line whatever the text holds (controllers send anything).
@@ -283,9 +285,8 @@ int runHeadless(const HeadlessOptions& options, const QString& connInfo) {
         janela->close();
         return 1;
     }
-    aviso(QStringLiteral("running line %1 (%2) headless; Ctrl-C stops")
-              .arg(idLinha)
-              .arg(linhas->itemText(indice)));
+    qCInfo(logHost, "running line %lld (%s) headless; Ctrl-C stops", idLinha,
+           qUtf8Printable(linhas->itemText(indice)));
 
     QTimer vigia;
     QObject::connect(&vigia, &QTimer::timeout, [&] { producao.imprimirNovas(); });

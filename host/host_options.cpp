@@ -15,6 +15,7 @@ HostOptions parseHostOptions(const QStringList& arguments) {
         "leaves the session parameters for the module, loads it, hands it the open\n"
         "connection (DBSync), opens the production console and unloads it (LibExit)."));
     p.addHelpOption();
+    p.addVersionOption();
     const QCommandLineOption db(QStringLiteral("db"),
                                 QStringLiteral("libpq connection string of the ERP database "
                                                "(default: $KORVA_DB; what it leaves out comes "

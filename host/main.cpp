@@ -5,6 +5,7 @@
 #include "headless.h"
 #include "host_options.h"
 #include "library/exports.h"
+#include "log_output.h"
 #include "session_rows.h"
 
 #include <QApplication>
@@ -14,12 +15,36 @@
 #include <dlfcn.h>
 #include <exception>
 #include <libpq-fe.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 int fail(const QString& message) {
-    std::fprintf(stderr, "korva-host: %s\n", qPrintable(message));
+    qCCritical(logHost, "%s", qUtf8Printable(message));
     return 1;
+}
+
+// Without XDG_RUNTIME_DIR (a root shell, a service without a runtime
+// folder) Qt warns at every start and then uses $TMPDIR/runtime-USER. The
+// same folder is named here when it is, or can be made, this user's alone.
+void nameRuntimeDir() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const passwd* pw = ::getpwuid(::geteuid());
+    if (!pw)
+        return;
+    QByteArray tmp = qgetenv("TMPDIR");
+    if (tmp.isEmpty())
+        tmp = "/tmp";
+    const QByteArray dir = tmp + "/runtime-" + pw->pw_name;
+    ::mkdir(dir.constData(), 0700);
+    struct stat st {};
+    if (::lstat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 0777) != 0700)
+        return;
+    qputenv("XDG_RUNTIME_DIR", dir);
 }
 
 // An empty connection string still names a server when libpq's own
@@ -34,6 +59,8 @@ bool libpqHasServer() {
 } // namespace
 
 int main(int argc, char** argv) {
+    installLogOutput();
+    nameRuntimeDir();
     // Without TZ the C library checks /etc/localtime again at every local time
     // conversion, a file status call each (several per box). Naming the same
     // file reads it once; a time zone changed on the machine then applies from
@@ -49,6 +76,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korva-host"));
+    QApplication::setApplicationVersion(QStringLiteral(KORVA_VERSION));
     QStringList arguments = QApplication::arguments();
     const HeadlessOptions headless = takeHeadlessOptions(arguments);
     const HostOptions o = parseHostOptions(arguments);
