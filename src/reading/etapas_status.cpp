@@ -3,6 +3,7 @@
 // console's event queue), so they arrive in the order they were made and the
 // reading thread never waits for them.
 #include "reading/console_leitura.h"
+#include "reading/log.h"
 #include "reading/opc_vinculo.h"
 #include "reading/thread_leitura.h"
 
@@ -20,6 +21,9 @@ void TThreadLeitura::enfileirar(std::function<void(TThreadLeitura&)> etapa) {
 }
 
 void TThreadLeitura::Monitoragem(const QString& mensagem) {
+    if (QThread::currentThread() == this)
+        m_passos.fetch_add(1, std::memory_order_relaxed);
+    qCDebug(logReading, "%s", qUtf8Printable(mensagem));
     ConsoleLeitura* console = &m_console;
     QMetaObject::invokeMethod(
         m_contexto, [console, mensagem] { console->Monitoragem(mensagem); }, Qt::QueuedConnection);

@@ -39,7 +39,7 @@ QString TThreadLeitura::aguardarTexto(
             inspecionar(bruto, texto);
         if (!texto.isEmpty() && texto != troca.ler(TrocaDispositivos::vControleValor))
             return texto;
-        versao = troca.aguardarMudanca(versao, [this] { return isInterruptionRequested(); });
+        versao = troca.aguardarMudanca(versao, [this] { return pararPedido(); });
     }
 }
 

@@ -8,6 +8,7 @@
 #include "reading/console_leitura.h"
 #include "reading/consultas_ciclo.h"
 #include "reading/conversoes.h"
+#include "reading/log.h"
 #include "reading/mensagens_erro.h"
 #include "reading/pesagem.h"
 #include "reading/thread_leitura.h"
@@ -107,7 +108,7 @@ QString TThreadLeitura::aguardarCodigoBarras() {
         const QString codigo = troca.ler(TrocaDispositivos::vRetornoComPortLeitor).trimmed();
         if (!codigo.isEmpty())
             return codigo;
-        versao = troca.aguardarMudanca(versao, [this] { return isInterruptionRequested(); });
+        versao = troca.aguardarMudanca(versao, [this] { return pararPedido(); });
     }
 }
 
@@ -142,7 +143,7 @@ QString TThreadLeitura::pesarCaixa() {
         // The next reading waits for the scale's next text (each one is read
         // once), or for the end of the window.
         versao =
-            troca.aguardarMudancaAte(versao, fim, [this] { return isInterruptionRequested(); });
+            troca.aguardarMudancaAte(versao, fim, [this] { return pararPedido(); });
     }
     m_ciclo.linha.pesagemAtiva = false;
     return peso;
@@ -160,6 +161,7 @@ QString TThreadLeitura::LeituraGenerica(const QString& texto) {
         m_ciclo.producao.Peso_Gravar = objBalanca->Peso();
         return Conversoes::texto(m_ciclo.producao.Peso_Gravar);
     } catch (const std::exception& e) {
+        qCWarning(logReading, "scale text not read as a weight: %s", e.what());
         const QString mensagem =
             tr("Erro na Rotina de Pesagem Genérica. Erro:") + QString::fromUtf8(e.what());
         // Shown without waiting for the operator: the window may be waiting

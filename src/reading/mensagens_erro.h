@@ -67,6 +67,13 @@ inline const QString ERROR_9999_AMOSTRAGEM =
     ERROR_9999 + QStringLiteral(": Regra de amostragem do destino sem amostras aleatórias "
                                 "(verifique as quantidades de coleta do destino)");
 
+// The OPC client library could not be loaded (missing, not loadable, an
+// entry point missing): ERROR_9994 with the loader's own text, which names
+// the file, instead of the tag names the code's text speaks of.
+inline QString erro9994Biblioteca(const QString& falhaCarga) {
+    return QStringLiteral("ERROR_9994: ") + falhaCarga;
+}
+
 // The code of an error text: the four digits after "ERROR_" when the trimmed
 // text contains "ERROR", 0 when they are not a number or there is no code.
 int codigoErro(const QString& mensagem);

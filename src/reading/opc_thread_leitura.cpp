@@ -5,6 +5,7 @@
 #include "devices/avisos.h"
 #include "reading/console_leitura.h"
 #include "reading/consultas_leitura.h"
+#include "reading/log.h"
 #include "reading/log_producao.h"
 #include "reading/mensagens_erro.h"
 #include "reading/opc_biblioteca.h"
@@ -40,8 +41,9 @@ void TThreadLeitura::PrepararAsuan() {
         opc.TagRead = q.field(QStringLiteral("PLC_TAG_READ_ITEM1")).asString();
         opc.TagWrite = q.field(QStringLiteral("PLC_TAG_WRITE_ITEM1")).asString();
     } catch (const ECargaBibliotecaOpc& e) {
+        // The library itself is the cause, not the station's tag names.
         Monitoragem(e.texto());
-        falhaVinculoOpc(MensagensErro::ERROR_9994);
+        falhaVinculoOpc(MensagensErro::erro9994Biblioteca(e.texto()));
         return;
     } catch (const std::exception& e) {
         Monitoragem(QString::fromUtf8(e.what()));
@@ -84,6 +86,7 @@ void TThreadLeitura::AdicionarItemOPC(const QString& nome, int tipo) {
 }
 
 void TThreadLeitura::falhaVinculoOpc(const QString& erro) {
+    qCWarning(logReading, "the line's OPC controller is not bound: %s", qUtf8Printable(erro));
     m_ciclo.linha.vERRO = erro;
     m_falhaVinculoOpc = erro;
     m_console.definirErroThread(true);
@@ -131,7 +134,7 @@ void TThreadLeitura::desconectarOpc() {
 QString TThreadLeitura::GetValueAsuan() {
     if (!m_vinculoOpc)
         return QString();
-    const auto parar = [this] { return isInterruptionRequested() || m_opcLiberado.load(); };
+    const auto parar = [this] { return pararPedido() || m_opcLiberado.load(); };
     // The stop releases the items first and ends the thread after: until
     // then there is nothing to read, and the cycle must not spin on it.
     if (m_opcLiberado) {

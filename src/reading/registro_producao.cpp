@@ -6,6 +6,7 @@
 #include "reading/ciclo_caixa.h"
 #include "reading/consultas_registro.h"
 #include "reading/conversoes.h"
+#include "reading/log.h"
 #include "reading/log_producao.h"
 #include "reading/lote_separacao.h"
 #include "reading/mensagens_erro.h"
@@ -163,8 +164,9 @@ QString RegistroProducao::GeraNumeroCaixa() {
         q.setFloat(QStringLiteral("id_linha_producao"), double(c.linha.vLinhaProducao));
         q.open();
         codigoFabrica = q.field(QStringLiteral("codigo_fabrica")).asString();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // no factory code: only matters when the company prints it
+        qCDebug(logReading, "no factory code for line %d: %s", c.linha.vLinhaProducao, e.what());
     }
     try {
         const QVariant empresa =
@@ -177,7 +179,9 @@ QString RegistroProducao::GeraNumeroCaixa() {
         return korva::labels::numeroCaixa(
             std::llround(n), q.field(QStringLiteral("formato_numero_caixa")).asString(),
             q.field(QStringLiteral("imprime_empresa")).asInteger() == 1, codigoFabrica);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The box is refused with a text that says what to fix.
+        qCWarning(logReading, "box number not generated: %s", e.what());
         return QString();
     }
 }

@@ -5,6 +5,7 @@
 #include "reading/ciclo_caixa.h"
 #include "reading/consultas_ordem.h"
 #include "reading/conversoes.h"
+#include "reading/log.h"
 #include "reading/mensagens_erro.h"
 
 #include <QSet>
@@ -196,8 +197,9 @@ void ResolucaoOrdem::definirControlePeca() {
         c.producao.utilizaControlePC =
             q.field(QStringLiteral("UTILIZA_CONTROLE_PECA")).asInteger() == 1 &&
             campoLinha(QStringLiteral("DESATIVAR_CONTROLE_PC_PRODUZ")).asInteger() == 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Piece control is an extra check: failing to read it leaves it off.
+        qCWarning(logReading, "piece control not read, the box goes without it: %s", e.what());
         c.producao.utilizaControlePC = false;
     }
 }
@@ -414,7 +416,9 @@ double ResolucaoOrdem::SugerePesoPadrao(const QVariant& codigoProduto) {
         q.setText(QStringLiteral("codigo_produto"), codigoProduto.toString());
         q.open();
         return q.eof() ? 0 : q.field(QStringLiteral("PESO_LIQUIDO")).asFloat();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(logReading, "standard weight of product %s not read: %s",
+                  qUtf8Printable(codigoProduto.toString()), e.what());
         return 0;
     }
 }

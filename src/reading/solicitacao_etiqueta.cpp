@@ -4,6 +4,7 @@
 #include "module/utilitarios.h"
 #include "reading/ciclo_caixa.h"
 #include "reading/conversoes.h"
+#include "reading/log.h"
 #include "reading/log_producao.h"
 #include "reading/mensagens_erro.h"
 
@@ -280,6 +281,7 @@ void SolicitacaoEtiqueta::SolicitaEtiqueta(int quantidade, const QString& numero
                               v_gera_etiqueta->falhaInesperada());
         }
     } catch (const std::exception& erro) {
+        qCWarning(logReading, "label run failed: %s", erro.what());
         c.Monitoragem(QStringLiteral("Falha na geração da etiqueta: ") +
                       QString::fromUtf8(erro.what()));
         impressa = false;

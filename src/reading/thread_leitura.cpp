@@ -28,7 +28,7 @@ TThreadLeitura::TThreadLeitura(ConsoleLeitura& console, QObject* parent)
     m_ciclo.impressaoErro = [this](int qtd, double idioma, const QString& numeroCaixa) {
         return imprimirEtiquetaErro(qtd, idioma, numeroCaixa);
     };
-    m_ciclo.parada = [this] { return isInterruptionRequested(); };
+    m_ciclo.parada = [this] { return pararPedido(); };
 
     m_ciclo.linha.vEsteira =
         m_ciclo.linhaSelecionada.texto(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT"));
@@ -54,7 +54,7 @@ bool TThreadLeitura::imprimirEtiquetaErro(int qtd, double idioma, const QString&
     return m_console.ImpressaoErro(
         qtd, idioma, numeroCaixa, m_ciclo.layoutEtiquetaErro(), m_ciclo.estacao,
         m_ciclo.parametrosProducao.texto(QStringLiteral("PORTA_IMPRESSORA_1")),
-        [this] { return isInterruptionRequested(); });
+        [this] { return pararPedido(); });
 }
 
 void TThreadLeitura::pedirTermino() {
@@ -62,10 +62,16 @@ void TThreadLeitura::pedirTermino() {
     m_console.troca().despertar();
 }
 
+bool TThreadLeitura::pararPedido() {
+    if (QThread::currentThread() == this)
+        m_passos.fetch_add(1, std::memory_order_relaxed);
+    return isInterruptionRequested();
+}
+
 bool TThreadLeitura::pausar(int ms) {
     TrocaDispositivos& troca = m_console.troca();
     const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    const auto parar = [this] { return isInterruptionRequested(); };
+    const auto parar = [this] { return pararPedido(); };
     // Device texts wake the wait too: it goes back to sleep until the limit.
     while (!parar() && std::chrono::steady_clock::now() < limite)
         troca.aguardarMudancaAte(troca.versao(), limite, parar);

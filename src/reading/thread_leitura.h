@@ -54,6 +54,12 @@ private:
 
 class TThreadLeitura : public QThread {
     Q_OBJECT
+    // The thread's steps so far: it advances at every step of the box cycle
+    // and, while the thread waits (for a box, a label, the controller), at
+    // every look at the stop request, a few times a second. A count that
+    // stops moving means the thread is stuck in one step. Read from any
+    // thread (the headless host's service watchdog, tests).
+    Q_PROPERTY(quint64 passos READ passos)
 public:
     // Runs on the user-interface thread.
     // Raises EConstrucaoRecusada when the line cannot run here.
@@ -85,6 +91,8 @@ public:
         m_ciclo.producao.utiliza_rendimento = valor;
     }
     void definirIdioma(double valor) { m_ciclo.producao.idioma = valor; }
+
+    quint64 passos() const { return m_passos.load(std::memory_order_relaxed); }
 
     // What the last box left (read by tests once the thread has ended).
     QString ultimoErro() const { return m_ciclo.linha.vERRO; }
@@ -187,6 +195,11 @@ private:
 
     // Sleeps up to `ms`, ending at once on a stop request; false when stopped.
     bool pausar(int ms);
+    // The stop request, as every wait of the thread looks at it: each look
+    // is a step of a thread that is waiting, not stuck.
+    bool pararPedido();
+    // relato_caixa.cpp: the box's outcome in the log, one line.
+    void relatarCaixa();
     // Closes and releases the controller sockets and the serial devices
     // (queued to the user-interface thread when called from elsewhere).
     void liberarDispositivos();
@@ -198,6 +211,7 @@ private:
 
     ConsoleLeitura& m_console;
     QObject* m_contexto;
+    std::atomic<quint64> m_passos{0};
 
     // What the steps of a box share.
     CicloCaixa m_ciclo;

@@ -7,6 +7,7 @@
 #include "reading/consultas_leitura.h"
 #include "reading/conversoes.h"
 #include "reading/enlace_controlador.h"
+#include "reading/log.h"
 #include "reading/mensagens_erro.h"
 #include "reading/thread_leitura.h"
 
@@ -29,6 +30,9 @@ QString copiar(const QString& texto, qsizetype pos, qsizetype n = -1) {
 } // namespace
 
 void TThreadLeitura::run() {
+    qCInfo(logReading, "line %lld (%s) started at station %s",
+           qlonglong(m_ciclo.linhaSelecionada.real(QStringLiteral("id_linha_producao"))),
+           qUtf8Printable(m_ciclo.linha.vEsteira), qUtf8Printable(m_ciclo.estacao));
     try {
         Monitoragem(QStringLiteral("Inicio Processo - Execute"));
         if (!opcNaoVinculado()) {
@@ -88,6 +92,7 @@ void TThreadLeitura::cicloCaixa() {
     }
     if (!m_ciclo.linha.vERRO.isEmpty())
         caminhoErro();
+    relatarCaixa();
 }
 
 void TThreadLeitura::decodificarPadrao() {
@@ -242,6 +247,7 @@ void TThreadLeitura::caminhoErro() {
 }
 
 void TThreadLeitura::caminhoExcecao(const QString& mensagem) {
+    qCWarning(logReading, "the reading thread ends on a failure: %s", qUtf8Printable(mensagem));
     Monitoragem(QStringLiteral("ERRO: \"except on E : Exception do\"") + mensagem);
     m_console.definirErroThread(true);
     m_console.definirReiniciaThread(m_console.reiniciaThreadMarcado());
@@ -253,6 +259,7 @@ void TThreadLeitura::caminhoExcecao(const QString& mensagem) {
             gravarLinhaExcecao();
             break;
         } catch (const std::exception& e) {
+            qCWarning(logReading, "the failure's log row not written (attempt %d): %s", tentativa, e.what());
             Monitoragem(QStringLiteral("ERRO ao gravar a linha de exceção: ") +
                         QString::fromUtf8(e.what()));
             if (tentativa >= kTentativasLinhaExcecao || !pausar(kPausaLinhaExcecaoMs))
@@ -297,4 +304,6 @@ void TThreadLeitura::blocoFinal() {
     LiberaQuerys();
     Monitoragem(QStringLiteral("Finally do execute \"Terminate\""));
     requestInterruption();
+    qCInfo(logReading, "line %lld stopped",
+           qlonglong(m_ciclo.linhaSelecionada.real(QStringLiteral("id_linha_producao"))));
 }

@@ -2,6 +2,7 @@
 // for failed boxes and for the exception that ends it.
 #include "db/query.h"
 #include "reading/console_leitura.h"
+#include "reading/log.h"
 #include "reading/log_producao.h"
 #include "reading/mensagens_erro.h"
 #include "reading/thread_leitura.h"
@@ -29,8 +30,10 @@ void TThreadLeitura::gravarLinhaErro() {
     LogProducao::gravar(m_ciclo, l);
 
     if (m_ciclo.linha.vImprimiEtiquetaErro == 1) {
-        if (!imprimirEtiquetaErro(1, m_ciclo.producao.idioma_padrao, idTexto))
+        if (!imprimirEtiquetaErro(1, m_ciclo.producao.idioma_padrao, idTexto)) {
+            qCWarning(logReading, "error label not printed for log row %s", qUtf8Printable(idTexto));
             Monitoragem(QStringLiteral("Etiqueta de erro não impressa para o registro ") + idTexto);
+        }
     }
 }
 
@@ -43,6 +46,7 @@ void TThreadLeitura::gravarTempoCiclo() {
     try {
         LogProducao::gravarTempoCiclo(m_ciclo, m_ciclo.idUltimaLinhaLog, milissegundos);
     } catch (const std::exception& e) {
+        qCWarning(logReading, "cycle time not recorded: %s", e.what());
         Monitoragem(QStringLiteral("Tempo do ciclo não gravado: ") + QString::fromUtf8(e.what()));
     }
 }

@@ -238,8 +238,10 @@ TEST_F(AsuanTest, FalhaAoVincularOControladorGravaOErroENaoTravaOConsole) {
     };
     const Caso casos[] = {
         {"servidor fora do ar", desligado, "", QString(), MensagensErro::ERROR_9995},
+        // The library's own failure, not the tag names.
         {"biblioteca ausente", sim.url(), "", QStringLiteral("/nao/existe/libkorva_opc.so"),
-         MensagensErro::ERROR_9994},
+         MensagensErro::erro9994Biblioteca(QStringLiteral(
+             "Ocorreu uma falha na carga da biblioteca dinâmica \"/nao/existe/libkorva_opc.so\"!"))},
         {"estação sem parâmetros", sim.url(),
          "update korva_pcp.parametro_balanca set estacao = 'OUTRA' where id_parametro_balanca = 1",
          QString(), MensagensErro::ERROR_9994},

@@ -1,0 +1,3 @@
+#include "reading/log.h"
+
+Q_LOGGING_CATEGORY(logReading, "korva.reading", QtInfoMsg)
