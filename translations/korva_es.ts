@@ -66,6 +66,13 @@
     </message>
 </context>
 <context>
+    <name>ImpressoraRede</name>
+    <message>
+        <source>Etiqueta não impressa! A impressora %1 aceitou a conexão mas parou de responder. Verifique a impressora.</source>
+        <translation>¡Etiqueta no impresa! La impresora %1 aceptó la conexión pero dejó de responder. Verifique la impresora.</translation>
+    </message>
+</context>
+<context>
     <name>ImprimirTextoPorta</name>
     <message>
         <source>Problemas ao abrir conexão com a porta %1 da impressora !</source>

@@ -75,8 +75,9 @@ VALUES
        substr(pa.mensagem_erro, 1, 10) AS codigo_erro,
        trim(substr(pa.mensagem_erro, 12)) AS texto_erro,
        to_char(pa.data_criacao, 'DD/MM/YYYY HH24:MI:SS') AS data_hora,
-       -- One line of the label: a longer controller text is cut (the log row keeps it whole).
-       CASE WHEN length(pa.string_plc) > 40 THEN left(pa.string_plc, 37) || '...'
+       -- Its block on the label holds it in two lines even in the widest letters: a
+       -- longer controller text is cut (the log row keeps it whole).
+       CASE WHEN length(pa.string_plc) > 36 THEN left(pa.string_plc, 33) || '...'
             ELSE pa.string_plc END AS string_plc,
        COALESCE(l.descricao, 'TODAS') AS linha
   FROM korva_pcp.producao_automatica pa
@@ -90,8 +91,8 @@ VALUES
 ^FO30,100^A0N,40,40^FD<<CODIGO_ERRO>>^FS
 ^FO30,150^FB750,4,6,L,0^A0N,30,30^FD<<TEXTO_ERRO>>^FS
 ^FO30,300^A0N,26,26^FD<<LINHA>>   <<DATA_HORA>>^FS
-^FO30,340^A0N,26,26^FDLeitura: <<STRING_PLC>>^FS
-^FO30,390^BY3^BCN,120,Y,N,N^FD<<NUMERO>>^FS
+^FO30,340^FB752,2,0,L,0^A0N,26,26^FDLeitura: <<STRING_PLC>>^FS
+^FO30,400^BY3^BCN,120,Y,N,N^FD<<NUMERO>>^FS
 ^XZ$zpl$,
    $zpl$^XA
 ^CI28
@@ -101,8 +102,8 @@ VALUES
 ^FO45,150^A0N,60,60^FD<<CODIGO_ERRO>>^FS
 ^FO45,225^FB1125,4,9,L,0^A0N,45,45^FD<<TEXTO_ERRO>>^FS
 ^FO45,450^A0N,39,39^FD<<LINHA>>   <<DATA_HORA>>^FS
-^FO45,510^A0N,39,39^FDLeitura: <<STRING_PLC>>^FS
-^FO45,585^BY4^BCN,180,Y,N,N^FD<<NUMERO>>^FS
+^FO45,510^FB1128,2,0,L,0^A0N,39,39^FDLeitura: <<STRING_PLC>>^FS
+^FO45,600^BY4^BCN,180,Y,N,N^FD<<NUMERO>>^FS
 ^XZ$zpl$,
    $zpl$^XA
 ^CI28
@@ -112,8 +113,8 @@ VALUES
 ^FO90,300^A0N,120,120^FD<<CODIGO_ERRO>>^FS
 ^FO90,450^FB2250,4,18,L,0^A0N,90,90^FD<<TEXTO_ERRO>>^FS
 ^FO90,900^A0N,78,78^FD<<LINHA>>   <<DATA_HORA>>^FS
-^FO90,1020^A0N,78,78^FDLeitura: <<STRING_PLC>>^FS
-^FO90,1170^BY9^BCN,360,Y,N,N^FD<<NUMERO>>^FS
+^FO90,1020^FB2256,2,0,L,0^A0N,78,78^FDLeitura: <<STRING_PLC>>^FS
+^FO90,1200^BY9^BCN,360,Y,N,N^FD<<NUMERO>>^FS
 ^XZ$zpl$),
   (3, 'Etiqueta de caixa (registros)', 'CAIXA', 1,
    $sql$SELECT p.descricao AS "DESCRICAO",

@@ -136,7 +136,20 @@ ResultadoSaida conectar(const QString& host, quint16 porta, Descritor& sock, int
     return {};
 }
 
-ResultadoSaida enviar(int fd, const QByteArray& dados, int limiteMs) {
+// The printer took the connection and then stopped taking data or
+// answering: that is what the operator is told, not that the port could not
+// be opened. A stop of the print is no fault of the printer.
+ResultadoSaida esperaFalhou(const char* etapa, Espera e, const QString& impressora) {
+    if (e == Espera::Parada)
+        return {FalhaSaida::Escrever, textoEspera(etapa, e)};
+    return {FalhaSaida::Escrever, textoEspera(etapa, e),
+            QCoreApplication::translate("ImpressoraRede",
+                                        "Etiqueta não impressa! A impressora %1 aceitou a "
+                                        "conexão mas parou de responder. Verifique a impressora.")
+                .arg(impressora)};
+}
+
+ResultadoSaida enviar(int fd, const QByteArray& dados, int limiteMs, const QString& impressora) {
     const QDeadlineTimer prazo(limiteMs);
     qsizetype enviado = 0;
     while (enviado < dados.size()) {
@@ -151,7 +164,7 @@ ResultadoSaida enviar(int fd, const QByteArray& dados, int limiteMs) {
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             return {FalhaSaida::Escrever, erroSistema("send", errno)};
         if (const Espera e = aguardar(fd, POLLOUT, prazo); e != Espera::Pronto)
-            return {FalhaSaida::Escrever, textoEspera("send", e)};
+            return esperaFalhou("send", e, impressora);
     }
     return {};
 }
@@ -159,7 +172,7 @@ ResultadoSaida enviar(int fd, const QByteArray& dados, int limiteMs) {
 // The end of the job: our side is closed for writing, and the printer closes
 // its side once it has taken everything. Bytes it sends back (status) are
 // dropped. A reset means it threw data away.
-ResultadoSaida aguardarConfirmacao(int fd, int limiteMs) {
+ResultadoSaida aguardarConfirmacao(int fd, int limiteMs, const QString& impressora) {
     if (::shutdown(fd, SHUT_WR) != 0)
         return {FalhaSaida::Escrever, erroSistema("shutdown", errno)};
     const QDeadlineTimer prazo(limiteMs);
@@ -173,7 +186,7 @@ ResultadoSaida aguardarConfirmacao(int fd, int limiteMs) {
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return {FalhaSaida::Escrever, erroSistema("recv", errno)};
         if (const Espera e = aguardar(fd, POLLIN, prazo); e != Espera::Pronto)
-            return {FalhaSaida::Escrever, textoEspera("confirmação do recebimento", e)};
+            return esperaFalhou("confirmação do recebimento", e, impressora);
     }
 }
 
@@ -190,7 +203,7 @@ ResultadoSaida falhaEstado(const QString& detalhe, const QString& causa) {
 // trusted to print.
 ResultadoSaida consultarEstado(int fd, int limiteMs, const QString& impressora,
                                EstadoImpressora& estado) {
-    ResultadoSaida r = enviar(fd, QByteArrayLiteral("~HS"), limiteMs);
+    ResultadoSaida r = enviar(fd, QByteArrayLiteral("~HS"), limiteMs, impressora);
     if (!r.ok())
         return r;
     const QDeadlineTimer prazo(limiteMs);
@@ -310,7 +323,7 @@ ResultadoSaida enviarImpressoraRede(const QString& host, quint16 porta, const QB
         if (!r.ok())
             return r;
     }
-    r = enviar(sock.get(), dados, limite);
+    r = enviar(sock.get(), dados, limite, impressora);
     if (!r.ok())
         return r;
     if (consultar) {
@@ -318,7 +331,7 @@ ResultadoSaida enviarImpressoraRede(const QString& host, quint16 porta, const QB
         if (!r.ok())
             return r;
     }
-    r = aguardarConfirmacao(sock.get(), limite);
+    r = aguardarConfirmacao(sock.get(), limite, impressora);
     if (!r.ok())
         return r;
     sock.reset();

@@ -102,16 +102,29 @@ bool especial(QChar c) {
     return c == QLatin1Char('^') || c == QLatin1Char('~') || c == QLatin1Char('\\');
 }
 
+QString hexa(QChar c, QChar indicador) {
+    return indicador + QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+}
+
 QString comEscapes(const QString& valor, QChar indicador) {
     QString saida;
     saida.reserve(valor.size());
     for (const QChar c : valor) {
         if (especial(c) || c == indicador)
-            saida += indicador +
-                     QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+            saida += hexa(c, indicador);
         else
             saida += c;
     }
+    return saida;
+}
+
+// The template's text of a field: only the indicator is escaped; its '^'
+// and '~' are the template's own commands.
+QString comIndicadorEscapado(const QString& texto, QChar indicador) {
+    QString saida;
+    saida.reserve(texto.size());
+    for (const QChar c : texto)
+        saida += c == indicador ? hexa(c, indicador) : QString(c);
     return saida;
 }
 
@@ -147,6 +160,26 @@ QString preencherModelo(const QString& modelo,
 
     QString saida;
     saida.reserve(modelo.size());
+    // The template's own text from `de` to `ate`. Inside the data of a field
+    // that gets its ^FH from us, the template's indicator characters are
+    // escaped too: the printer would read "_20" of "LOTE_2024" as a byte.
+    const auto copiarTexto = [&](qsizetype de, qsizetype ate) {
+        for (const DadosCampo& c : campos) {
+            if (de >= ate)
+                break;
+            if (!c.escapar || c.temFh || c.fim <= de)
+                continue;
+            const qsizetype inicioDados = qMax(de, c.posFd + 3);
+            if (inicioDados >= ate)
+                break;
+            const qsizetype fimDados = qMin(ate, c.fim);
+            saida += modelo.mid(de, inicioDados - de);
+            saida += comIndicadorEscapado(modelo.mid(inicioDados, fimDados - inicioDados),
+                                          c.indicador);
+            de = fimDados;
+        }
+        saida += modelo.mid(de, ate - de);
+    };
     qsizetype copiado = 0;
     std::size_t proximoCampo = 0;
     const auto copiarAte = [&](qsizetype ate) {
@@ -155,12 +188,12 @@ QString preencherModelo(const QString& modelo,
             const DadosCampo& c = campos[proximoCampo];
             if (c.posFd < copiado)
                 continue;
-            saida += modelo.mid(copiado, c.posFd - copiado);
+            copiarTexto(copiado, c.posFd);
             copiado = c.posFd;
             if (c.escapar && !c.temFh)
                 saida += QStringLiteral("^FH") + kIndicadorPadrao;
         }
-        saida += modelo.mid(copiado, ate - copiado);
+        copiarTexto(copiado, ate);
         copiado = ate;
     };
     for (const Marcador& m : lista) {

@@ -19,7 +19,8 @@ namespace korva::labels {
 // A value inside a field's data (^FD/^FV .. ^FS) that holds '^', '~' or '\'
 // is written with hexadecimal escapes (^FH, indicator '_' unless the field
 // names its own): the field gets "^FH_" before its ^FD when it has none, and
-// every value of that field is escaped. A value outside field data (a
+// every value of that field is escaped, and so is every '_' of the field's
+// own template text then, which prints as written. A value outside field data (a
 // command's argument) loses its '^' and '~', so it cannot start a command.
 QString preencherModelo(const QString& modelo,
                         const std::vector<std::pair<QString, QString>>& colunas);

@@ -111,8 +111,9 @@ TEST_F(ImpressaoErroTest, ErrorLabelReachesThePrinterThroughTheSpooler) {
 }
 
 // The demo's error layout at each printer resolution, for a controller that
-// sent a long run of garbage: drawn, it stays on the label (the raw text is
-// cut on the label; the log row keeps it whole) and its barcode reads the row.
+// sent a long run of garbage, narrow or as wide as the font's letters get:
+// drawn, it stays on the label (the raw text is cut and wrapped in its block;
+// the log row keeps it whole) and its barcode reads the row.
 TEST_F(ImpressaoErroTest, ErrorLabelOfALongControllerTextFitsAtEachResolution) {
     QLockFile vez(QDir(QDir::tempPath()).filePath(QStringLiteral("korva_fila_generic.lock")));
     vez.setStaleLockTime(0);
@@ -120,34 +121,44 @@ TEST_F(ImpressaoErroTest, ErrorLabelOfALongControllerTextFitsAtEachResolution) {
     SimuladorImpressora impressora;
     FilaCupsTeste generica(QStringLiteral("a"), QStringLiteral("Generic_Text_Only"),
                            impressora.uriSocket());
-    QString lixo;
-    while (lixo.size() < 1024)
-        lixo += QStringLiteral("ZX9Q8K7B");
-    exec("INSERT INTO korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao,"
-         " string_plc, mensagem_erro) VALUES (990103, 3, '" + lixo.toStdString() +
-         "', 'ERROR_0001: Erro Leitura Código Barras (Etiqueta Ilegível)')");
+    const auto repetido = [](const QString& trecho) {
+        QString t;
+        while (t.size() < 1000)
+            t += trecho;
+        return t.left(1000);
+    };
+    const QString leituras[] = {repetido(QStringLiteral("ZX9Q8K7B")),
+                                repetido(QStringLiteral("WMW@"))};
     struct Caso {
         const char* resolucao;
         const char* largura;
     };
     const Caso casos[] = {{"1", "^PW812"}, {"2", "^PW1218"}, {"3", "^PW2436"}};
     int impressos = 0;
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.resolucao);
-        exec(std::string("UPDATE korva_pcp.parametro_balanca SET resolucao_impressora_zebra = '") +
-             c.resolucao + "' WHERE upper(estacao) = 'ESTACAO01'");
-        EXPECT_TRUE(imprimirNaThreadLeitura(0, QStringLiteral("990103"), 2));
-        const QList<QByteArray> trabalhos = impressora.aguardarTrabalhos(++impressos);
-        ASSERT_EQ(trabalhos.size(), impressos);
-        EXPECT_TRUE(trabalhos.back().contains(c.largura)) << trabalhos.back().toStdString();
-        EXPECT_TRUE(trabalhos.back().contains(("Leitura: " + lixo.left(37) + "...").toUtf8()))
-            << trabalhos.back().toStdString();
-        EXPECT_EQ(korva::test::verificarEtiqueta(trabalhos.back(), QStringLiteral("990103")), "");
+    int linha = 990103;
+    for (const QString& lixo : leituras) {
+        const QString id = QString::number(++linha);
+        exec("INSERT INTO korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao,"
+             " string_plc, mensagem_erro) VALUES (" + id.toStdString() + ", 3, '" +
+             lixo.toStdString() + "', 'ERROR_0001: Erro Leitura Código Barras (Etiqueta Ilegível)')");
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(lixo.left(8).toStdString() + " " + c.resolucao);
+            exec(std::string("UPDATE korva_pcp.parametro_balanca SET resolucao_impressora_zebra = '") +
+                 c.resolucao + "' WHERE upper(estacao) = 'ESTACAO01'");
+            EXPECT_TRUE(imprimirNaThreadLeitura(0, id, 2));
+            const QList<QByteArray> trabalhos = impressora.aguardarTrabalhos(++impressos);
+            ASSERT_EQ(trabalhos.size(), impressos);
+            EXPECT_TRUE(trabalhos.back().contains(c.largura)) << trabalhos.back().toStdString();
+            EXPECT_TRUE(trabalhos.back().contains(("Leitura: " + lixo.left(33) + "...").toUtf8()))
+                << trabalhos.back().toStdString();
+            EXPECT_EQ(korva::test::verificarEtiqueta(trabalhos.back(), id), "");
+        }
+        EXPECT_EQ(scalar("SELECT length(string_plc) FROM korva_pcp.producao_automatica"
+                         " WHERE id_producao_automatica = " + id.toStdString()),
+                  std::to_string(lixo.size()));
     }
     exec("UPDATE korva_pcp.parametro_balanca SET resolucao_impressora_zebra = '1'"
          " WHERE upper(estacao) = 'ESTACAO01'");
-    EXPECT_EQ(scalar("SELECT length(string_plc) FROM korva_pcp.producao_automatica"
-                     " WHERE id_producao_automatica = 990103"), std::to_string(lixo.size()));
 }
 
 TEST_F(ImpressaoErroTest, ErrorTableHasItsThirtyRowsInOrder) {

@@ -185,6 +185,33 @@ TEST_F(EstadoImpressoraRede, PrinterWithoutStatusFailsUnlessItsStatusIsTurnedOff
     EXPECT_EQ(falhaAoImprimir(outra.endereco()), semResposta(outra.endereco()));
 }
 
+// A printer that takes the connection and then reads nothing more (jammed),
+// with its status turned off: the operator is told it stopped answering,
+// whether the label was still being sent or waited to be taken in.
+TEST_F(EstadoImpressoraRede, PrinterThatStopsAnsweringIsNamedSo) {
+    SimuladorImpressora travada(QStringLiteral("stall"));
+    usarConfiguracao("[EstadoImpressora]\n127.0.0.1:" + QByteArray::number(travada.porta()) +
+                     "=false\n");
+    const QString parou = QStringLiteral("Etiqueta não impressa! A impressora ") +
+                          travada.endereco() +
+                          QStringLiteral(" aceitou a conexão mas parou de responder. Verifique a "
+                                         "impressora.");
+    // Small enough for the socket buffers; larger than they are together.
+    QString grande = QStringLiteral("^XA");
+    while (grande.size() < 16 * 1024 * 1024)
+        grande += QStringLiteral("^FO20,20^A0N,30,30^FDCaixa 1^FS");
+    for (const QString& etiqueta : {kEtiqueta, grande}) {
+        SCOPED_TRACE(etiqueta.size());
+        try {
+            ImprimirTextoPorta(etiqueta, travada.endereco());
+            ADD_FAILURE() << "printed on a jammed printer";
+        } catch (const ErroImpressao& e) {
+            EXPECT_EQ(e.mensagem(), parou);
+        }
+    }
+    EXPECT_TRUE(travada.trabalhos().isEmpty());
+}
+
 // A print waiting for the status answer ends as soon as its run is stopped,
 // long before its time limit, as a failure.
 TEST_F(EstadoImpressoraRede, StopDuringTheStatusWaitEndsThePrint) {

@@ -341,6 +341,80 @@ TEST(ModeloZpl, ValuesPrintAsTextAndAreFilledOnce) {
     }
 }
 
+// The text a printer prints for each field of a filled template: the data
+// from ^FD to ^FS, with the ^FH escapes decoded (the field's indicator, '_'
+// when its ^FH names none). A '^' or '~' left raw in the data would be a
+// command, not text: such a field reads as "<comando>".
+QStringList textosImpressos(const QString& zpl) {
+    QStringList textos;
+    qsizetype inicioCampo = 0;
+    for (qsizetype fd = zpl.indexOf(QLatin1String("^FD")); fd >= 0;
+         fd = zpl.indexOf(QLatin1String("^FD"), inicioCampo)) {
+        const qsizetype fs = zpl.indexOf(QLatin1String("^FS"), fd);
+        const QString dados = zpl.mid(fd + 3, (fs < 0 ? zpl.size() : fs) - fd - 3);
+        const QString prefixo = zpl.mid(inicioCampo, fd - inicioCampo);
+        const qsizetype fh = prefixo.lastIndexOf(QLatin1String("^FH"));
+        inicioCampo = fs < 0 ? zpl.size() : fs + 3;
+        if (dados.contains(QLatin1Char('^')) || dados.contains(QLatin1Char('~'))) {
+            textos << QStringLiteral("<comando>");
+            continue;
+        }
+        if (fh < 0) {
+            textos << dados;
+            continue;
+        }
+        const QChar depois = fh + 3 < prefixo.size() ? prefixo[fh + 3] : QLatin1Char('^');
+        const QChar indicador = depois == QLatin1Char('^') ? QLatin1Char('_') : depois;
+        QString texto;
+        for (qsizetype i = 0; i < dados.size(); ++i) {
+            bool hexa = false;
+            const int byte = dados.mid(i + 1, 2).toInt(&hexa, 16);
+            if (dados[i] == indicador && hexa && i + 2 < dados.size()) {
+                texto += QChar(byte);
+                i += 2;
+            } else {
+                texto += dados[i];
+            }
+        }
+        textos << texto;
+    }
+    return textos;
+}
+
+// Whatever the values hold, every field prints its template's text with the
+// values in place: the template's own '_' and '\' around values, and the
+// '^' and '~' a template writes as escapes in a field of its own ^FH.
+TEST(ModeloZpl, FieldsPrintTheirTemplateTextWithTheValuesInPlace) {
+    const QString especiais = QStringLiteral("x^y~z\\w_v");
+    // Each template is filled with one column, A.
+    const struct {
+        const char* nome;
+        QString modelo, valorA;
+        QStringList impressos;
+    } casos[] = {
+        {"underscore of the template in a field that needs escapes",
+         QStringLiteral("^XA^FO1,1^A0N,20,20^FDLOTE_2024 <<A>>^FS^XZ"), QStringLiteral("x^y"),
+         {QStringLiteral("LOTE_2024 x^y")}},
+        {"template text with underscore and backslash around values",
+         QStringLiteral("^FO1,1^FD_\\ <<A>> _fim\\_^FS"), especiais,
+         {QStringLiteral("_\\ ") + especiais + QStringLiteral(" _fim\\_")}},
+        {"template with its own ^FH writing caret and tilde",
+         QStringLiteral("^FO1,1^FH_^FDA_5EB_7E <<A>> C_5F^FS"), especiais,
+         {QStringLiteral("A^B~ ") + especiais + QStringLiteral(" C_")}},
+        {"template with its own indicator",
+         QStringLiteral("^FO1,1^FH\\^FD\\5Edir_x <<A>>^FS"), especiais,
+         {QStringLiteral("^dir_x ") + especiais}},
+        {"only the field that holds a special value is escaped",
+         QStringLiteral("^FO1,1^FD_<<A>>_^FS^FO1,40^FDx_5E^FS"), QStringLiteral("^"),
+         {QStringLiteral("_^_"), QStringLiteral("x_5E")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString zpl = preencherModelo(c.modelo, {{QStringLiteral("A"), c.valorA}});
+        EXPECT_EQ(textosImpressos(zpl), c.impressos) << zpl.toStdString();
+    }
+}
+
 TEST_F(EtiquetaZpl, BadlyFramedReadingOnTheErrorLabelPrintsAsText) {
     s_db->exec("INSERT INTO korva_pcp.producao_automatica (id_producao_automatica,"
                " id_linha_producao, data_producao, data_criacao, string_plc, mensagem_erro)"
@@ -353,7 +427,7 @@ TEST_F(EtiquetaZpl, BadlyFramedReadingOnTheErrorLabelPrintsAsText) {
     const QList<QByteArray> trabalhos = impressora.aguardarTrabalhos(1);
     ASSERT_EQ(trabalhos.size(), 1);
     const QByteArray& zpl = trabalhos[0];
-    EXPECT_TRUE(zpl.contains("^FO30,340^A0N,26,26^FH_^FDLeitura: _5EXZ_7EJR^FS"))
+    EXPECT_TRUE(zpl.contains("^FO30,340^FB752,2,0,L,0^A0N,26,26^FH_^FDLeitura: _5EXZ_7EJR^FS"))
         << zpl.constData();
     // The label ends only where the layout ends it, and no reset reached the printer.
     EXPECT_EQ(zpl.count("^XZ"), 1);
