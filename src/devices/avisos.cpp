@@ -1,5 +1,7 @@
 #include "devices/avisos.h"
 
+#include "devices/log.h"
+
 #include <QCoreApplication>
 #include <mutex>
 
@@ -12,6 +14,8 @@ TratadorAvisos g_tratador;
 TratadorAvisos g_apresentacao;
 
 void emitir(Aviso aviso) {
+    // Also when the operator sees it: the log keeps what the station met.
+    qCWarning(logDevices, "%s: %s", qUtf8Printable(aviso.titulo), qUtf8Printable(aviso.texto));
     TratadorAvisos tratador;
     {
         std::lock_guard lock(g_mutex);
@@ -19,8 +23,6 @@ void emitir(Aviso aviso) {
     }
     if (tratador)
         tratador(aviso);
-    else
-        qWarning("%s: %s", qUtf8Printable(aviso.titulo), qUtf8Printable(aviso.texto));
 }
 
 } // namespace

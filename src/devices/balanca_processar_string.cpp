@@ -1,6 +1,7 @@
 // One received text through the positional protocol: fixed length, weighing
 // sequence, weight field, then the stability rules in their fixed order.
 #include "devices/balanca.h"
+#include "devices/log.h"
 
 namespace korva::devices {
 
@@ -40,7 +41,12 @@ void TBalanca::processarString(const QVariant& stringBalanca) {
         }
 
         lerPosicional(s);
+    } catch (const std::exception& e) {
+        qCWarning(logDevices, "scale text not read: %s", e.what());
+        m_leitura.FStringProcessada = false;
+        restaurar(antes);
     } catch (...) {
+        qCWarning(logDevices, "scale text not read");
         m_leitura.FStringProcessada = false;
         restaurar(antes);
     }

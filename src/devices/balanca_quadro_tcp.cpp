@@ -2,6 +2,7 @@
 // characters after the start character. The scale's end character plays no
 // part here.
 #include "devices/balanca.h"
+#include "devices/log.h"
 
 namespace korva::devices {
 
@@ -38,7 +39,12 @@ QString TBalanca::geraStringLeitura(const QString& str) {
         if (buffer.size() > kLimiteBuffer)
             buffer.remove(0, buffer.size() - kLimiteBuffer);
         return resultado;
+    } catch (const std::exception& e) {
+        qCWarning(logDevices, "network scale's bytes dropped, framing failed: %s", e.what());
+        buffer.clear();
+        return {};
     } catch (...) {
+        qCWarning(logDevices, "network scale's bytes dropped, framing failed");
         buffer.clear();
         return {};
     }

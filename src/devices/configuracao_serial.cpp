@@ -1,4 +1,5 @@
 #include "devices/configuracao_serial.h"
+#include "devices/log.h"
 #include "devices/mapa_portas.h"
 #include "devices/rotinas.h"
 
@@ -156,6 +157,7 @@ void SalvarConfiguracaoPorta(QObject* componente, const QString& pasta, const QS
         ini.sync();
     } catch (...) {
         // The settings file is a convenience: never let it stop a port from closing.
+        qCDebug(logDevices, "the port's settings were not saved to %s", qUtf8Printable(arquivo));
     }
 }
 

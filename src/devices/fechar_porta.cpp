@@ -1,4 +1,5 @@
 #include "devices/configuracao_serial.h"
+#include "devices/log.h"
 #include "devices/rotinas.h"
 
 #include <QSerialPort>
@@ -27,6 +28,7 @@ void FecharPorta(QObject* componente) {
         SalvarConfiguracaoPorta(porta, QString(), QStringLiteral("PORT.INI"));
         porta->clear(QSerialPort::AllDirections);
         porta->close();
+        qCInfo(logDevices, "port %s closed", qUtf8Printable(porta->portName()));
         return;
     }
     try {
@@ -43,6 +45,7 @@ void FecharPorta(QObject* componente) {
         }
     } catch (...) {
         // Closing never fails for the caller.
+        qCDebug(logDevices, "closing %s failed", qUtf8Printable(componente->objectName()));
     }
 }
 

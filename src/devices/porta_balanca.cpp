@@ -2,6 +2,7 @@
 #include "devices/avisos.h"
 #include "devices/client_socket.h"
 #include "devices/configuracao_serial.h"
+#include "devices/log.h"
 #include "devices/mapa_portas.h"
 #include "devices/rotinas.h"
 #include "devices/textos_avisos.h"
@@ -31,11 +32,17 @@ bool abrirPortaSerial(QSerialPort& porta, const TParametrizacaoPeriferico& p,
             mostrarAdvertencia(textoPortaIndisponivel(p.PortaComunicacao));
             return false;
         }
-        if (!porta.open(QIODevice::ReadWrite))
+        if (!porta.open(QIODevice::ReadWrite)) {
+            qCWarning(logDevices, "scale port %s (%s) not opened: %s", qUtf8Printable(p.PortaComunicacao),
+                      qUtf8Printable(porta.portName()), qUtf8Printable(porta.errorString()));
             return false;
+        }
         porta.clear(QSerialPort::AllDirections);
+        qCInfo(logDevices, "scale port %s (%s) open", qUtf8Printable(p.PortaComunicacao),
+               qUtf8Printable(porta.portName()));
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(logDevices, "scale port %s not opened: %s", qUtf8Printable(p.PortaComunicacao), e.what());
         return false;
     }
 }
@@ -56,6 +63,8 @@ void reconectarSocket(QTcpSocket& socket, const TParametrizacaoPeriferico& p) {
         // (no such address, no free descriptor) leaves the socket unconnected.
         if (socket.state() == QAbstractSocket::UnconnectedState)
             mostrarAdvertencia(textoFalhaAbrirSocket(host, porta, socket.errorString()));
+        else
+            qCInfo(logDevices, "network scale %s:%u: connecting", qUtf8Printable(host), unsigned(porta));
     } catch (const std::exception& e) {
         mostrarAdvertencia(textoFalhaAbrirSocket(host, porta, QString::fromLocal8Bit(e.what())));
     }

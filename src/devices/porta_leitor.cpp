@@ -1,6 +1,7 @@
 // ConfigurarPortaLeitor: the barcode reader's serial port and its framer.
 #include "devices/avisos.h"
 #include "devices/configuracao_serial.h"
+#include "devices/log.h"
 #include "devices/mapa_portas.h"
 #include "devices/packet_framer.h"
 #include "devices/rotinas.h"
@@ -39,11 +40,19 @@ bool ConfigurarPortaLeitor(QObject* componente, PacketFramer* framer, TParametri
             framer->setStartString(p.StringInicioLeitor);
             framer->setStopString(p.StringFimLeitor);
         }
-        if (!porta->open(QIODevice::ReadWrite))
+        if (!porta->open(QIODevice::ReadWrite)) {
+            qCWarning(logDevices, "reader port %s (%s) not opened: %s",
+                      qUtf8Printable(p.PortaComunicacaoLeitor), qUtf8Printable(porta->portName()),
+                      qUtf8Printable(porta->errorString()));
             return false;
+        }
         porta->clear(QSerialPort::AllDirections);
+        qCInfo(logDevices, "reader port %s (%s) open", qUtf8Printable(p.PortaComunicacaoLeitor),
+               qUtf8Printable(porta->portName()));
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(logDevices, "reader port %s not opened: %s", qUtf8Printable(p.PortaComunicacaoLeitor),
+                  e.what());
         return false;
     }
 }
