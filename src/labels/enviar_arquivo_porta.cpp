@@ -3,6 +3,7 @@
 #include "labels/arquivo_impressao.h"
 #include "labels/designacao_porta.h"
 #include "labels/imprimir_raw.h"
+#include "labels/relato_impressora.h"
 #include "labels/saida_porta.h"
 #include "labels/texto_impressora_atual.h"
 #include "labels/windows1252.h"
@@ -76,6 +77,7 @@ bool EnviarArquivoPorta(const QString& arquivo, const QString& porta,
     } else {
         r = escreverNaPorta(destino, lido.linhasUnidas + "\r\n");
     }
+    relatarSaida(porta, r, lido.linhasUnidas.size());
     if (!r.causaOperador.isEmpty())
         avisar(r.causaOperador);
     else if (!r.ok())

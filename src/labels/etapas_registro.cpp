@@ -8,6 +8,7 @@
 #include "labels/codigos_desfazer.h"
 #include "labels/conexao_etiqueta.h"
 #include "labels/gera_etiqueta_testeira.h"
+#include "labels/log.h"
 #include "labels/string_plc.h"
 #include "labels/valores_parametro.h"
 #include "module/utilitarios.h"
@@ -283,6 +284,7 @@ void TGeraEtiquetaTesteira::AtualizarPrateleira() {
         q.execSql();
     } catch (const std::exception& falha) {
         // The box goes on without a slot.
+        qCWarning(logLabels, "box %s: no shelf slot: %s", qUtf8Printable(etiqueta.numeroCaixa), falha.what());
         CancelarLoteEntrada(motivoDesfazer(kDesfazerPrateleira, textoFalha(falha)));
     }
 }

@@ -12,6 +12,7 @@
 #include "labels/erro_impressao.h"
 #include "labels/gera_etiqueta_testeira.h"
 #include "labels/imprimir_texto_porta.h"
+#include "labels/log.h"
 #include "labels/mensagem_sincronizada.h"
 #include "labels/nome_arquivo_etiqueta.h"
 #include "labels/pasta_impressao.h"
@@ -298,7 +299,7 @@ bool TGeraEtiquetaTesteira::ImprimirEtiquetaRegistros(double idLayout) {
         try {
             SetarDataUtilizacaoLayout(dataBaseNameThread, idLayout);
         } catch (const std::exception& e) {
-            qWarning("layout use not recorded: %s", e.what());
+            qCWarning(logLabels, "layout use not recorded: %s", e.what());
         }
     }
     if (etiqueta.setaImpressaoClassificacaoFinalRastreabilidade &&

@@ -8,6 +8,7 @@
 #include "labels/conexao_etiqueta.h"
 #include "labels/conjunto_parametros.h"
 #include "labels/erro_impressao.h"
+#include "labels/log.h"
 #include "labels/mensagem_sincronizada.h"
 #include "labels/numero_caixa.h"
 #include "labels/parada_impressao.h"
@@ -111,12 +112,12 @@ void TGeraEtiquetaTesteira::Execute() {
         fim.m_abortado = true;
         etiqueta.retornoValidacaoTesteira = false;
         fim.m_falha = textoExcecao(e);
-        qWarning("label run ended by a failure: %s", qUtf8Printable(fim.m_falha));
+        qCWarning(logLabels, "label run ended by a failure: %s", qUtf8Printable(fim.m_falha));
     } catch (...) {
         fim.m_abortado = true;
         etiqueta.retornoValidacaoTesteira = false;
         fim.m_falha = QStringLiteral("unknown failure");
-        qWarning("label run ended by an unknown failure");
+        qCWarning(logLabels, "label run ended by an unknown failure");
     }
     fim.m_retorno = etiqueta.retornoValidacaoTesteira;
     fim.m_idLoteEntradaGerado = etiqueta.idLoteEntradaGerado;
@@ -218,8 +219,9 @@ QString TGeraEtiquetaTesteira::GeraNumeroCaixa() {
             q.setFloat(QStringLiteral("id_linha_producao"), double(etiqueta.idLinhaProducao));
             q.open();
             etiqueta.codigoFabricaCodBar = q.field(QStringLiteral("codigo_fabrica")).asString();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // the factory code stays as the caller gave it
+            qCDebug(logLabels, "no factory code for line %d: %s", int(etiqueta.idLinhaProducao), e.what());
         }
         const QVariant empresa =
             BuscaCampo(QStringLiteral("KORVA_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
@@ -240,7 +242,8 @@ QString TGeraEtiquetaTesteira::GeraNumeroCaixa() {
                            q.field(QStringLiteral("formato_numero_caixa")).asString(),
                            q.field(QStringLiteral("imprime_empresa")).asInteger() == 1,
                            etiqueta.codigoFabricaCodBar);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(logLabels, "box number not generated: %s", e.what());
         return QString();
     }
 }
@@ -281,6 +284,7 @@ bool TGeraEtiquetaTesteira::ImprimirEtiqueta(bool secundaria) {
             resultado = parametros.ImprimirEtiquetaZPL(etiqueta.portaImpressora,
                                                        etiqueta.sqlFixaImpressao, QString(), id);
         } catch (const std::exception& e) {
+            qCWarning(logLabels, "layout %g not printed: %s", id, e.what());
             mensagem(textoExcecao(e), 20, true);
             resultado = false;
         }

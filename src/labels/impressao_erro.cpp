@@ -2,6 +2,7 @@
 #include "labels/impressao_erro.h"
 
 #include "labels/gera_etiqueta_testeira.h"
+#include "labels/log.h"
 #include "module/utilitarios.h"
 
 namespace ImpressaoErroEtiqueta {
@@ -47,7 +48,11 @@ bool imprimirEtiquetaErro(int qtd, double idioma, const QString& numeroCaixa, do
             return false;
         // Only a printed label is reported as printed.
         return korva::labels::aguardarEtiquetasImpressas(*fim, qtd, parar);
+    } catch (const std::exception& e) {
+        qCWarning(logLabels, "error label for %s not printed: %s", qUtf8Printable(numeroCaixa), e.what());
+        return false;
     } catch (...) {
+        qCWarning(logLabels, "error label for %s not printed", qUtf8Printable(numeroCaixa));
         return false;
     }
 }

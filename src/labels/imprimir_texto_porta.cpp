@@ -3,6 +3,7 @@
 #include "labels/designacao_porta.h"
 #include "labels/erro_impressao.h"
 #include "labels/imprimir_raw.h"
+#include "labels/relato_impressora.h"
 #include "labels/saida_porta.h"
 #include "labels/texto_impressora_atual.h"
 
@@ -26,6 +27,7 @@ void ImprimirTextoPorta(const QString& texto, const QString& porta) {
     } else {
         r = escreverNaPorta(destino, linha.toUtf8());
     }
+    relatarSaida(porta, r, linha.size());
     if (!r.causaOperador.isEmpty())
         throw ErroImpressao(r.causaOperador);
     if (!r.ok())

@@ -1,5 +1,6 @@
 #include "labels/mensagem_sincronizada.h"
 
+#include "labels/log.h"
 #include "labels/tratador_instalado.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,8 @@ void mostrarMensagemSincronizada(const QString& texto, int tamanhoFonte, bool di
     const MensagemOperador apresentacao = g_apresentacao.atual();
     QCoreApplication* app = QCoreApplication::instance();
     if (!apresentacao || !app) {
-        qWarning("Mensagem: %s", qUtf8Printable(mensagem));
+        // Nobody to show it to.
+        qCWarning(logLabels, "Mensagem: %s", qUtf8Printable(mensagem));
         return;
     }
     if (QThread::currentThread() == app->thread()) {

@@ -3,6 +3,7 @@
 #include "db/db.h"
 #include "labels/erro_impressao.h"
 #include "labels/imprimir_texto_porta.h"
+#include "labels/log.h"
 #include "labels/modelo_zpl.h"
 #include "module/utilitarios.h"
 
@@ -179,7 +180,10 @@ bool TParametrosEtiquetaList::ImprimirEtiquetaZPL(const QString& porta, const QS
         bool ok = false;
         try {
             ok = vincularParametroEtiqueta(dados.param(nome), p);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            // The operator's message names the parameter.
+            qCWarning(logLabels, "layout %s: parameter %s not bound: %s", qUtf8Printable(id),
+                      qUtf8Printable(nome), e.what());
             ok = false;
         }
         if (!ok)

@@ -4,6 +4,7 @@
 // for that thread at all, so a window busy drawing never holds a label.
 #include "db/db.h"
 #include "labels/gera_etiqueta_testeira.h"
+#include "labels/log.h"
 
 #include <QCoreApplication>
 
@@ -17,7 +18,8 @@ bool reabrir(db::Query* q) {
         q->close();
         q->open();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(logLabels, "console step: a query of the window not reopened: %s", e.what());
         return false;
     }
 }
@@ -114,8 +116,9 @@ void TGeraEtiquetaTesteira::AtualizarSaldoProducao() {
                 if (q->field(QStringLiteral("CODIGO_PRODUTO")).asString() == codigo)
                     return;
             q->first(); // not there any more: stay on the first row
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // a balance that cannot be refreshed stays as it was
+            qCWarning(logLabels, "console step: the balance not refreshed: %s", e.what());
         }
     });
 }

@@ -1,5 +1,6 @@
 #include "labels/texto_impressora_atual.h"
 
+#include "labels/log.h"
 #include "labels/tratador_instalado.h"
 
 namespace korva::labels {
@@ -17,7 +18,7 @@ ImpressaoTexto definirImpressaoTextoAtual(ImpressaoTexto impressao) {
 ResultadoSaida imprimirTextoImpressoraAtual(const QString& texto) {
     const ImpressaoTexto impressao = g_impressao.atual();
     if (!impressao) {
-        qWarning("Impressão de texto na impressora atual indisponível sem a interface");
+        qCWarning(logLabels, "text printing on the current printer is not available without the interface");
         return {FalhaSaida::Abrir, QStringLiteral("impressão de texto indisponível")};
     }
     return impressao(texto);

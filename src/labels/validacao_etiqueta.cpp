@@ -4,6 +4,7 @@
 #include "db/db.h"
 #include "labels/conexao_etiqueta.h"
 #include "labels/gera_etiqueta_testeira.h"
+#include "labels/log.h"
 #include "labels/pecas_restantes.h"
 #include "labels/rastreio_origem.h"
 #include "labels/valores_parametro.h"
@@ -15,6 +16,11 @@
 namespace korva::labels {
 
 namespace {
+
+// A check that could not be made lets the label go on; the log says which.
+void naoVerificada(const char* verificacao, const std::exception& falha) {
+    qCWarning(logLabels, "label check not made (%s): %s", verificacao, falha.what());
+}
 
 QString numero(double v) {
     return db::formatFloat(v);
@@ -78,7 +84,8 @@ void TGeraEtiquetaTesteira::ValidarTesteira() {
             } else if (restante < e.qtdPC) {
                 falhar(mensagemPecas(e.qtdPC), 18);
             }
-        } catch (const std::exception&) {
+        } catch (const std::exception& falha) {
+            naoVerificada("pieces left of the raw material", falha);
             validouEtq = false;
         }
     }
@@ -120,8 +127,8 @@ void TGeraEtiquetaTesteira::ValidarTesteira() {
                                               "produção na Ordem de Produção."),
                            20);
             }
-        } catch (const std::exception&) {
-            // not checked
+        } catch (const std::exception& falha) {
+            naoVerificada("production date limit", falha);
         }
     }
 
@@ -155,8 +162,8 @@ void TGeraEtiquetaTesteira::ValidarTesteira() {
                            QStringLiteral(" não possui \"parâmetro de rendimento\" cadastrado.\r"
                                           "Processo abortado!"),
                        25);
-        } catch (const std::exception&) {
-            // not checked
+        } catch (const std::exception& falha) {
+            naoVerificada("yield parameter", falha);
         }
     }
 
@@ -199,7 +206,8 @@ void TGeraEtiquetaTesteira::validarOrdemEProduto() {
     const auto achou = [](const QString& tabela, const QString& coluna, const QVariant& chave) {
         try {
             return !nulo(BuscaCampo(tabela, coluna, coluna, chave));
-        } catch (const std::exception&) {
+        } catch (const std::exception& falha) {
+            naoVerificada(qPrintable(tabela + QLatin1Char('.') + coluna), falha);
             return false;
         }
     };
@@ -277,7 +285,8 @@ void TGeraEtiquetaTesteira::validarOrdemEProduto() {
                             QStringLiteral("ID_IDIOMA = ") + numero(e.idIdioma))
                      .toString()
                      .isEmpty();
-        } catch (const std::exception&) {
+        } catch (const std::exception& falha) {
+            naoVerificada("product description in the label's language", falha);
             descrito = false;
         }
         if (!descrito)
@@ -335,8 +344,8 @@ void TGeraEtiquetaTesteira::fecharItemOrdemGenerica() {
                                     "na OP!"),
                      35, true);
         }
-    } catch (const std::exception&) {
-        // not checked
+    } catch (const std::exception& falha) {
+        naoVerificada("raw material return weight", falha);
     }
 }
 
@@ -354,8 +363,8 @@ void TGeraEtiquetaTesteira::validarOrdemIniciada() {
             mensagem(QStringLiteral("Ordem de Produção não Iniciada pelo Controle de Produção!"),
                      25, true);
         }
-    } catch (const std::exception&) {
-        // not checked
+    } catch (const std::exception& falha) {
+        naoVerificada("order started", falha);
     }
 }
 
@@ -392,8 +401,8 @@ void TGeraEtiquetaTesteira::validarSaldoRetorno() {
                          QStringLiteral("Kg lançados na Entrada da Produção !"),
                      25, true);
         }
-    } catch (const std::exception&) {
-        // not checked
+    } catch (const std::exception& falha) {
+        naoVerificada("stock balance for the return", falha);
     }
 }
 
