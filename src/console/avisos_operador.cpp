@@ -25,7 +25,7 @@ void mostrarSemEsperar(QObject* contexto, QMessageBox::Icon icone, const QString
 void mostrarAvisoEmCaixa(const korva::devices::Aviso& aviso) {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app) {
-        qWarning("%s: %s", qUtf8Printable(aviso.titulo), qUtf8Printable(aviso.texto));
+        // The device layer has logged it already.
         return;
     }
     if (QThread::currentThread() == app->thread()) {

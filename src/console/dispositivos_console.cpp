@@ -1,6 +1,7 @@
 // The device handlers of the console: each puts the last text received into
 // its hand-over field, where the reading thread picks it up. Also the TCP
 // probe.
+#include "console/log.h"
 #include "console/producao_automatizada.h"
 #include "devices/packet_framer.h"
 #include "module/exception_router.h"
@@ -38,7 +39,19 @@ void TF_ProducaoAutomatizada::ligarClienteAutomatizacao(QTcpSocket* socket) {
     connect(socket, &QTcpSocket::readyRead, this,
             [this, socket] { korva::guarded(this, [this, socket] { ssClientAutomatizacaoRead(socket); }); });
     // ssClientAutomatizacaoError: socket errors are swallowed; a broken
-    // controller connection shows only as the absence of new texts.
+    // controller connection shows only as the absence of new texts (and in
+    // the log).
+    connect(socket, &QTcpSocket::connected, this, [socket] {
+        qCInfo(logConsole, "controller link up: %s:%u", qUtf8Printable(socket->peerName()),
+               unsigned(socket->peerPort()));
+    });
+    connect(socket, &QTcpSocket::disconnected, this, [socket] {
+        qCWarning(logConsole, "controller link lost: %s:%u", qUtf8Printable(socket->peerName()),
+                  unsigned(socket->peerPort()));
+    });
+    connect(socket, &QTcpSocket::errorOccurred, this, [socket] {
+        qCDebug(logConsole, "controller socket: %s", qUtf8Printable(socket->errorString()));
+    });
 }
 
 void TF_ProducaoAutomatizada::ligarLeitorSerial(korva::devices::PacketFramer* framer) {
@@ -67,6 +80,10 @@ void TF_ProducaoAutomatizada::ligarServidorAutomatizacao(QTcpServer* servidor) {
             // ssServerAutomatizacaoClientError: swallowed like the client's.
             // A connection that goes away is released, so a controller that
             // connects and disconnects in a loop leaves nothing behind.
+            const QString par = QStringLiteral("%1:%2").arg(conexao->peerAddress().toString()).arg(conexao->peerPort());
+            qCInfo(logConsole, "controller connected from %s", qUtf8Printable(par));
+            connect(conexao, &QTcpSocket::disconnected, this,
+                    [par] { qCWarning(logConsole, "controller link lost: %s", qUtf8Printable(par)); });
             connect(conexao, &QTcpSocket::disconnected, conexao, &QObject::deleteLater);
         }
     });
@@ -79,7 +96,8 @@ bool TF_ProducaoAutomatizada::PortIsOpen(int APort, const QString& AAddress) {
         const bool aberta = cliente.waitForConnected(200);
         cliente.abort();
         return aberta;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        qCDebug(logConsole, "probe of %s:%d failed: %s", qUtf8Printable(AAddress), APort, e.what());
         return false;
     }
 }

@@ -1,5 +1,6 @@
 // Start, stop and restart of the automation.
 #include "console/editor_data.h"
+#include "console/log.h"
 #include "console/producao_automatizada.h"
 #include "module/exception_router.h"
 #include "module/utilitarios.h"
@@ -58,11 +59,13 @@ void TF_ProducaoAutomatizada::criarThreadEIniciar() {
         t = new TThreadLeitura(*this, this);
     } catch (const EConstrucaoRecusada& e) {
         // The line cannot run here: the console stays stopped and says why.
+        qCWarning(logConsole, "the line cannot start here: %s", qUtf8Printable(e.motivo()));
         edtprogresso->setText(e.motivo());
         Monitoragem(e.motivo());
         return;
     } catch (const std::exception& e) {
         // Stopped, and the error dialog gives the reason.
+        qCWarning(logConsole, "the line did not start: %s", e.what());
         if (m_processoAtivo)
             IniciarPararProcesso(false, nullptr);
         edtprogresso->setText(tr("Parado"));
@@ -83,6 +86,7 @@ void TF_ProducaoAutomatizada::criarThreadEIniciar() {
             delete t;
         }
         IniciarPararProcesso(false, nullptr);
+        qCWarning(logConsole, "the line did not start: %s", e.what());
         Monitoragem(QString::fromUtf8(e.what()));
         throw;
     }
@@ -137,6 +141,7 @@ void TF_ProducaoAutomatizada::IniciarPararProcesso(bool iniciar, TThreadLeitura*
             alvo->DesconectarThread();
             alvo->pedirTermino();
         }
+        qCInfo(logConsole, "stopping the line");
         Monitoragem(QStringLiteral("Finalizando Processo"));
     }
     DBLookupComboBox1->setEnabled(true);
@@ -156,12 +161,15 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura* Sender) {
     m_reiniciarAoTerminar = false;
     Sender->deleteLater();
     AtualizarBotaoInicio();
-    if (reiniciar && !threadEncerrando())
+    if (reiniciar && !threadEncerrando()) {
+        qCInfo(logConsole, "starting the line again");
         criarThreadEIniciar();
+    }
 }
 
 void TF_ProducaoAutomatizada::TimerThreadTimer() {
     // Stop, then start again with a new thread once the old one has ended.
+    qCInfo(logConsole, "scheduled restart of the line");
     btnInicioClick();
     if (threadEncerrando())
         m_reiniciarAoTerminar = true;

@@ -6,6 +6,7 @@
 #include "console/editor_data.h"
 #include "console/figuras_linha.h"
 #include "console/grade_producao.h"
+#include "console/log.h"
 #include "console/painel_figuras.h"
 #include "db/query.h"
 #include "labels/impressao_erro.h"
@@ -299,6 +300,7 @@ void TF_ProducaoAutomatizada::atualizarFiguras() {
     try {
         pnFiguras->mostrar(FigurasLinha::ler(dia, linhaSelecionada().real(QStringLiteral("id_linha_producao"))));
     } catch (const std::exception& e) {
+        qCWarning(logConsole, "line figures not read: %s", e.what());
         pnFiguras->indisponivel(QString::fromUtf8(e.what()));
         Monitoragem(QStringLiteral("Figuras da linha não lidas: ") + QString::fromUtf8(e.what()));
     }

@@ -1,6 +1,7 @@
 // The console's error table: "Tabela de Erros PLC/ERP" shows every error code
 // with its meaning and sample controller texts in the report preview.
 #include "console/consultas_console.h"
+#include "console/log.h"
 #include "console/producao_automatizada.h"
 #include "dialogs/preview.h"
 #include "module/utilitarios.h"
@@ -29,7 +30,8 @@ void TF_ProducaoAutomatizada::ppRListErrorBeforePrint() {
     // A logo that cannot be loaded leaves the report without one.
     try {
         logo.Picture = LogotipoEmpresa();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        qCWarning(logConsole, "error table printed without the company logo: %s", e.what());
         logo.Picture = QImage();
     }
 }

@@ -1,0 +1,3 @@
+#include "console/log.h"
+
+Q_LOGGING_CATEGORY(logConsole, "korva.console", QtInfoMsg)
