@@ -1,5 +1,7 @@
 #include "assinatura.h"
 
+#include "log.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -115,8 +117,10 @@ void Assinatura::preparar() {
             v.idServidor = res.id;
         }
     } catch (const ErroOpc& e) {
-        if (e.status && recusaAssinatura(e.status))
+        if (e.status && recusaAssinatura(e.status)) {
+            qCInfo(logOpc, "the server refuses subscriptions (%s): the item is read instead", e.what());
             throw ErroOpc(OPC_ERRO_ASSINATURA, e.what(), e.perdida, e.status);
+        }
         throw;
     }
 }
@@ -211,11 +215,14 @@ void Assinatura::tentar(const std::function<void()>& f) {
     try {
         f();
     } catch (const ErroOpc& e) {
+        qCDebug(logOpc, "subscription: removal or close failed: %s", e.what());
         if (e.perdida)
             m_canal.fecharTransporte();
-    } catch (const ErroDecodificacao&) {
+    } catch (const ErroDecodificacao& e) {
+        qCDebug(logOpc, "subscription: removal or close failed: %s", e.what());
         m_canal.fecharTransporte();
     } catch (const std::bad_alloc&) {
+        qCDebug(logOpc, "subscription: removal or close failed: a message too large to hold");
         m_canal.fecharTransporte();
     }
 }

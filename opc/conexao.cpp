@@ -1,6 +1,7 @@
 #include "conexao.h"
 
 #include "assinatura.h"
+#include "log.h"
 
 #include <algorithm>
 #include <cstring>
@@ -172,11 +173,25 @@ void Conexao::abrir() {
         throw ErroOpc(OPC_ERRO_PROTOCOLO, "unexpected answer to ActivateSession", true);
 
     ++m_sessoes;
+    if (m_perdaRelatada)
+        qCInfo(logOpc, "%s: connection back, new session", m_url.c_str());
+    else
+        qCInfo(logOpc, "%s: session open", m_url.c_str());
+    m_perdaRelatada = false;
     // A new session: item names are resolved again before their next use.
     for (auto& [h2, item] : m_itens) {
         item.no.reset();
         item.tipo.reset();
     }
+}
+
+void Conexao::relatarFalha(std::int32_t codigo, const char* texto, bool perdida) {
+    if (perdida && !m_perdaRelatada) {
+        m_perdaRelatada = true;
+        qCWarning(logOpc, "%s: connection lost: %s (code %d)", m_url.c_str(), texto, int(codigo));
+        return;
+    }
+    qCDebug(logOpc, "%s: request failed: %s (code %d)", m_url.c_str(), texto, int(codigo));
 }
 
 void Conexao::abrirCanal(bool renovar) {
@@ -581,9 +596,12 @@ void Conexao::desconectar() {
         pedir(corpoFecharSessao(cabecalho()));
         m_transporte.enviar(mensagemFecharCanal(proximaSequencia(), cabecalho()),
                             Relogio::now() + std::chrono::milliseconds(1000));
-    } catch (const ErroOpc&) {
-    } catch (const ErroDecodificacao&) {
+    } catch (const ErroOpc& e) {
+        qCDebug(logOpc, "%s: no polite close: %s", m_url.c_str(), e.what());
+    } catch (const ErroDecodificacao& e) {
+        qCDebug(logOpc, "%s: no polite close: %s", m_url.c_str(), e.what());
     }
+    qCInfo(logOpc, "%s: disconnected", m_url.c_str());
     fecharTransporte();
 }
 

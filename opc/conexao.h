@@ -71,6 +71,8 @@ private:
     template <typename F> std::int32_t executar(F&& f);
     void abrir();
     void fecharTransporte();
+    // The log of the connection's state: a loss once per outage, the return.
+    void relatarFalha(std::int32_t codigo, const char* texto, bool perdida);
     void abrirCanal(bool renovar);
     // Sends a request and waits for its answer; Bad results throw.
     Resposta pedir(const Bytes& corpo);
@@ -113,6 +115,7 @@ private:
     // session
     NodeId m_autenticacao;
     std::uint64_t m_sessoes = 0; // sessions opened so far: a new one has no subscription
+    bool m_perdaRelatada = false; // the current outage is in the log
     std::function<void(std::uint32_t pedido, Resposta&)> m_outraResposta;
     // registrations
     std::int32_t m_proximoGrupo = 1;
@@ -133,6 +136,7 @@ template <typename F> std::int32_t Conexao::executar(F&& f) {
                 abrir();
             return f();
         } catch (const ErroOpc& e) {
+            relatarFalha(e.codigo, e.what(), e.perdida);
             if (e.perdida)
                 fecharTransporte();
             // A connection the server dropped since the last call (restart):
@@ -140,10 +144,12 @@ template <typename F> std::int32_t Conexao::executar(F&& f) {
             if (e.perdida && reaproveitada && tentativa == 0 && e.codigo == OPC_ERRO_CONEXAO)
                 continue;
             return e.codigo;
-        } catch (const ErroDecodificacao&) {
+        } catch (const ErroDecodificacao& e) {
+            relatarFalha(OPC_ERRO_PROTOCOLO, e.what(), true);
             fecharTransporte();
             return OPC_ERRO_PROTOCOLO;
         } catch (const std::bad_alloc&) {
+            relatarFalha(OPC_ERRO_PROTOCOLO, "a message too large to hold", true);
             fecharTransporte();
             return OPC_ERRO_PROTOCOLO;
         }

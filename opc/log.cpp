@@ -1,0 +1,3 @@
+#include "log.h"
+
+Q_LOGGING_CATEGORY(logOpc, "korva.opc", QtInfoMsg)
