@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDynamicPropertyChangeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -155,6 +156,22 @@ private:
     bool m_preparada = false;
 };
 
+// The database's state changes as the line meets them (the window keeps the
+// last one in its property "estadoBanco"): one "banco ..." line each, with
+// its time.
+class EstadoBanco : public QObject {
+public:
+    bool eventFilter(QObject* alvo, QEvent* e) override {
+        if (e->type() == QEvent::DynamicPropertyChange &&
+            static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "estadoBanco") {
+            const QString texto = alvo->property("estadoBanco").toString();
+            if (!texto.isEmpty())
+                saida(QStringLiteral("banco ") + numaLinha(texto));
+        }
+        return false;
+    }
+};
+
 QWidget* janelaConsole() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("F_ProducaoAutomatizada"))
@@ -274,6 +291,8 @@ int runHeadless(const HeadlessOptions& options, const QString& connInfo) {
         producao.imprimirNovas();
         saida(QStringLiteral("status ") + numaLinha(t));
     });
+    EstadoBanco estadoBanco;
+    janela->installEventFilter(&estadoBanco);
     if (!instalarSinais()) {
         aviso(QStringLiteral("cannot install the signal handlers"));
         return 1;

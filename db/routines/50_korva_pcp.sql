@@ -195,3 +195,7 @@ CREATE OR REPLACE TRIGGER lote_entrada_apos_exclusao AFTER DELETE ON korva_pcp.l
 -- A database made before the box cycle logged its time gets the column here
 -- (this file runs again on existing databases; the schema files do not).
 ALTER TABLE korva_pcp.producao_automatica ADD COLUMN IF NOT EXISTS tempo_ciclo_ms integer;
+-- and the key of the rows a station kept in its journal while the server was away
+ALTER TABLE korva_pcp.producao_automatica ADD COLUMN IF NOT EXISTS id_diario uuid;
+CREATE UNIQUE INDEX IF NOT EXISTS producao_automatica_diario ON korva_pcp.producao_automatica (id_diario)
+  WHERE id_diario IS NOT NULL;

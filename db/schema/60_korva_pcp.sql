@@ -585,7 +585,10 @@ CREATE TABLE korva_pcp.producao_automatica (
   origem_automatica      smallint NOT NULL DEFAULT 1,  -- 1 = written by the automatic cycle
   -- on the last row a box's cycle wrote: milliseconds from the box received
   -- to its reply (the line's figures take their median)
-  tempo_ciclo_ms         integer
+  tempo_ciclo_ms         integer,
+  -- a row kept in a station's journal while the server was away: its key
+  -- there, so the station writes it once
+  id_diario              uuid
 );
 -- "box already used" check on every box
 CREATE INDEX producao_automatica_pre_etiqueta ON korva_pcp.producao_automatica (id_pre_etiqueta);
@@ -596,3 +599,4 @@ CREATE INDEX producao_automatica_criacao ON korva_pcp.producao_automatica (data_
 -- the console's grid: one day's rows newest first, a page at a time
 CREATE INDEX producao_automatica_dia_id ON korva_pcp.producao_automatica (date_trunc('day', data_criacao), id_producao_automatica);
 CREATE INDEX producao_automatica_lote ON korva_pcp.producao_automatica (id_lote_entrada) WHERE id_lote_entrada IS NOT NULL;
+CREATE UNIQUE INDEX producao_automatica_diario ON korva_pcp.producao_automatica (id_diario) WHERE id_diario IS NOT NULL;

@@ -1,7 +1,9 @@
 // The status line's colour and the monitor log.
 #include "console/producao_automatizada.h"
+#include "reading/evento_banco.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFrame>
 #include <QLineEdit>
@@ -9,7 +11,12 @@
 
 void TF_ProducaoAutomatizada::edtprogressoChange() {
     QPalette p = edtprogresso->palette();
-    p.setColor(QPalette::Text, edtprogresso->text() == tr("Parado") ? QColor(Qt::red) : QColor(Qt::black));
+    // A line that waits for the database takes no box either.
+    const bool parada =
+        edtprogresso->text() == tr("Parado") ||
+        edtprogresso->text().startsWith(
+            QCoreApplication::translate("TThreadLeitura", "Aguardando o banco de dados..."));
+    p.setColor(QPalette::Text, parada ? QColor(Qt::red) : QColor(Qt::black));
     edtprogresso->setPalette(p);
 }
 
@@ -33,3 +40,8 @@ void TF_ProducaoAutomatizada::Monitoragem(const QString& FMsg) {
 }
 
 void TF_ProducaoAutomatizada::limparMonitor() { mmMonitorar->clear(); }
+
+void TF_ProducaoAutomatizada::estadoBanco(const EventoBanco& evento) {
+    Monitoragem(evento.mensagem());
+    setProperty("estadoBanco", evento.texto());
+}

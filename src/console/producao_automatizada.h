@@ -77,6 +77,10 @@ public:
     void Monitoragem(const QString& FMsg) override;
     // The grid and the line's figures of the selected line and date.
     void btnatualizarClick() override;
+    // The monitor log says what changed; the window keeps the last change
+    // in its property "estadoBanco" (one line with its time), which a
+    // headless host prints.
+    void estadoBanco(const EventoBanco& evento) override;
     // The line's figures alone (line or date changed, once a minute, and on
     // request of a headless host).
     Q_INVOKABLE void atualizarFiguras();

@@ -54,6 +54,7 @@ void Connection::adopt(PGconn* handle) {
     closeLocked();
     m_handle = handle;
     m_adopted = handle != nullptr;
+    noteServerLocked();
 }
 
 PGconn* Connection::release() {
@@ -104,6 +105,7 @@ void Connection::openLocked(const QString& connInfo) {
     m_adopted = false;
     qCInfo(logDb, "connection \"%s\": session open on %s (server process %d)", qUtf8Printable(m_name),
            qUtf8Printable(sessionPlace(c)), PQbackendPID(c));
+    noteServerLocked();
     if (m_afterConnect) {
         try {
             m_afterConnect(*this);
@@ -136,6 +138,20 @@ bool Connection::isOpen() const {
 int Connection::serverProcessId() const {
     Guard g(m_lock);
     return m_handle ? PQbackendPID(m_handle) : 0;
+}
+
+QString Connection::serverAddress() const {
+    Guard g(m_lock);
+    return m_serverAddress;
+}
+
+void Connection::noteServerLocked() {
+    if (!m_handle || PQstatus(m_handle) != CONNECTION_OK)
+        return;
+    // With several hosts in the connection string this is the one libpq
+    // settled on (the first that answered as asked).
+    m_serverAddress = QString::fromUtf8(PQhost(m_handle)) + QLatin1Char(':') +
+                      QString::fromUtf8(PQport(m_handle));
 }
 
 bool Connection::isAdopted() const {
@@ -245,6 +261,7 @@ void Connection::reviveLocked() {
         }
         qCInfo(logDb, "connection \"%s\": database back, new session on %s (server process %d)",
                qUtf8Printable(m_name), qUtf8Printable(sessionPlace(m_handle)), PQbackendPID(m_handle));
+        noteServerLocked();
         if (m_afterConnect)
             m_afterConnect(*this);
         return;
@@ -439,10 +456,12 @@ void Connection::waitReadableLocked(Espera& espera) {
                 qCWarning(logDb, "connection \"%s\": the server did not answer the cancel of a "
                           "statement over its time limit; the session is given up",
                           qUtf8Printable(m_name));
+                // To the caller the session is lost: the next statement runs
+                // on a new one.
                 throw DatabaseError(
                     QStringLiteral("connection \"%1\": statement time limit exceeded; the server did not answer")
                         .arg(m_name),
-                    QStringLiteral("57014"));
+                    QString::fromLatin1(DatabaseError::kConnectionFailure));
             }
             qCWarning(logDb, "connection \"%s\": statement time limit (%d ms) exceeded; cancelling it",
                       qUtf8Printable(m_name), m_timeoutMs);

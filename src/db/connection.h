@@ -67,6 +67,10 @@ public:
     // The server process serving the session (0 when closed). No two live
     // sessions of one server share it.
     int serverProcessId() const;
+    // "host:port" of the server the last session was opened on (adopted, or
+    // opened again after a loss); kept while the connection is down, so the
+    // server a failover moved it from can still be named. Empty before any.
+    QString serverAddress() const;
 
     // When set, a statement on a closed connection opens it with this string.
     void setConnInfo(const QString& connInfo);
@@ -141,11 +145,13 @@ private:
     DatabaseError erroNoLimiteLocked(const DatabaseError& e, const Espera& espera) const;
     [[noreturn]] void throwSendFailureLocked();
     void runSimple(const char* sql);
+    void noteServerLocked();
 
     const QString m_name;
     mutable std::recursive_mutex m_lock;
     pg_conn* m_handle = nullptr;
     bool m_adopted = false;
+    QString m_serverAddress;
     QString m_connInfo;
     QStringList m_params;
     AfterConnect m_afterConnect;

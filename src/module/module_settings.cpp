@@ -53,6 +53,23 @@ QVariant ModuleSettings::value(const QString& key, const QVariant& fallback) con
     return v;
 }
 
+QString ModuleSettings::stateFolder() const {
+    const QString configurada = value(QStringLiteral("estado/pasta")).toString().trimmed();
+    if (!configurada.isEmpty())
+        return configurada;
+    // systemd lists one folder per StateDirectory= entry, separated by ':'.
+    const QString servico = qEnvironmentVariable("STATE_DIRECTORY").section(QLatin1Char(':'), 0, 0);
+    if (!servico.isEmpty())
+        return servico;
+    const QString korva = qEnvironmentVariable("KORVA_STATE_DIR");
+    if (!korva.isEmpty())
+        return korva;
+    const QString xdg = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!xdg.isEmpty())
+        return QDir(xdg).filePath(QStringLiteral("korva"));
+    return QDir::home().filePath(QStringLiteral(".local/state/korva"));
+}
+
 QString ModuleSettings::roleName() const {
     return value(QStringLiteral("database/role"), QStringLiteral("korva_user")).toString();
 }

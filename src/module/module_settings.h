@@ -22,6 +22,13 @@ public:
     // no role password is kept anywhere.
     QString roleName() const;
 
+    // The station's state folder, where what must outlive the process is
+    // kept (the journal of log rows the database could not take):
+    // "estado/pasta" of the file; else the service's state folder
+    // ($STATE_DIRECTORY, as systemd's StateDirectory= gives it); else
+    // $KORVA_STATE_DIR; else $XDG_STATE_HOME/korva (~/.local/state/korva).
+    QString stateFolder() const;
+
     // Any other value by "group/key"; `fallback` when absent.
     QVariant value(const QString& key, const QVariant& fallback = {}) const;
 

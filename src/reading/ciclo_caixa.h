@@ -11,6 +11,8 @@
 #include <QString>
 #include <functional>
 
+class DiarioProducao;
+
 struct CicloCaixa {
     CaixaDecodificada caixa;
     ContextoProducao producao;
@@ -27,6 +29,11 @@ struct CicloCaixa {
     Registro processo;           // Q_Processo: the line's current process
     Registro parametrosProducao; // Q_ParametrosProducao: the station's printer ports
     QString estacao;             // the station name shown in the console
+
+    // The station's journal of log rows the database could not take, and
+    // who hears that the database was found unreachable (the error's text).
+    DiarioProducao* diario = nullptr;
+    std::function<void(const QString&)> aoPerderBanco;
 
     // The console's monitor log (queued to it by the thread).
     std::function<void(const QString&)> monitor;

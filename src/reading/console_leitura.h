@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 
+struct EventoBanco;
 class QObject;
 class QTcpServer;
 class QTcpSocket;
@@ -66,6 +67,9 @@ public:
     virtual void Monitoragem(const QString& mensagem) = 0;
     // [UI] The refresh button's handler.
     virtual void btnatualizarClick() = 0;
+    // [UI] The database's state changed as the line met it (lost, waited
+    // for, back, on another server).
+    virtual void estadoBanco(const EventoBanco& evento) { (void)evento; }
 
     // [any] The device hand-over fields, behind the console's one lock.
     virtual TrocaDispositivos& troca() = 0;

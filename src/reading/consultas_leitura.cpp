@@ -66,6 +66,30 @@ QStringList Q_InsereProducao_Automatica() {
     };
 }
 
+QStringList gravarLinhaDiario() {
+    return {
+        QStringLiteral("insert into korva_pcp.producao_automatica"),
+        QStringLiteral("  (id_producao_automatica, id_linha_producao, id_pre_etiqueta, id_lote_entrada,"),
+        QStringLiteral("   data_producao, data_criacao, usuario_criacao, string_plc, mensagem_erro, id_tabela_pcp,"),
+        QStringLiteral("   id_diario)"),
+        QStringLiteral("select nextval('korva_pcp.sq_producao_automatica'), cast(:id_linha_producao as bigint),"),
+        QStringLiteral("       cast(:id_pre_etiqueta as bigint),"),
+        QStringLiteral("       coalesce(cast(:id_lote_entrada as bigint),"),
+        QStringLiteral("                (select le.id_lote_entrada from korva_pcp.lote_entrada le"),
+        QStringLiteral("                  where le.id_lote_entrada = cast(:lote_em_duvida as bigint))),"),
+        QStringLiteral("       cast(:data_producao as timestamp),"),
+        QStringLiteral("       LOCALTIMESTAMP(0) - cast(:idade_s as double precision) * interval '1 second', user,"),
+        QStringLiteral("       cast(:string_plc as varchar), cast(:mensagem_erro as varchar),"),
+        QStringLiteral("       cast(:id_tabela_pcp as bigint), cast(:id_diario as uuid)"),
+        // The row may have reached the log before the session was lost.
+        QStringLiteral(" where not exists (select 1 from korva_pcp.producao_automatica p"),
+        QStringLiteral("                    where p.id_producao_automatica = cast(:id_tentado as bigint)"),
+        QStringLiteral("                      and p.mensagem_erro is not distinct from cast(:mensagem_erro as varchar)"),
+        QStringLiteral("                      and p.string_plc is not distinct from cast(:string_plc as varchar))"),
+        QStringLiteral("on conflict (id_diario) where id_diario is not null do nothing"),
+    };
+}
+
 QStringList proximoIdProducaoAutomatica() {
     return {QStringLiteral(
         " select nextval('korva_pcp.sq_producao_automatica') id_producao_automatica")};
@@ -76,6 +100,11 @@ QStringList tempoCicloProducaoAutomatica() {
         QStringLiteral("update korva_pcp.producao_automatica set tempo_ciclo_ms = :tempo_ciclo_ms"),
         QStringLiteral(" where id_producao_automatica = :id_producao_automatica"),
     };
+}
+
+QStringList loteEntradaGravado() {
+    return {QStringLiteral(
+        " select id_lote_entrada from korva_pcp.lote_entrada where id_lote_entrada = :id_lote_entrada")};
 }
 
 QStringList caixaJaUtilizada() {

@@ -13,12 +13,18 @@ QStringList Q_Parametros();
 QStringList Q_ParametrosPLC();
 // The automatic-production log row (successes, errors, exceptions).
 QStringList Q_InsereProducao_Automatica();
+// A row of the station's journal, written once: nothing when the log already
+// has its key (:id_diario) or, for a row whose first insert was cut off, the
+// row itself under the id it was given then (:id_tentado, 0 when none).
+QStringList gravarLinhaDiario();
 // Q_Aux texts.
 QStringList proximoIdProducaoAutomatica();
 // The time from a box received to its reply, on the last log row of the box
 // (:tempo_ciclo_ms, :id_producao_automatica).
 QStringList tempoCicloProducaoAutomatica();
 QStringList caixaJaUtilizada();
+// The box record :id_lote_entrada, when the server has it.
+QStringList loteEntradaGravado();
 QStringList preEtiquetaELinha();
 QStringList preEtiquetaPorIdAlfa();
 

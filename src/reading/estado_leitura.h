@@ -38,6 +38,9 @@ struct ContextoProducao {
     double codigo_almoxarifado = 0;
     double Peso_Gravar = 0; // kg: gross on entry, then the weight to record
     double vIdLoteEntrada = 0;
+    // The box record of a transaction whose commit was cut off by a lost
+    // session (the server may have kept it); 0 otherwise.
+    double idLoteEntradaEmDuvida = 0;
     double vPesoPadraoReal = 0;
     double pesopadraoMinimo = 0;
     double pesopadraoMaximo = 0;

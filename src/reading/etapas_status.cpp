@@ -6,6 +6,7 @@
 #include "reading/log.h"
 #include "reading/opc_vinculo.h"
 #include "reading/thread_leitura.h"
+#include "reading/vigia_banco.h"
 
 #include <QMetaObject>
 
@@ -30,19 +31,26 @@ void TThreadLeitura::Monitoragem(const QString& mensagem) {
 }
 
 void TThreadLeitura::definirStatus(const QString& texto) {
+    m_ultimoStatus = texto;
     m_console.mostrarStatus(texto);
 }
 
 void TThreadLeitura::Aguardando() {
-    if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack")) {
-        definirStatus(tr("ERP Disponível - Aguardando Retorno Server Aplipack..."));
-    } else if (m_ciclo.linha.vEsteira == QLatin1String("Asuan")) {
+    if (m_ciclo.linha.vEsteira == QLatin1String("Asuan")) {
         EscreverItemOPC(opc.TagWrite, VinculoOpc::kTipoEscrita, QStringLiteral("1"));
-        definirStatus(tr("ERP Disponível - Aguardando Retorno..."));
+        definirStatus(textoAguardando());
         Monitoragem(QStringLiteral("DSR: ") + opc.TagWrite + QStringLiteral(" = 1"));
     } else {
-        definirStatus(tr("ERP Disponível - Aguardando..."));
+        definirStatus(textoAguardando());
     }
+}
+
+QString TThreadLeitura::textoAguardandoFornecedor() const {
+    if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack"))
+        return tr("ERP Disponível - Aguardando Retorno Server Aplipack...");
+    if (m_ciclo.linha.vEsteira == QLatin1String("Asuan"))
+        return tr("ERP Disponível - Aguardando Retorno...");
+    return tr("ERP Disponível - Aguardando...");
 }
 
 void TThreadLeitura::Sincronizar() {
@@ -58,4 +66,10 @@ void TThreadLeitura::Sincronizar() {
         definirStatus(tr("Lendo Peso..."));
 }
 
-void TThreadLeitura::ExecutaBotaoAtualizar() { m_console.btnatualizarClick(); }
+void TThreadLeitura::ExecutaBotaoAtualizar() {
+    // The grid cannot be read while the database is away (it would only
+    // raise an error per box); it catches up when the server is back.
+    if (m_vigiaBanco && m_vigiaBanco->indisponivel())
+        return;
+    m_console.btnatualizarClick();
+}

@@ -3,6 +3,9 @@
 #include "reading/ciclo_caixa.h"
 #include "reading/consultas_leitura.h"
 #include "reading/conversoes.h"
+#include "reading/diario_producao.h"
+#include "reading/log.h"
+#include "db/database_error.h"
 
 #include <cmath>
 #include <limits>
@@ -33,6 +36,35 @@ void gravar(CicloCaixa& c, const Linha& l) {
     q.setValue(QStringLiteral("id_tabela_pcp"), l.idTabelaPcp);
     q.execSql();
     c.idUltimaLinhaLog = l.id;
+}
+
+bool gravarOuGuardar(CicloCaixa& c, Linha l, double loteEmDuvida) {
+    try {
+        l.id = 0;
+        l.id = proximoId(c);
+        gravar(c, l);
+        return true;
+    } catch (const korva::db::DatabaseError& e) {
+        // Inside a transaction the loss belongs to the transaction.
+        if (!e.connectionLost() || !c.diario || c.consultas.Q_Aux->connection().inTransaction())
+            throw;
+        c.idUltimaLinhaLog = 0;
+        if (c.aoPerderBanco)
+            c.aoPerderBanco(e.message());
+        try {
+            c.diario->guardar(DiarioProducao::nova(l, loteEmDuvida));
+            qCWarning(logReading, "log row kept in the station's journal (%s): %s",
+                      qUtf8Printable(l.mensagemErro), qUtf8Printable(e.message()));
+            c.Monitoragem(QStringLiteral("Banco de dados inacessível: registro guardado no diário local (") +
+                          l.mensagemErro + QStringLiteral(")"));
+        } catch (const std::exception& falha) {
+            // Nothing more can keep it: the operator must know.
+            qCCritical(logReading, "log row lost (%s): %s", qUtf8Printable(l.mensagemErro), falha.what());
+            c.Monitoragem(QStringLiteral("ERRO: registro não gravado nem guardado (") + l.mensagemErro +
+                          QStringLiteral("): ") + QString::fromUtf8(falha.what()));
+        }
+        return false;
+    }
 }
 
 void gravarTempoCiclo(CicloCaixa& c, double idLinha, qint64 milissegundos) {

@@ -25,6 +25,14 @@ struct Linha {
 };
 // Writes the row; its id becomes the box's last log row (c.idUltimaLinhaLog).
 void gravar(CicloCaixa& c, const Linha& linha);
+// A row that accounts for a box or a failure outside the box's own
+// transaction (an error, a failed label, the exception that ends the run): it
+// takes its id and is written; when the database cannot be reached it goes to
+// the station's journal instead (c.diario), to be written once the server
+// answers, and the box has no log row of its own yet (c.idUltimaLinhaLog 0).
+// True when it was written now. `loteEmDuvida`: a box record whose commit was
+// cut off, which the row names when the server kept it.
+bool gravarOuGuardar(CicloCaixa& c, Linha linha, double loteEmDuvida = 0);
 // The box's cycle time (received to reply) on the box's last log row.
 void gravarTempoCiclo(CicloCaixa& c, double idLinha, qint64 milissegundos);
 

@@ -43,6 +43,10 @@ inline const QString ERROR_0025 = QStringLiteral("ERROR_0025: Falha na leitura (
 inline const QString ERROR_0026 =
     QStringLiteral("ERROR_0026: Falha comunicaçõa balança (ERRO10) Torfresma");
 inline const QString ERROR_0027 = QStringLiteral("ERROR_0027: Falha balança (ERRO11) Torfresma");
+// The box met the database unreachable (the server away, the session lost):
+// nothing of it was kept; the same box sent again once the server is back is
+// a new box.
+inline const QString ERROR_9991 = QStringLiteral("ERROR_9991: Banco de dados inacessível");
 inline const QString ERROR_9992 = QStringLiteral("ERROR_9992: Erro na impressão da etiqueta testeira");
 inline const QString ERROR_9993 = QStringLiteral(
     "ERROR_9993: Erro ao montar estrutura de leitura: Quantidade de tag's divergente");

@@ -83,7 +83,9 @@ bool RegistroProducao::CriarRegistroProducao() {
         transacao.commitAfter(m_lote.numeracaoDoLoteAberto());
     } catch (...) {
         // Nothing of the box was kept: no record is named by the rows that
-        // account for it.
+        // account for it. When the session was lost on the way, the commit
+        // may still have reached the server: its record is looked for later.
+        c.producao.idLoteEntradaEmDuvida = c.producao.vIdLoteEntrada;
         c.producao.vIdLoteEntrada = 0;
         throw;
     }

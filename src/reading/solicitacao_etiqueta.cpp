@@ -293,7 +293,6 @@ void SolicitacaoEtiqueta::SolicitaEtiqueta(int quantidade, const QString& numero
 void SolicitacaoEtiqueta::falhaEtiqueta() {
     c.linha.vERRO = MensagensErro::ERROR_9992;
     LogProducao::Linha l;
-    l.id = LogProducao::proximoId(c);
     l.idLinhaProducao = double(c.linha.vLinhaProducao);
     l.stringPlc = c.FRetorno;
     l.mensagemErro = c.linha.vERRO;
@@ -301,5 +300,5 @@ void SolicitacaoEtiqueta::falhaEtiqueta() {
     l.idPreEtiqueta = LogProducao::numeroCaixaComoChave(c.caixa.FNumeroCaixa);
     l.idLoteEntrada = LogProducao::idLoteEntrada(c.producao.vIdLoteEntrada);
     l.dataProducao = c.producao.data_producao;
-    LogProducao::gravar(c, l);
+    LogProducao::gravarOuGuardar(c, l);
 }

@@ -4,9 +4,11 @@
 #include "db/query.h"
 #include "devices/balanca.h"
 #include "reading/console_leitura.h"
+#include "reading/diario_producao.h"
 #include "reading/enlace_controlador.h"
 #include "reading/opc_vinculo.h"
 #include "reading/troca_dispositivos.h"
+#include "reading/vigia_banco.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -37,6 +39,7 @@ TThreadLeitura::TThreadLeitura(ConsoleLeitura& console, QObject* parent)
 
     console.limparMonitor();
     CriaQuerys();
+    prepararDiario();
 
     if (m_ciclo.linha.vEsteira != QLatin1String("Asuan")) {
         VerificarPerifericos();
@@ -125,6 +128,7 @@ void ZeraVariaveisThread(TThreadLeitura& Leitura) {
     c.FSequencialProduto.clear();
     Leitura.m_ciclo.FRetorno.clear();
     ContextoProducao& p = Leitura.m_ciclo.producao;
+    p.idLoteEntradaEmDuvida = 0;
     p.layout_padrao = true;
     p.data_producao = QVariant();
     p.data_Validade = QVariant();

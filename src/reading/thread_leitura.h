@@ -10,7 +10,9 @@
 // perifericos_serial.cpp (reader and scale of a serial line),
 // opc_thread_leitura.cpp (the OPC controller of an Asuan line),
 // etapas_status.cpp (steps queued to the console), integracoes.cpp (the
-// hand-over points to order resolution, records, labels and OPC).
+// hand-over points to order resolution, records, labels and OPC),
+// banco_leitura.cpp (a box that meets the database unreachable, the wait for
+// the server and the station's journal).
 #include "devices/parametrizacao_periferico.h"
 #include "reading/ciclo_caixa.h"
 #include "reading/lote_separacao.h"
@@ -28,11 +30,15 @@
 #include <stdexcept>
 
 class ConsoleLeitura;
+class DiarioProducao;
 class QSerialPort;
+class VigiaBanco;
+struct EventoBanco;
 class QTcpServer;
 class QTcpSocket;
 class VinculoOpc;
 namespace korva::db {
+class DatabaseError;
 class Query;
 }
 namespace korva::devices {
@@ -204,6 +210,23 @@ private:
     // (queued to the user-interface thread when called from elsewhere).
     void liberarDispositivos();
 
+    // banco_leitura.cpp
+    // The journal and the database wait of the run (constructor).
+    void prepararDiario();
+    // The box met the database unreachable: it is refused (ERROR_9991, its
+    // row kept in the journal), the controller is told, the wait starts.
+    void caixaSemBanco(const korva::db::DatabaseError& erro);
+    // After a box: the server answered it while the line counted it as away,
+    // or the session moved to another server meanwhile.
+    void conferirBanco();
+    // [UI] A change of the database's state, for the console.
+    void avisarEstadoBanco(const EventoBanco& evento);
+    // [UI] The waiting status text: the supplier's, or the database's while
+    // it is away.
+    QString textoAguardando() const;
+    QString textoAguardandoFornecedor() const;
+    void encerrarVigiaBanco();
+
     // etapas_status.cpp
     void enfileirar(std::function<void(TThreadLeitura&)> etapa);
     void Monitoragem(const QString& mensagem);
@@ -215,6 +238,12 @@ private:
 
     // What the steps of a box share.
     CicloCaixa m_ciclo;
+    // The station's journal of log rows the database could not take, and the
+    // wait for the server once the line met it away.
+    std::unique_ptr<DiarioProducao> m_diario;
+    std::unique_ptr<VigiaBanco> m_vigiaBanco;
+    // [UI] The last status text this thread showed.
+    QString m_ultimoStatus;
     // Started when the current box came in; invalid between boxes.
     QElapsedTimer m_caixaRecebida;
     EstadoOPC opc;

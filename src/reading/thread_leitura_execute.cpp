@@ -1,5 +1,6 @@
 // The reading thread's body: the box cycle, the checks of a box, the error
 // and exception paths and the final block.
+#include "db/database_error.h"
 #include "db/query.h"
 #include "module/utilitarios.h"
 #include "reading/console_leitura.h"
@@ -9,16 +10,15 @@
 #include "reading/enlace_controlador.h"
 #include "reading/log.h"
 #include "reading/mensagens_erro.h"
+#include "reading/diario_producao.h"
 #include "reading/thread_leitura.h"
+#include "reading/vigia_banco.h"
 
 #include <QMetaObject>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 namespace {
-
-constexpr int kTentativasLinhaExcecao = 20;
-constexpr int kPausaLinhaExcecaoMs = 250;
 
 // Up to `n` characters from the 1-based position `pos` (fewer past the end).
 QString copiar(const QString& texto, qsizetype pos, qsizetype n = -1) {
@@ -39,8 +39,21 @@ void TThreadLeitura::run() {
             enfileirar([](TThreadLeitura& t) { t.Aguardando(); });
             m_ciclo.caixa.FStringAnterior.clear();
             Monitoragem(QStringLiteral("Inicia While Inicial"));
-            while (!isInterruptionRequested())
-                cicloCaixa();
+            // Rows an earlier run kept in the journal are written first.
+            if (m_diario->quantidade() > 0)
+                m_vigiaBanco->tentarAgora();
+            while (!isInterruptionRequested()) {
+                try {
+                    cicloCaixa();
+                    conferirBanco();
+                } catch (const korva::db::DatabaseError& e) {
+                    // A server away or a lost session is waited for, never
+                    // the end of the line.
+                    if (!e.connectionLost())
+                        throw;
+                    caixaSemBanco(e);
+                }
+            }
         }
     } catch (const std::exception& e) {
         caminhoExcecao(QString::fromUtf8(e.what()));
@@ -251,20 +264,12 @@ void TThreadLeitura::caminhoExcecao(const QString& mensagem) {
     Monitoragem(QStringLiteral("ERRO: \"except on E : Exception do\"") + mensagem);
     m_console.definirErroThread(true);
     m_console.definirReiniciaThread(m_console.reiniciaThreadMarcado());
-    // The connection itself may be what failed (a server restart): the row
-    // goes on the next session; a server still away is tried again for a
-    // few seconds, unless the operator stops the line.
-    for (int tentativa = 1;; ++tentativa) {
-        try {
-            gravarLinhaExcecao();
-            break;
-        } catch (const std::exception& e) {
-            qCWarning(logReading, "the failure's log row not written (attempt %d): %s", tentativa, e.what());
-            Monitoragem(QStringLiteral("ERRO ao gravar a linha de exceção: ") +
-                        QString::fromUtf8(e.what()));
-            if (tentativa >= kTentativasLinhaExcecao || !pausar(kPausaLinhaExcecaoMs))
-                break;
-        }
+    // A server that cannot take the row now gets it from the journal.
+    try {
+        gravarLinhaExcecao();
+    } catch (const std::exception& e) {
+        qCWarning(logReading, "the failure's log row not written: %s", e.what());
+        Monitoragem(QStringLiteral("ERRO ao gravar a linha de exceção: ") + QString::fromUtf8(e.what()));
     }
     enfileirar([](TThreadLeitura& t) { t.ExecutaBotaoAtualizar(); });
 }
@@ -299,6 +304,8 @@ void TThreadLeitura::liberarSemExecutar() {
 
 void TThreadLeitura::blocoFinal() {
     m_ciclo.linha.pesagemAtiva = false;
+    // A wait for the server ends with the run; the journal keeps its rows.
+    encerrarVigiaBanco();
     liberarDispositivos();
     Monitoragem(QStringLiteral("Finally do execute \"LiberaQuerys\""));
     LiberaQuerys();

@@ -13,8 +13,6 @@ void TThreadLeitura::LiberaQuerys() { m_ciclo.consultas.liberar(); }
 
 void TThreadLeitura::gravarLinhaErro() {
     LogProducao::Linha l;
-    l.id = LogProducao::proximoId(m_ciclo);
-    const QString idTexto = QString::number(qlonglong(l.id));
     // An error before the box's line is known is filed under the console's line.
     l.idLinhaProducao = m_ciclo.linha.vLinhaProducao != 0
                             ? double(m_ciclo.linha.vLinhaProducao)
@@ -27,10 +25,17 @@ void TThreadLeitura::gravarLinhaErro() {
         l.idPreEtiqueta = LogProducao::numeroCaixaComoChave(m_ciclo.caixa.FNumeroCaixa);
     l.idLoteEntrada = LogProducao::idLoteEntrada(m_ciclo.producao.vIdLoteEntrada);
     l.dataProducao = m_ciclo.producao.data_producao;
-    LogProducao::gravar(m_ciclo, l);
+    const bool gravada =
+        LogProducao::gravarOuGuardar(m_ciclo, l, m_ciclo.producao.idLoteEntradaEmDuvida);
 
     if (m_ciclo.linha.vImprimiEtiquetaErro == 1) {
-        if (!imprimirEtiquetaErro(1, m_ciclo.producao.idioma_padrao, idTexto)) {
+        // The error label carries the row's id, which a row kept in the
+        // journal has not got yet (and its layout is in the database).
+        const QString idTexto = QString::number(qlonglong(m_ciclo.idUltimaLinhaLog));
+        if (!gravada) {
+            qCWarning(logReading, "error label not printed: the database cannot be reached");
+            Monitoragem(QStringLiteral("Etiqueta de erro não impressa: banco de dados inacessível"));
+        } else if (!imprimirEtiquetaErro(1, m_ciclo.producao.idioma_padrao, idTexto)) {
             qCWarning(logReading, "error label not printed for log row %s", qUtf8Printable(idTexto));
             Monitoragem(QStringLiteral("Etiqueta de erro não impressa para o registro ") + idTexto);
         }
@@ -55,7 +60,6 @@ void TThreadLeitura::gravarLinhaExcecao() {
     if (!m_ciclo.consultas.criadas())
         return;
     LogProducao::Linha l;
-    l.id = LogProducao::proximoId(m_ciclo);
     l.idLinhaProducao = double(m_ciclo.linha.vLinhaProducao);
     l.stringPlc = m_ciclo.FRetorno;
     // The exception's own message is not stored: only the box's error text.
@@ -63,5 +67,5 @@ void TThreadLeitura::gravarLinhaExcecao() {
     l.idPreEtiqueta = LogProducao::numeroCaixaComoChave(m_ciclo.caixa.FNumeroCaixa);
     l.idLoteEntrada = LogProducao::idLoteEntrada(m_ciclo.producao.vIdLoteEntrada);
     l.dataProducao = m_ciclo.producao.data_producao;
-    LogProducao::gravar(m_ciclo, l);
+    LogProducao::gravarOuGuardar(m_ciclo, l);
 }

@@ -418,9 +418,11 @@ TEST_F(FalhasCicloTest, InicioQueFalhaDeixaOConsoleParado) {
 }
 
 // The database session ended while the line waits (a server restart): the
-// next box runs on a new session. A box that arrives while the server is
-// away is accounted for by its exception row once the server is back; the
-// line stops as after any exception and runs again when started.
+// next box runs on a new session. A box that arrives while the server
+// refuses sessions is refused at once, "400: ERROR_9991...", its row kept in
+// the station's journal; the line waits for the server by itself and, once
+// it answers, the row is in the log once and the box sent again is recorded,
+// nobody pressing "Iniciar".
 TEST_F(FalhasCicloTest, SessaoDoBancoPerdidaESubstituida) {
     iniciar();
     const std::string banco = scalar("select current_database()");
@@ -447,22 +449,26 @@ TEST_F(FalhasCicloTest, SessaoDoBancoPerdidaESubstituida) {
     EXPECT_EQ(respostasDe(caixa(pre), 1), QStringList{kOk}) << monitor().toStdString();
     EXPECT_EQ(registros(pre), "1");
 
-    // Now the server refuses new sessions for a moment when the box comes.
+    // Now the server refuses new sessions when the box comes.
     noServidor("alter database " + banco + " allow_connections false");
     ASSERT_TRUE(derrubarSessoes());
     const qlonglong durante = preEtiqueta(3, 94);
-    enviar(caixa(durante));
-    EXPECT_TRUE(monitorContem(QStringLiteral("ERRO ao gravar a linha de exceção"), 30000)) << monitor().toStdString();
+    EXPECT_EQ(respostasDe(caixa(durante), 1), QStringList{QStringLiteral("400: ") + MensagensErro::ERROR_9991})
+        << monitor().toStdString();
+    EXPECT_TRUE(aguardar([&] {
+        return console->edtprogresso->text().startsWith(QStringLiteral("Aguardando o banco de dados..."));
+    })) << console->edtprogresso->text().toStdString();
+    EXPECT_TRUE(console->processoAtivo());
     noServidor("alter database " + banco + " allow_connections true");
-    ASSERT_TRUE(threadTerminou(30000)) << monitor().toStdString();
+    EXPECT_TRUE(aguardar([&] { return console->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando..."); },
+                         30000))
+        << console->edtprogresso->text().toStdString() << monitor().toStdString();
+    EXPECT_EQ(linhasComErro(durante, MensagensErro::ERROR_9991), "1");
     EXPECT_EQ(contar("id_pre_etiqueta = " + std::to_string(durante)), "1");
     EXPECT_EQ(registros(durante), "0");
-    EXPECT_TRUE(aguardar([&] { return !console->processoAtivo() && console->pnInicio->isEnabled(); }));
+    EXPECT_TRUE(console->processoAtivo());
+    EXPECT_EQ(thread, vThreadLeitura);
 
-    console->btnInicio->click();
-    ASSERT_TRUE(console->processoAtivo());
-    thread = vThreadLeitura;
-    conectarControlador();
     EXPECT_EQ(respostasDe(caixa(durante, QStringLiteral("05"), QStringLiteral("21360g")), 1), QStringList{kOk});
     EXPECT_EQ(registros(durante), "1");
 }

@@ -161,7 +161,7 @@ TEST_F(ImpressaoErroTest, ErrorLabelOfALongControllerTextFitsAtEachResolution) {
          " WHERE upper(estacao) = 'ESTACAO01'");
 }
 
-TEST_F(ImpressaoErroTest, ErrorTableHasItsThirtyRowsInOrder) {
+TEST_F(ImpressaoErroTest, ErrorTableHasItsRowsInOrder) {
     korva::db::Query q;
     for (const QString& l : ConsultasConsole::Q_ListError())
         q.sql().add(l);
@@ -181,7 +181,7 @@ TEST_F(ImpressaoErroTest, ErrorTableHasItsThirtyRowsInOrder) {
     QStringList esperados;
     for (int i = 1; i <= 22; ++i)
         esperados << QStringLiteral("ERROR_%1").arg(i, 4, 10, QLatin1Char('0'));
-    for (int i = 9992; i <= 9999; ++i)
+    for (int i = 9991; i <= 9999; ++i)
         esperados << QStringLiteral("ERROR_%1").arg(i);
     EXPECT_EQ(codigos, esperados);
 

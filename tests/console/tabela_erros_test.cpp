@@ -128,7 +128,7 @@ TEST_F(TabelaErrosTest, BotaoMostraATabelaNaVisualizacaoELiberaAJanela) {
         EXPECT_EQ(p.ppViewer1->orientation(), QPageLayout::Portrait);
     });
     EXPECT_TRUE(console->Q_ListError.isActive());
-    EXPECT_EQ(console->Q_ListError.recordCount(), 30);
+    EXPECT_EQ(console->Q_ListError.recordCount(), 31);
     EXPECT_EQ(console->ppRListError.ppImage2.Tag, 1);
     EXPECT_TRUE(aguardar([&] { return console->findChildren<TF_Preview*>().isEmpty(); }))
         << "the preview window is released when it returns";
@@ -163,7 +163,7 @@ TEST_F(TabelaErrosTest, TabelaImpressaTemTituloLegendasTodosOsCodigosEPagina) {
     const QString descricoes = coluna(42, 124);
     const QString exemplos = coluna(124, 207);
     const std::vector<LinhaErro> linhas = linhasDaTabela();
-    ASSERT_EQ(linhas.size(), 30u);
+    ASSERT_EQ(linhas.size(), 31u);
     for (const LinhaErro& l : linhas) {
         EXPECT_TRUE(codigos.contains(l.codigo)) << l.codigo.toStdString();
         EXPECT_TRUE(descricoes.contains(semEspacos(l.descricao))) << l.codigo.toStdString();
