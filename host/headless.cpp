@@ -1,6 +1,7 @@
 #include "headless.h"
 
 #include "log_output.h"
+#include "service_notify.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -179,6 +180,16 @@ QWidget* janelaConsole() {
     return nullptr;
 }
 
+// The running reading thread's step count (its property "passos").
+std::optional<std::pair<const void*, quint64>> passosLeitura(QWidget* janela) {
+    if (!janela)
+        return std::nullopt;
+    for (QThread* t : janela->findChildren<QThread*>())
+        if (t->isRunning())
+            return std::pair<const void*, quint64>(t, t->property("passos").toULongLong());
+    return std::nullopt;
+}
+
 // The reading thread is a child of the window while it exists.
 bool threadRodando(QWidget* janela) {
     if (!janela)
@@ -286,10 +297,12 @@ int runHeadless(const HeadlessOptions& options, const QString& connInfo) {
     producao.abrir(connInfo, idLinha);
     // Connections to the window end with this function (the window may outlive it).
     QObject ligacoes;
+    ServiceNotifier servico([janela] { return passosLeitura(janela); });
     // Rows written before a status change are printed before it.
-    QObject::connect(status, &QLineEdit::textChanged, &ligacoes, [&producao](const QString& t) {
+    QObject::connect(status, &QLineEdit::textChanged, &ligacoes, [&producao, &servico](const QString& t) {
         producao.imprimirNovas();
         saida(QStringLiteral("status ") + numaLinha(t));
+        servico.status(t);
     });
     EstadoBanco estadoBanco;
     janela->installEventFilter(&estadoBanco);
@@ -306,6 +319,8 @@ int runHeadless(const HeadlessOptions& options, const QString& connInfo) {
     }
     qCInfo(logHost, "running line %lld (%s) headless; Ctrl-C stops", idLinha,
            qUtf8Printable(linhas->itemText(indice)));
+    servico.status(status->text());
+    servico.ready();
 
     QTimer vigia;
     QObject::connect(&vigia, &QTimer::timeout, [&] { producao.imprimirNovas(); });
@@ -381,6 +396,7 @@ int runHeadless(const HeadlessOptions& options, const QString& connInfo) {
         if (parando)
             return;
         parando = true;
+        servico.stopping();
         // "Parar", as the operator would press it, only while a thread runs
         // (pressing it when stopped would start the line again).
         if (threadRodando(janela))
