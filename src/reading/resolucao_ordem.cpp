@@ -99,6 +99,14 @@ void ResolucaoOrdem::BuscaProduto(const QString& codigoProduto) {
     detalhes.setText(QStringLiteral("CODIGO_PRODUTO"), codigoProduto);
     detalhes.setText(QStringLiteral("ORIGEM"), c.producao.Origem);
     detalhes.open();
+    // An order without a usable detail for the product on this line (its
+    // origin, the product's line or material): no limits, no product to
+    // record. Judged by the previous box's limits, it would be refused for
+    // another product's reason or not be recordable at all.
+    if (detalhes.eof()) {
+        c.linha.vERRO = MensagensErro::ERROR_0006;
+        return;
+    }
 
     // State of the item.
     Query item;
@@ -115,13 +123,11 @@ void ResolucaoOrdem::BuscaProduto(const QString& codigoProduto) {
     c.producao.idioma_padrao = campo(detalhes, QStringLiteral("id_idioma")).asFloat();
     c.caixa.FSequencialProduto = campo(detalhes, QStringLiteral("sequencial_produto")).asString();
 
-    if (!detalhes.eof()) {
-        definirLote();
-        definirLimites();
-        DefineDataProducao();
-        definirValidade(codigoProduto);
-        c.producao.sexo = detalhes.field(QStringLiteral("sexo")).asString();
-    }
+    definirLote();
+    definirLimites();
+    DefineDataProducao();
+    definirValidade(codigoProduto);
+    c.producao.sexo = detalhes.field(QStringLiteral("sexo")).asString();
 
     CalculaTara();
     definirControlePeca();

@@ -27,6 +27,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class ConsoleLeitura;
@@ -127,6 +128,12 @@ private:
     void verificarPeso();
     void verificarPecas();
     void prepararDadosLinha();
+    // The storage location of the thread's current order row (the order of
+    // the previous box until order resolution has run for this one); none
+    // when that row is empty.
+    std::optional<double> almoxarifadoDaOrdem() const;
+    // The box's own order row, for a box that found no previous one.
+    void definirAlmoxarifadoDaOrdemDaCaixa();
     void caminhoErro();
     void concluirCaixa();
     void caminhoExcecao(const QString& mensagem);
@@ -244,6 +251,8 @@ private:
     std::unique_ptr<VigiaBanco> m_vigiaBanco;
     // [UI] The last status text this thread showed.
     QString m_ultimoStatus;
+    // The current box takes its storage location from its own order row.
+    bool m_almoxarifadoDaOrdemDaCaixa = false;
     // Started when the current box came in; invalid between boxes.
     QElapsedTimer m_caixaRecebida;
     EstadoOPC opc;

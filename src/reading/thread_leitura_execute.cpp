@@ -17,6 +17,7 @@
 #include <QMetaObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <optional>
 
 namespace {
 
@@ -95,6 +96,8 @@ void TThreadLeitura::cicloCaixa() {
             BuscaProduto(m_ciclo.caixa.FCodigoProduto);
             Monitoragem(QStringLiteral("Fim procedure BuscaProduto - CodigoProduto: ") +
                         m_ciclo.caixa.FCodigoProduto);
+            if (m_almoxarifadoDaOrdemDaCaixa && m_ciclo.linha.vERRO.isEmpty())
+                definirAlmoxarifadoDaOrdemDaCaixa();
         }
         // The success steps (and Torfresma's "200") belong to a box that
         // reached its record; a failure of its label still gets the error
@@ -211,15 +214,18 @@ void TThreadLeitura::prepararDadosLinha() {
         m_ciclo.processo.real(QStringLiteral("CODIGO_ALMOXARIFADO"));
     const korva::db::Field almoxarifadoLinha =
         m_ciclo.consultas.Q_LinhaProducao->field(QStringLiteral("codigo_almoxarifado_producao"));
+    m_almoxarifadoDaOrdemDaCaixa = false;
     if (almoxarifadoProcesso > 0) {
         m_ciclo.producao.codigo_almoxarifado = almoxarifadoProcesso;
     } else if (!almoxarifadoLinha.isNull()) {
         m_ciclo.producao.codigo_almoxarifado = almoxarifadoLinha.asFloat();
+    } else if (const std::optional<double> daOrdem = almoxarifadoDaOrdem()) {
+        // The order loaded for the previous box.
+        m_ciclo.producao.codigo_almoxarifado = *daOrdem;
     } else {
-        // The last fallback is the order loaded for the previous box, which
-        // order resolution provides; without one there is no location.
-        throw std::runtime_error(
-            "Local de armazenagem não definido para o processo, a linha ou a ordem de produção");
+        // The first box of a run (or one after a box without an order) has
+        // no previous order: it takes its own, once resolved.
+        m_almoxarifadoDaOrdemDaCaixa = true;
     }
 
     m_ciclo.producao.producao = false;
@@ -231,6 +237,22 @@ void TThreadLeitura::prepararDadosLinha() {
         const QVariant v = BuscaConfig(QStringLiteral("utiliza_rendimento"));
         m_ciclo.producao.utiliza_rendimento = v.isNull() || !v.isValid() ? QVariant(0) : v;
     }
+}
+
+std::optional<double> TThreadLeitura::almoxarifadoDaOrdem() const {
+    const korva::db::Query* ordem = m_ciclo.consultas.Q_OrdemProducao.get();
+    if (!ordem || !ordem->isActive() || ordem->eof())
+        return std::nullopt;
+    // An order row without a location stores none (0 is stored as null).
+    return ordem->field(QStringLiteral("codigo_almoxarifado")).asFloat();
+}
+
+void TThreadLeitura::definirAlmoxarifadoDaOrdemDaCaixa() {
+    const std::optional<double> daOrdem = almoxarifadoDaOrdem();
+    if (!daOrdem)
+        throw std::runtime_error(
+            "Local de armazenagem não definido para o processo, a linha ou a ordem de produção");
+    m_ciclo.producao.codigo_almoxarifado = *daOrdem;
 }
 
 void TThreadLeitura::concluirCaixa() {

@@ -335,12 +335,15 @@ TEST_F(ResolucaoOrdemTest, LinhaDeTipoIIgnoraAOrdemPadraoDaEmpresa) {
         "update korva_pcp.linha_producao set tipo_processo = 'D' where id_linha_producao = 91"};
     struct Caso {
         const char* tipo;
+        const char* origem; // of the orders, as the line's type makes the box's
         qlonglong ordem;
     };
-    for (const Caso& k : {Caso{"D", 900061}, Caso{"I", 900062}}) {
+    for (const Caso& k : {Caso{"D", "P", 900061}, Caso{"I", "I", 900062}}) {
         SCOPED_TRACE(k.tipo);
         exec(std::string("update korva_pcp.linha_producao set tipo_processo = '") + k.tipo +
-             "' where id_linha_producao = 91");
+             "' where id_linha_producao = 91;"
+             "update korva_pcp.tabela_pcp set origem = '" + k.origem +
+             "' where id_tabela_pcp in (900061, 900062)");
         SetUp();
         resolver(91, codigo);
         EXPECT_EQ(ciclo->linha.vERRO, QString());

@@ -127,8 +127,9 @@ protected:
         return QString::fromLatin1(respostas.mid(antes));
     }
 
-    static QString caixa(qlonglong preEtiqueta, const QString& peso) {
-        return kProduto + QStringLiteral("%1").arg(preEtiqueta, 10, 10, QLatin1Char('0')) +
+    static QString caixa(qlonglong preEtiqueta, const QString& peso,
+                         const QString& produto = kProduto) {
+        return produto + QStringLiteral("%1").arg(preEtiqueta, 10, 10, QLatin1Char('0')) +
                QStringLiteral("R1X05%") + peso;
     }
     static qlonglong preEtiqueta(int n) { return dia * 1000000 + kLinhaTorfresma * 10000 + n; }
@@ -137,6 +138,21 @@ protected:
                "'";
     }
     static std::string scalar(const std::string& sql) { return db->scalar(sql); }
+    static void exec(const std::string& sql) { db->exec(sql); }
+    // A new console and thread, which read the line's rows again.
+    void reiniciar() {
+        TearDown();
+        respostas.clear();
+        caixasEnviadas = 0;
+        SetUp();
+    }
+    // The storage location of the box record a box text wrote.
+    static std::string almoxarifadoDoRegistro(const QString& texto) {
+        return scalar("select coalesce(le.codigo_almoxarifado::text, 'nulo')"
+                      " from korva_pcp.lote_entrada le join korva_pcp.producao_automatica pa"
+                      " on pa.id_lote_entrada = le.id_lote_entrada where pa.string_plc = " +
+                      aspas(texto));
+    }
     static korva::db::Connection& dataBase() {
         return korva::db::connection(QString::fromLatin1(korva::db::kDataBase));
     }
@@ -207,6 +223,83 @@ TEST_F(ThreadLeituraTest, CaixaAceitaERecusadaTemRespostaLinhaEEtiqueta) {
         EXPECT_EQ(falhas[i], "") << "etiqueta " << esperadas[qsizetype(i)].esperado.toStdString()
                                  << "\n"
                                  << esperadas[qsizetype(i)].zpl.toStdString();
+}
+
+namespace {
+
+// Runs `sql` when the case ends, so changed demo rows are put back even when
+// an expectation fails.
+struct Restaurar {
+    std::function<void(const std::string&)> exec;
+    std::string sql;
+    ~Restaurar() { exec(sql); }
+};
+
+} // namespace
+
+// A line whose process and line name no storage location takes the one of
+// its order's material: the first box of a run from its own order, the next
+// from the order the previous box loaded. The run records both and goes on.
+TEST_F(ThreadLeituraTest, LocalDeArmazenagemDaOrdemQuandoProcessoELinhaNaoTemUm) {
+    const Restaurar restaurar{
+        exec, "update korva_pcp.linha_producao_processo set codigo_almoxarifado = 1"
+              " where id_linha_producao = 3;"
+              "update korva_pcp.linha_producao set codigo_almoxarifado_producao = 1"
+              " where id_linha_producao = 3;"
+              "update korva_mat.material set codigo_almoxarifado = 1 where codigo_material = 1003"};
+    exec("update korva_pcp.linha_producao_processo set codigo_almoxarifado = null"
+         " where id_linha_producao = 3;"
+         "update korva_pcp.linha_producao set codigo_almoxarifado_producao = null"
+         " where id_linha_producao = 3;"
+         "update korva_mat.material set codigo_almoxarifado = 2 where codigo_material = 1003");
+    reiniciar(); // the console reads the line's process when it starts
+    for (int n : {11, 12}) {
+        const QString texto = caixa(preEtiqueta(n), QStringLiteral("21350g"));
+        SCOPED_TRACE(texto.toStdString());
+        EXPECT_EQ(enviar(texto).toStdString(), "200: Transação OK");
+        EXPECT_EQ(almoxarifadoDoRegistro(texto), "2");
+    }
+    EXPECT_TRUE(thread->isRunning());
+}
+
+// A product whose order has no usable detail for the line (here the order's
+// origin is not the line's) is refused with ERROR_0006, as the first box of a
+// run and after another product's box, whose limits it must not borrow; the
+// line goes on.
+TEST_F(ThreadLeituraTest, ProdutoSemDetalheNaOrdemERecusadoComErro0006) {
+    exec("insert into korva_ven.produto (sequencial_produto, codigo_produto, descricao,"
+         "  id_embalagem, id_grupo, codigo_linha, codigo_material, codigo_almoxarifado,"
+         "  peso_liquido, peso_bruto, tara_peca, dias_validade, calcula_validade_sobre,"
+         "  permite_peso_padrao, utiliza_gancheira)"
+         " select 9103, '9103', 'SEM DETALHE', id_embalagem, id_grupo, codigo_linha,"
+         "  codigo_material, codigo_almoxarifado, peso_liquido, peso_bruto, tara_peca,"
+         "  dias_validade, calcula_validade_sobre, permite_peso_padrao, utiliza_gancheira"
+         "  from korva_ven.produto where sequencial_produto = 3;"
+         "insert into korva_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao,"
+         "  situacao, data_programacao, prioridade, descricao, origem, operacao)"
+         " values (9103, 1, 3, 'A', current_date, 1, 'Origem de outra linha', 'X', 'P');"
+         "insert into korva_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp,"
+         "  sequencial_produto, situacao, quantidade_produzir, tolerancia, tipo_unidade_medida,"
+         "  id_processo, id_parametro_lote, qtd_minima_pecas, qtd_maxima_pecas,"
+         "  limite_minimo_peso, limite_maximo_peso, tara_ordem_producao, id_idioma,"
+         "  prioridade_producao)"
+         " values (91031, 9103, 9103, 'A', 5000, 0, 'P', 1, 1, 0, 99, 5, 35, 0, 1, 1)");
+    const QString semDetalhe = QStringLiteral("000009103");
+    const QString recusa = QStringLiteral("400: ") + MensagensErro::ERROR_0006;
+    const QString aceita = QStringLiteral("200: Transação OK");
+    const std::pair<QString, QString> casos[] = {
+        {caixa(preEtiqueta(21), QStringLiteral("21350g"), semDetalhe), recusa},
+        {caixa(preEtiqueta(22), QStringLiteral("21350g")), aceita},
+        {caixa(preEtiqueta(23), QStringLiteral("21350g"), semDetalhe), recusa},
+        {caixa(preEtiqueta(24), QStringLiteral("21350g")), aceita},
+    };
+    for (const auto& [texto, resposta] : casos) {
+        SCOPED_TRACE(texto.toStdString());
+        EXPECT_EQ(enviar(texto).toStdString(), resposta.toStdString());
+    }
+    EXPECT_EQ(scalar("select count(*) from korva_pcp.lote_entrada where sequencial_produto = 9103"),
+              "0");
+    EXPECT_TRUE(thread->isRunning());
 }
 
 // A thread waiting for the controller's next box ends when asked to.
