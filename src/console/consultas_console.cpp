@@ -1,5 +1,9 @@
 #include "console/consultas_console.h"
 
+#include "reading/mensagens_erro.h"
+
+#include <iterator>
+
 namespace ConsultasConsole {
 
 namespace {
@@ -107,8 +111,11 @@ QStringList MainTable() {
     // The page's rows are chosen in the production log alone, newest first
     // through the (day, id) index, and stop at the page's size; only they
     // are joined to their pre-label, product and box. A day is listed as
-    // the rows of the automatic cycle whose pre-label and product exist,
-    // and every row without a pre-label (with the box's columns empty).
+    // every row of the automatic cycle (a refused box whose pre-label names
+    // none is one, with the pre-label's columns empty: the operator sees
+    // every box the line's figures count), and every row without a
+    // pre-label (with the box's columns empty). string_plc is the text the
+    // equipment delivered.
     return {
         QStringLiteral("select pa.id_producao_automatica, pa.id_pre_etiqueta::text id_pre_etiqueta,"),
         QStringLiteral("       pa.id_linha_producao, pa.data_criacao, pa.mensagem_erro mensagem, le.data_etiqueta,"),
@@ -119,17 +126,14 @@ QStringList MainTable() {
         QStringLiteral("       case when coalesce(pr.tara_producao, 0) = 0 then le.tara_total"),
         QStringLiteral("            else pr.tara_producao end tara,"),
         QStringLiteral("       coalesce(le.peso, pe.peso_liquido) peso_liquido,"),
-        QStringLiteral("       pr.codigo_produto, pr.descricao descproduto, le.quantidade qtd_pecas"),
+        QStringLiteral("       pr.codigo_produto, pr.descricao descproduto, le.quantidade qtd_pecas,"),
+        QStringLiteral("       pa.string_plc"),
         QStringLiteral("  from (select pa.*"),
         QStringLiteral("          from korva_pcp.producao_automatica pa"),
         QStringLiteral("         where date_trunc('day', pa.data_criacao) = :data_criacao"),
         QStringLiteral("           and pa.id_producao_automatica < :ultimo_id"),
         QStringLiteral("           and (:id_linha_producao = 0 or coalesce(pa.id_linha_producao, 0) = :id_linha_producao)"),
-        QStringLiteral("           and (pa.id_pre_etiqueta is null"),
-        QStringLiteral("                or pa.origem_automatica = 1"),
-        QStringLiteral("                   and exists (select 1 from korva_pcp.pre_etiqueta pe"),
-        QStringLiteral("                                 join korva_ven.produto pr on pr.sequencial_produto = pe.sequencial_produto"),
-        QStringLiteral("                                where pe.id_pre_etiqueta = pa.id_pre_etiqueta))"),
+        QStringLiteral("           and (pa.id_pre_etiqueta is null or pa.origem_automatica = 1)"),
         QStringLiteral("         order by pa.id_producao_automatica desc"),
         QStringLiteral("         limit :registros) pa"),
         QStringLiteral("  left join korva_pcp.pre_etiqueta pe on pe.id_pre_etiqueta = pa.id_pre_etiqueta"),
@@ -140,110 +144,88 @@ QStringList MainTable() {
     };
 }
 
+namespace {
+
+// The rows of the error table. Its descriptions are those of the stored error
+// texts, but for two the table words differently (marked for the catalogues:
+// the report shows the descriptions translated).
+struct LinhaTabelaErros {
+    const QString& erro;       // the stored error text, "ERROR_nnnn: description"
+    const char* descricao;     // the table's own wording, when it has one
+    const char* label1;
+    const char* label2;
+};
+
+constexpr const char* kLeituraBalanca = "CB1_Balanza = CCCCCCCCCSSSSSSSSSSTPP Peso = 12345g";
+constexpr const char* kPadraoBalanca = "CCCCCCCCCSSSSSSSSSSTPP%12345g";
+
+QString literal(const QString& texto) {
+    return QLatin1Char('\'') + QString(texto).replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
+}
+
+} // namespace
+
 QStringList Q_ListError() {
-    // The error table of the report: fixed rows, in the order they print.
-    return {
+    using namespace MensagensErro;
+    const LinhaTabelaErros linhas[] = {
+        {ERROR_0001, nullptr, "CB1_Balanza = 0000000000000000000000 Peso = 12345g",
+         "0000000000000000000000%12345g"},
+        {ERROR_0002, nullptr, "CB1_Balanza = CCCCCCCCCSSSSSSSSSSTPP Peso = 00000g",
+         "CCCCCCCCCSSSSSSSSSSTPP%00000g"},
+        {ERROR_0003, nullptr, kLeituraBalanca, kPadraoBalanca},
+        {ERROR_0004, nullptr, kLeituraBalanca, kPadraoBalanca},
+        {ERROR_0005, nullptr, kLeituraBalanca, kPadraoBalanca},
+        {ERROR_0006, nullptr, kLeituraBalanca, "CCCCCCCCCSSSSSSSSSSTPP"},
+        {ERROR_0007, nullptr, kLeituraBalanca, kPadraoBalanca},
+        {ERROR_0008, nullptr, kLeituraBalanca, kPadraoBalanca},
+        {ERROR_0009, nullptr, kLeituraBalanca, kPadraoBalanca},
+        {ERROR_0010, nullptr, kLeituraBalanca, "CCCCCCCCCSSSSSSSSSST00%12345g"},
+        {ERROR_0011, nullptr, "", ""},
+        {ERROR_0012, nullptr, "", ""},
+        {ERROR_0013, nullptr, "", ""},
+        {ERROR_0014, nullptr, "", ""},
+        {ERROR_0015, nullptr, "", ""},
+        {ERROR_0016, nullptr, "", ""},
+        {ERROR_0017, nullptr, "", ""},
+        {ERROR_0018, nullptr, "", ""},
+        {ERROR_0019, nullptr, "", ""},
+        {ERROR_0020, QT_TRANSLATE_NOOP("MensagensErro", "Caixa selecionada para Coleta de Amostra."),
+         "", ""},
+        {ERROR_0021,
+         QT_TRANSLATE_NOOP("MensagensErro",
+                           "O.P já atingiu a quantidade de peso programada para este produto."),
+         "", ""},
+        {ERROR_0022, nullptr, "", ""},
+        {ERROR_9991, nullptr, "", ""},
+        {ERROR_9992, nullptr, "", ""},
+        {ERROR_9993, nullptr, "", ""},
+        {ERROR_9994, nullptr, "", ""},
+        {ERROR_9995, nullptr, "", ""},
+        {ERROR_9996, nullptr, "", ""},
+        {ERROR_9997, nullptr, "", ""},
+        {ERROR_9998, nullptr, "", ""},
+        {ERROR_9999, nullptr, "", ""},
+    };
+    // A constant table, in the order it prints.
+    QStringList s{
         QStringLiteral("select codigo, descricao, label1, label2"),
         QStringLiteral("  from (values"),
-        QStringLiteral("    (1, 'ERROR_0001', 'Não leitura de pré-etiqueta na balança',"),
-        QStringLiteral("      'CB1_Balanza = 0000000000000000000000 Peso = 12345g',"),
-        QStringLiteral("      '0000000000000000000000%12345g'),"),
-        QStringLiteral("    (2, 'ERROR_0002', 'Não leitura de peso na balança',"),
-        QStringLiteral("      'CB1_Balanza = CCCCCCCCCSSSSSSSSSSTPP Peso = 00000g',"),
-        QStringLiteral("      'CCCCCCCCCSSSSSSSSSSTPP%00000g'),"),
-        QStringLiteral("    (3, 'ERROR_0003', 'Peso fora do range ou diferente com o primário',"),
-        QStringLiteral("      'CB1_Balanza = CCCCCCCCCSSSSSSSSSSTPP Peso = 12345g',"),
-        QStringLiteral("      'CCCCCCCCCSSSSSSSSSSTPP%12345g'),"),
-        QStringLiteral("    (4, 'ERROR_0004',"),
-        QStringLiteral("      'Código não gerado no encaixotamento (Caixa não existe)',"),
-        QStringLiteral("      'CB1_Balanza = CCCCCCCCCSSSSSSSSSSTPP Peso = 12345g',"),
-        QStringLiteral("      'CCCCCCCCCSSSSSSSSSSTPP%12345g'),"),
-        QStringLiteral("    (5, 'ERROR_0005',"),
-        QStringLiteral("      'Código com etiqueta de caixa gerada (Caixa já utilizada)',"),
-        QStringLiteral("      'CB1_Balanza = CCCCCCCCCSSSSSSSSSSTPP Peso = 12345g',"),
-        QStringLiteral("      'CCCCCCCCCSSSSSSSSSSTPP%12345g'),"),
-        QStringLiteral("    (6, 'ERROR_0006', 'Código sem ordem de produção',"),
-        QStringLiteral("      'CB1_Balanza = CCCCCCCCCSSSSSSSSSSTPP Peso = 12345g',"),
-        QStringLiteral("      'CCCCCCCCCSSSSSSSSSSTPP'),"),
-        QStringLiteral("    (7, 'ERROR_0007', 'Peso médio não coincide com pesagem',"),
-        QStringLiteral("      'CB1_Balanza = CCCCCCCCCSSSSSSSSSSTPP Peso = 12345g',"),
-        QStringLiteral("      'CCCCCCCCCSSSSSSSSSSTPP%12345g'),"),
-        QStringLiteral("    (8, 'ERROR_0008', 'Peso abaixo do permitido',"),
-        QStringLiteral("      'CB1_Balanza = CCCCCCCCCSSSSSSSSSSTPP Peso = 12345g',"),
-        QStringLiteral("      'CCCCCCCCCSSSSSSSSSSTPP%12345g'),"),
-        QStringLiteral("    (9, 'ERROR_0009', 'Peso acima do permitido',"),
-        QStringLiteral("      'CB1_Balanza = CCCCCCCCCSSSSSSSSSSTPP Peso = 12345g',"),
-        QStringLiteral("      'CCCCCCCCCSSSSSSSSSSTPP%12345g'),"),
-        QStringLiteral("    (10, 'ERROR_0010',"),
-        QStringLiteral("      'ERROR_0010: Não leitura de quantidade de peças',"),
-        QStringLiteral("      'CB1_Balanza = CCCCCCCCCSSSSSSSSSSTPP Peso = 12345g',"),
-        QStringLiteral("      'CCCCCCCCCSSSSSSSSSST00%12345g'),"),
-        QStringLiteral("    (11, 'ERROR_0011', 'Quantidade de peças abaixo do permitido',"),
-        QStringLiteral("      '', ''),"),
-        QStringLiteral("    (12, 'ERROR_0012', 'Quantidade de peças acima do permitido',"),
-        QStringLiteral("      '', ''),"),
-        QStringLiteral("    (13, 'ERROR_0013', 'Quantidade de OP acima do permitido',"),
-        QStringLiteral("      '', ''),"),
-        QStringLiteral("    (14, 'ERROR_0014',"),
-        QStringLiteral("      'Linha de produção não está ativa ou não pertence a ' ||"),
-        QStringLiteral("      'linha automática',"),
-        QStringLiteral("      '', ''),"),
-        QStringLiteral("    (15, 'ERROR_0015',"),
-        QStringLiteral("      'Utilização de peso padrão fora do limite mínimo e ' ||"),
-        QStringLiteral("      'máximo permitidos',"),
-        QStringLiteral("      '', ''),"),
-        QStringLiteral("    (16, 'ERROR_0016', 'Item já concluído!',"),
-        QStringLiteral("      '', ''),"),
-        QStringLiteral("    (17, 'ERROR_0017',"),
-        QStringLiteral("      'Quantidade de peça informada ultrapassou a quantidade ' ||"),
-        QStringLiteral("      'restante possível em relação a matéria prima que entrou ' ||"),
-        QStringLiteral("      'na produção!',"),
-        QStringLiteral("      '', ''),"),
-        QStringLiteral("    (18, 'ERROR_0018', 'Coleta de amostra não realizada!',"),
-        QStringLiteral("      '', ''),"),
-        QStringLiteral("    (19, 'ERROR_0019',"),
-        QStringLiteral("      'Layout de etiqueta com diferença no tamanho de ' ||"),
-        QStringLiteral("      'caracteres permitidos.',"),
-        QStringLiteral("      '', ''),"),
-        QStringLiteral("    (20, 'ERROR_0020', 'Caixa selecionada para Coleta de Amostra.',"),
-        QStringLiteral("      '', ''),"),
-        QStringLiteral("    (21, 'ERROR_0021',"),
-        QStringLiteral("      'O.P já atingiu a quantidade de peso programada para ' ||"),
-        QStringLiteral("      'este produto.',"),
-        QStringLiteral("      '', ''),"),
-        QStringLiteral("    (22, 'ERROR_0022', 'Falta pesar o restante da O.P',"),
-        QStringLiteral("      '', ''),"),
-        QStringLiteral("    (23, 'ERROR_9991', 'Banco de dados inacessível',"),
-        QStringLiteral("      '', ''),"),
-        QStringLiteral("    (24, 'ERROR_9992', 'Erro na impressão da etiqueta testeira',"),
-        QStringLiteral("      '', ''),"),
-        QStringLiteral("    (25, 'ERROR_9993',"),
-        QStringLiteral("      'Erro ao montar estrutura de leitura: Quantidade de ' ||"),
-        QStringLiteral("      'tag''s divergente',"),
-        QStringLiteral("      '', ''),"),
-        QStringLiteral("    (26, 'ERROR_9994',"),
-        QStringLiteral("      'Erro ao buscar nomes da tag''s na tabela de parâmetros',"),
-        QStringLiteral("      '', ''),"),
-        QStringLiteral("    (27, 'ERROR_9995',"),
-        QStringLiteral("      'Tag referente ao servidor divergente ou não parametrizada',"),
-        QStringLiteral("      '', ''),"),
-        QStringLiteral("    (28, 'ERROR_9996',"),
-        QStringLiteral("      'Tag referente ao identificador de leitura divergente ou ' ||"),
-        QStringLiteral("      'não parametrizada',"),
-        QStringLiteral("      '', ''),"),
-        QStringLiteral("    (29, 'ERROR_9997',"),
-        QStringLiteral("      'Tag referente aos dados da balança divergente ou não ' ||"),
-        QStringLiteral("      'parametrizada',"),
-        QStringLiteral("      '', ''),"),
-        QStringLiteral("    (30, 'ERROR_9998',"),
-        QStringLiteral("      'Tag referente a confirmação de leitura divergente ou ' ||"),
-        QStringLiteral("      'não parametrizada',"),
-        QStringLiteral("      '', ''),"),
-        QStringLiteral("    (31, 'ERROR_9999', 'Erro geral',"),
-        QStringLiteral("      '', '')"),
-        QStringLiteral("       ) as e(ordem, codigo, descricao, label1, label2)"),
-        QStringLiteral(" order by ordem"),
     };
+    const int total = int(std::size(linhas));
+    for (int ordem = 1; ordem <= total; ++ordem) {
+        const LinhaTabelaErros& l = linhas[ordem - 1];
+        const qsizetype doisPontos = l.erro.indexOf(QLatin1String(": "));
+        const QString descricao =
+            l.descricao ? QString::fromUtf8(l.descricao) : l.erro.mid(doisPontos + 2);
+        s << QStringLiteral("    (%1, %2, %3, %4, %5)%6")
+                 .arg(QString::number(ordem), literal(l.erro.left(doisPontos)), literal(descricao),
+                      literal(QString::fromUtf8(l.label1)), literal(QString::fromUtf8(l.label2)),
+                      ordem < total ? QStringLiteral(",") : QString());
+    }
+    s << QStringLiteral("       ) as e(ordem, codigo, descricao, label1, label2)")
+      << QStringLiteral(" order by ordem");
+    return s;
 }
 
 } // namespace ConsultasConsole

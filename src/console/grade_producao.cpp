@@ -1,10 +1,13 @@
 #include "console/grade_producao.h"
 
 #include "console/consultas_console.h"
+#include "console/traducao_mensagens.h"
 #include "db/query.h"
 #include "module/exception_router.h"
+#include "module/language_dispatcher.h"
 #include "reading/mensagens_erro.h"
 
+#include <QFont>
 #include <QLocale>
 #include <limits>
 
@@ -70,6 +73,8 @@ std::vector<ModeloGradeProducao::Linha> ModeloGradeProducao::lerPagina() const {
         l.id = q.field(QStringLiteral("id_producao_automatica")).asInteger();
         for (int c = 0; c < QuantidadeColunas; ++c)
             l.valores[std::size_t(c)] = q.value(QString::fromLatin1(kCampos[std::size_t(c)]));
+        l.stringPlc = q.field(QStringLiteral("string_plc")).asString();
+        l.lido = PadraoCaixa::ler(l.stringPlc);
         pagina.push_back(std::move(l));
     }
     return pagina;
@@ -124,27 +129,77 @@ int ModeloGradeProducao::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : QuantidadeColunas;
 }
 
+QVariant ModeloGradeProducao::valor(const Linha& l, int coluna, bool* lido) const {
+    const QVariant& v = l.valores[std::size_t(coluna)];
+    const bool vazio = !v.isValid() || v.isNull() || v.toString().isEmpty();
+    // A refused box has no box record: its pre-label (when the log row has
+    // none, or one that names no pre-label) and its gross weight are what
+    // the equipment delivered.
+    const bool semCaixa = l.valores[Numero].isNull() || !l.valores[Numero].isValid();
+    QVariant r = v;
+    bool doEquipamento = false;
+    if (coluna == Serial && !l.lido.preEtiqueta.isEmpty() &&
+        (vazio || l.valores[Produto].isNull())) {
+        r = l.lido.preEtiqueta;
+        doEquipamento = r != v;
+    } else if (coluna == PesoBruto && vazio && semCaixa && l.lido.pesoKg) {
+        r = *l.lido.pesoKg;
+        doEquipamento = true;
+    }
+    if (lido)
+        *lido = doEquipamento;
+    return r;
+}
+
+QString ModeloGradeProducao::texto(const QVariant& v, int coluna) {
+    if (!v.isValid() || v.isNull())
+        return QString();
+    const QLocale local = korva::TLangDispatcher::localeExibicao();
+    if (coluna == Registro)
+        return local.toString(v.toDateTime(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (colunaPeso(coluna))
+        return local.toString(v.toDouble(), 'f', 3); // ",0.000"
+    if (coluna == Mensagem)
+        return TraducaoMensagens::exibir(v.toString());
+    return v.toString();
+}
+
 QVariant ModeloGradeProducao::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(m_linhas.size()))
         return {};
     const Linha& l = m_linhas[std::size_t(index.row())];
-    const QVariant& v = l.valores[std::size_t(index.column())];
+    const int coluna = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        if (!v.isValid() || v.isNull())
-            return QString();
-        if (index.column() == Registro)
-            return QLocale().toString(v.toDateTime(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-        if (colunaPeso(index.column()))
-            return QLocale().toString(v.toDouble(), 'f', 3); // ",0.000"
-        return v.toString();
+        return texto(valor(l, coluna), coluna);
+    case Qt::ToolTipRole: {
+        bool lido = false;
+        const QString t = texto(valor(l, coluna, &lido), coluna);
+        if (lido)
+            return tr("%1 (lido do equipamento: %2)").arg(t, l.stringPlc);
+        // The whole text of a column that may be cut or wrapped.
+        if (coluna == Descricao || coluna == Mensagem)
+            return t.isEmpty() ? QVariant() : QVariant(t);
+        return {};
+    }
+    case Qt::FontRole: {
+        bool lido = false;
+        valor(l, coluna, &lido);
+        if (!lido)
+            return {};
+        QFont f;
+        f.setItalic(true);
+        return f;
+    }
     case Qt::BackgroundRole: {
         const QColor cor = corMensagem(l.valores[Mensagem]);
         return cor.isValid() ? QVariant(cor) : QVariant();
     }
     case Qt::TextAlignmentRole:
-        if (colunaPeso(index.column()) || index.column() == Qtd)
+        if (colunaPeso(coluna) || coluna == Qtd)
             return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (coluna == Mensagem)
+            return int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     default:
         return {};

@@ -1,7 +1,12 @@
 #pragma once
 // The grid of the console: the day's automatic-production rows of a line,
 // newest first, read a page at a time as the view scrolls, each row coloured
-// by the error code of its message.
+// by the error code of its message. Messages show in the operator's
+// language, numbers in its format; a refused box, which has no box record,
+// shows the pre-label and the weight its equipment delivered (in italics,
+// the text delivered in the tooltip).
+#include "reading/padrao_caixa.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QDate>
@@ -53,8 +58,14 @@ private:
     struct Linha {
         qlonglong id = 0;
         std::array<QVariant, QuantidadeColunas> valores;
+        QString stringPlc;  // the text the equipment delivered
+        PadraoCaixa lido;   // what it says
     };
     std::vector<Linha> lerPagina() const;
+    // The value shown in a column: the recorded one, or for a refused box
+    // the one its equipment delivered (`lido` then says so).
+    QVariant valor(const Linha& l, int coluna, bool* lido = nullptr) const;
+    static QString texto(const QVariant& v, int coluna);
 
     std::vector<Linha> m_linhas;
     QDate m_dia;

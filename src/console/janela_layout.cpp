@@ -3,6 +3,7 @@
 #include "console/grade_producao.h"
 #include "console/painel_figuras.h"
 #include "console/producao_automatizada.h"
+#include "console/visao_grade.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -161,23 +162,9 @@ void TF_ProducaoAutomatizada::montarJanela() {
     centro->addWidget(Panel3);
 
     MainTable = new ModeloGradeProducao(this);
-    cxGrid1 = new QTableView(this);
+    cxGrid1 = new VisaoGradeProducao(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setModel(MainTable);
-    cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    cxGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    cxGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    cxGrid1->verticalHeader()->hide();
-    cxGrid1->verticalHeader()->setDefaultSectionSize(22);
-    cxGrid1->setWordWrap(false);
-    QHeaderView* cabecalho = cxGrid1->horizontalHeader();
-    cabecalho->setSectionResizeMode(QHeaderView::Interactive);
-    cabecalho->setStretchLastSection(true);
-    const int larguras[] = {140, 95, 65, 200, 85, 65, 90, 40, 75, 85};
-    for (int c = 0; c < int(std::size(larguras)); ++c)
-        cxGrid1->setColumnWidth(c, larguras[c]);
     centro->addWidget(cxGrid1, 1);
 
     Panel2 = painel(this, QStringLiteral("Panel2"));
@@ -259,7 +246,8 @@ void TF_ProducaoAutomatizada::montarJanela() {
     TimerFiguras->setObjectName(QStringLiteral("TimerFiguras"));
     TimerFiguras->setInterval(60000);
 
-    resize(1200, 800);
+    // The smallest screen the console is made for; shown maximised.
+    resize(1366, 768);
 }
 
 void TF_ProducaoAutomatizada::retranslate() {
@@ -267,6 +255,7 @@ void TF_ProducaoAutomatizada::retranslate() {
     lbData->setText(tr("Data de Produção"));
     lbEstacao->setText(tr("Estação de Trabalho"));
     btnInicio->setText(m_processoAtivo ? tr("Parar") : tr("Iniciar"));
+    btnInicio->setToolTip(tr("Inicia ou para a automação da linha (tecla F10)"));
     Button1->setText(tr("Ping"));
     btnatualizar->setToolTip(tr("Atualiza Informações"));
     btnTabelaErros->setToolTip(tr("Tabela de Erros PLC/ERP"));
@@ -278,8 +267,10 @@ void TF_ProducaoAutomatizada::retranslate() {
     lbF10->setText(tr("F10"));
     lbPararAsuan->setText(tr("- Parar Automação Asuan"));
     pnFiguras->retranslate();
-    if (MainTable)
+    if (MainTable) {
         emit MainTable->headerDataChanged(Qt::Horizontal, 0, ModeloGradeProducao::QuantidadeColunas - 1);
+        cxGrid1->ajustarColunas();
+    }
 }
 
 void TF_ProducaoAutomatizada::pintarPainelInicio(const QColor& cor) {

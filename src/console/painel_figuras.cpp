@@ -1,5 +1,7 @@
 #include "console/painel_figuras.h"
 
+#include "module/language_dispatcher.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
@@ -64,7 +66,7 @@ void PainelFiguras::retranslate() {
 }
 
 void PainelFiguras::mostrar(const FigurasLinha& f) {
-    const QLocale local;
+    const QLocale local = korva::TLangDispatcher::localeExibicao();
     lbAceitas->setText(local.toString(f.aceitas));
     lbRecusadas->setText(local.toString(f.recusadas()));
     QStringList codigos;

@@ -70,11 +70,10 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent) : QDialog(pare
     // Closing the list or leaving the selector (DBLookupComboBox1CloseUp / Exit).
     connect(DBLookupComboBox1, &QComboBox::activated, this,
             [this] { korva::guarded(this, [this] { AtualizarBotaoInicio(); }); });
+    // A date chosen lists its rows, as the refresh button does.
     connect(cxDateEdit1, &QDateEdit::dateChanged, this, [this] {
-        korva::guarded(this, [this] {
-            AtualizarBotaoInicio();
-            atualizarFiguras();
-        });
+        korva::guarded(this, [this] { AtualizarBotaoInicio(); });
+        btnatualizarClick();
     });
     connect(edtprogresso, &QLineEdit::textChanged, this,
             [this] { korva::guarded(this, [this] { edtprogressoChange(); }); });
@@ -136,7 +135,7 @@ void TF_ProducaoAutomatizada::FormShow() {
     TimerThread->setInterval(1500000);
     codControleConexao = 10;
     AtualizarBotaoInicio();
-    atualizarFiguras();
+    btnatualizarClick();
     TimerFiguras->start();
 }
 
@@ -193,7 +192,8 @@ void TF_ProducaoAutomatizada::reabrirProcesso() {
 void TF_ProducaoAutomatizada::Q_EmpresaAfterScroll() {
     AtualizarBotaoInicio();
     reabrirProcesso();
-    atualizarFiguras();
+    // The grid lists the line chosen, in step with its figures above it.
+    btnatualizarClick();
 }
 
 Registro TF_ProducaoAutomatizada::linhaSelecionada() const {
@@ -282,8 +282,11 @@ void TF_ProducaoAutomatizada::mostrarStatus(const QString& texto) {
 void TF_ProducaoAutomatizada::btnatualizarClick() {
     korva::guarded(this, [this] {
         MainTable->fechar();
-        MainTable->abrir(cxDateEdit1->dataSelecionada(),
-                         linhaSelecionada().real(QStringLiteral("id_linha_producao")));
+        // Before the window is shown there is no date yet; without a date or
+        // a line there is nothing to list.
+        const QDate dia = cxDateEdit1->dataSelecionada();
+        if (m_mostrada && dia.isValid() && DBLookupComboBox1->currentIndex() >= 0)
+            MainTable->abrir(dia, linhaSelecionada().real(QStringLiteral("id_linha_producao")));
     });
     atualizarFiguras();
 }

@@ -31,9 +31,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
-class QTableView;
 class QTimer;
 class TThreadLeitura;
+class VisaoGradeProducao;
 
 class TF_ProducaoAutomatizada : public QDialog, public ConsoleLeitura {
     Q_OBJECT
@@ -108,7 +108,7 @@ public:
     QPushButton* btnTabelaErros = nullptr;
     QFrame* Panel3 = nullptr;
     PainelFiguras* pnFiguras = nullptr;
-    QTableView* cxGrid1 = nullptr;
+    VisaoGradeProducao* cxGrid1 = nullptr;
     ModeloGradeProducao* MainTable = nullptr;
     QFrame* pnLegenda = nullptr;
     QFrame* pnERROR_9999 = nullptr;

@@ -30,8 +30,9 @@ constexpr qreal kAlturaRodape = 70;
 constexpr qreal kTamanhoTexto = 28;
 constexpr qreal kTamanhoExemplo = 22;
 
-QString tr(const char* texto) {
-    return QCoreApplication::translate("TRelatorioListaErros", texto);
+
+QString titulo() {
+    return QCoreApplication::translate("TRelatorioListaErros", "Tabela de Erros do PLC / ERP");
 }
 
 class PaginaListaErros {
@@ -73,17 +74,21 @@ private:
             m_painter.drawImage(QRectF(caixa.topLeft(), tamanho), m_logo);
         }
         m_painter.setFont(fonteRelatorio(50, true));
-        m_painter.drawText(QRectF(0, 30, m_largura, 90), Qt::AlignCenter,
-                           tr("Tabela de Erros do PLC / ERP"));
+        m_painter.drawText(QRectF(0, 30, m_largura, 90), Qt::AlignCenter, titulo());
         const qreal topo = 170;
         m_painter.setPen(QPen(Qt::black, 4));
         m_painter.drawLine(QPointF(0, topo), QPointF(m_largura, topo));
         m_painter.setFont(fonteRelatorio(kTamanhoTexto, true));
-        m_painter.drawText(QRectF(kFolga, topo + 5, kLarguraCodigo - 2 * kFolga, 50),
-                           Qt::AlignLeft | Qt::AlignVCenter, tr("Código DataMatrix"));
-        m_painter.drawText(
-            QRectF(kLarguraCodigo + kFolga, topo + 5, kLarguraDescricao - 2 * kFolga, 50),
-            Qt::AlignLeft | Qt::AlignVCenter, tr("Descrição do Erro"));
+        const auto coluna = [&](qreal x, qreal largura, const char* texto) {
+            m_painter.drawText(QRectF(x + kFolga, topo + 5, largura - 2 * kFolga, 50),
+                               Qt::AlignLeft | Qt::AlignVCenter,
+                               QCoreApplication::translate("TRelatorioListaErros", texto));
+        };
+        coluna(0, kLarguraCodigo, QT_TRANSLATE_NOOP("TRelatorioListaErros", "Código DataMatrix"));
+        coluna(kLarguraCodigo, kLarguraDescricao,
+               QT_TRANSLATE_NOOP("TRelatorioListaErros", "Descrição do Erro"));
+        coluna(kLarguraCodigo + kLarguraDescricao, m_largura - kLarguraCodigo - kLarguraDescricao,
+               QT_TRANSLATE_NOOP("TRelatorioListaErros", "Exemplos de leitura do PLC"));
         m_painter.drawLine(QPointF(0, topo + 60), QPointF(m_largura, topo + 60));
         m_painter.setPen(Qt::black);
     }
@@ -96,7 +101,9 @@ private:
         const QRectF faixa(0, topo + 5, m_largura, 40);
         m_painter.drawText(faixa, Qt::AlignLeft | Qt::AlignVCenter,
                            m_impressao.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
-        m_painter.drawText(faixa, Qt::AlignRight | Qt::AlignVCenter, tr("Página %1").arg(m_numero));
+        m_painter.drawText(
+            faixa, Qt::AlignRight | Qt::AlignVCenter,
+            QCoreApplication::translate("TRelatorioListaErros", "Página %1").arg(m_numero));
         m_painter.setPen(Qt::black);
     }
 
@@ -116,7 +123,7 @@ void TRelatorioListaErros::Configurar(QPrinter& printer) const {
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    printer.setDocName(tr("Tabela de Erros do PLC / ERP"));
+    printer.setDocName(titulo());
 }
 
 void TRelatorioListaErros::Desenhar(QPrinter& printer) {

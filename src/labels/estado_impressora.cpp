@@ -42,12 +42,14 @@ QStringList EstadoImpressora::falhas() const {
         if (falha)
             lista << QCoreApplication::translate("EstadoImpressora", texto);
     };
-    incluir(semPapel, "sem papel");
-    incluir(semFita, "sem fita (ribbon)");
-    incluir(cabecaAberta, "cabeça de impressão aberta");
-    incluir(pausada, "em pausa");
-    incluir(bufferCheio, "memória de recepção cheia");
-    incluir(superaquecida, "cabeça de impressão superaquecida");
+    // Marked for the catalogues here: they are translated where listed.
+    incluir(semPapel, QT_TRANSLATE_NOOP("EstadoImpressora", "sem papel"));
+    incluir(semFita, QT_TRANSLATE_NOOP("EstadoImpressora", "sem fita (ribbon)"));
+    incluir(cabecaAberta, QT_TRANSLATE_NOOP("EstadoImpressora", "cabeça de impressão aberta"));
+    incluir(pausada, QT_TRANSLATE_NOOP("EstadoImpressora", "em pausa"));
+    incluir(bufferCheio, QT_TRANSLATE_NOOP("EstadoImpressora", "memória de recepção cheia"));
+    incluir(superaquecida,
+            QT_TRANSLATE_NOOP("EstadoImpressora", "cabeça de impressão superaquecida"));
     return lista;
 }
 

@@ -2,8 +2,15 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <atomic>
 
 namespace korva {
+
+namespace {
+
+std::atomic<int> g_idiomaExibicao{TLangDispatcher::Portugues};
+
+} // namespace
 
 TLangDispatcher::TLangDispatcher(QObject* parent) : QObject(parent) {}
 
@@ -20,6 +27,8 @@ QString TLangDispatcher::localeName(int language) {
     }
 }
 
+QLocale TLangDispatcher::localeExibicao() { return QLocale(localeName(g_idiomaExibicao.load())); }
+
 void TLangDispatcher::removeTranslators() {
     if (m_module)
         QCoreApplication::removeTranslator(m_module.get());
@@ -34,6 +43,7 @@ void TLangDispatcher::SetActiveLanguage(int language) {
         language = Portugues;
     removeTranslators();
     m_language = language;
+    g_idiomaExibicao.store(language);
     const QString locale = localeName(language);
 
     // The module's texts are Portuguese in the source; only the other two

@@ -3,6 +3,7 @@
 // ERP: 1 Portuguese (the source texts), 2 Spanish, 3 English. The module's own
 // translations are compiled in; the toolkit's own texts (buttons of message
 // boxes, context menus, date pickers) come from Qt's translations when present.
+#include <QLocale>
 #include <QObject>
 #include <QTranslator>
 #include <memory>
@@ -24,6 +25,10 @@ public:
 
     // Qt locale name of a language ("pt_BR", "es", "en").
     static QString localeName(int language);
+    // Numbers are shown to the operator in the format of the language last
+    // made active (Portuguese before any). What devices send is still read
+    // with the workstation's own settings.
+    static QLocale localeExibicao();
 
 private:
     void removeTranslators();

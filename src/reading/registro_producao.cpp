@@ -249,7 +249,7 @@ void RegistroProducao::gravarLinhaSucesso() {
     l.idLoteEntrada = c.producao.vIdLoteEntrada;
     l.dataProducao = c.producao.data_producao;
     l.stringPlc = c.FRetorno;
-    l.mensagemErro = QStringLiteral("Gerado Lote Entrada");
+    l.mensagemErro = MensagensErro::GERADO_LOTE_ENTRADA;
     l.idTabelaPcp = LogProducao::idTabelaPcp(c.producao.numero_op);
     LogProducao::gravar(c, l);
 }

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     }
 
     auto* console = new TF_ProducaoAutomatizada();
-    console->resize(1280, 800);
+    console->resize(1366, 768);
     console->show();
     esperar(500);
     salvar(console, pasta + QStringLiteral("/console_parado.png"));

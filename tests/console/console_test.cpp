@@ -4,6 +4,10 @@
 #include "console/figuras_linha.h"
 #include "console/grade_producao.h"
 #include "console/painel_figuras.h"
+#include "console/visao_grade.h"
+#include "medida_grade.h"
+#include "module/language_dispatcher.h"
+#include "reading/mensagens_erro.h"
 #include "reading/thread_leitura.h"
 
 #include <QCheckBox>
@@ -90,6 +94,10 @@ TEST_F(ConsoleTest, AbreNaPrimeiraLinhaPorNomeEAguardandoIniciar) {
     EXPECT_FALSE(console->cxDateEdit1->vazio());
     EXPECT_TRUE(console->pnInicio->isEnabled());
     EXPECT_EQ(corPainel(console), TF_ProducaoAutomatizada::corPainelParado());
+    // The start button names its key.
+    EXPECT_EQ(console->btnInicio->text(), QStringLiteral("Iniciar"));
+    EXPECT_TRUE(console->btnInicio->toolTip().contains(QLatin1String("F10")))
+        << console->btnInicio->toolTip().toStdString();
     EXPECT_TRUE(console->fechamentoPermitido());
     EXPECT_FALSE(console->TimerThread->isActive());
     EXPECT_EQ(console->TimerThread->interval(), 1500000);
@@ -230,7 +238,9 @@ TEST_F(ConsoleTest, GradeListaOsRegistrosDoDiaDeCadaTipo) {
         {"dia anterior", pre, 1, "current_date - interval '1 second'", "null", false},
         {"dia seguinte", pre, 1, "current_date + interval '1 day'", "null", false},
         {"lançada à mão", pre, 0, "current_date + interval '11 hours'", "null", false},
-        {"pré-etiqueta inexistente", "9999999999", 1, "current_date + interval '12 hours'", "null", false},
+        // A refused box of the cycle whose pre-label names none: the line's
+        // figures count it, so the operator sees it too.
+        {"pré-etiqueta inexistente", "9999999999", 1, "current_date + interval '12 hours'", "null", true},
         {"sem pré-etiqueta", "null", 0, "current_date + interval '13 hours'", "null", true},
         {"sem pré-etiqueta com caixa", "null", 1, "current_date + interval '14 hours'", lote, true},
     };
@@ -367,7 +377,7 @@ TEST_F(ConsoleTest, FigurasDaLinhaEDaDataSelecionadas) {
          "  (4, 6, 'Gerado Lote Entrada', 9003, 50)"
          " ) v(l, s, m, lote, t)");
     PainelFiguras* p = console->pnFiguras;
-    const QLocale local;
+    const QLocale local = korva::TLangDispatcher::localeExibicao();
     const QDate hoje = console->cxDateEdit1->dataSelecionada();
     const auto caixasMinuto = [&](int linha) {
         return local.toString(FigurasLinha::ler(hoje, linha).caixasPorMinuto(), 'f', 1);
@@ -405,4 +415,129 @@ TEST_F(ConsoleTest, FigurasDaLinhaEDaDataSelecionadas) {
     console->cxDateEdit1->clear();
     EXPECT_EQ(p->lbAceitas->text(), QStringLiteral("—"));
     EXPECT_EQ(p->property("resumo").toString(), QString());
+}
+
+
+// The grid lists the line and the date the operator picks, as the refresh
+// button does, so it agrees with the figures above it; a console opened
+// lists its first line's day at once.
+TEST_F(ConsoleTest, GradeSegueALinhaEADataSelecionadas) {
+    exec("delete from korva_pcp.producao_automatica where id_linha_producao in (1, 4)");
+    for (int n = 1; n <= 3; ++n)
+        inserirRegistro(&ConsoleTest::exec, 4, preEtiqueta(4, n), "ERROR_0008: Peso abaixo do permitido");
+    inserirRegistro(&ConsoleTest::exec, 1, preEtiqueta(1, 1), "ERROR_0008: Peso abaixo do permitido");
+    const ModeloGradeProducao* m = console->MainTable;
+    const auto recusadas = [&] { return console->pnFiguras->lbRecusadas->text().toInt(); };
+
+    selecionarLinha(4);
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(recusadas(), 3);
+    selecionarLinha(1);
+    EXPECT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(recusadas(), 1);
+    const QDate hoje = console->cxDateEdit1->dataSelecionada();
+    console->cxDateEdit1->setDate(hoje.addDays(-1));
+    EXPECT_EQ(m->rowCount(), 0);
+    console->cxDateEdit1->clear();
+    EXPECT_EQ(m->rowCount(), 0);
+    console->cxDateEdit1->setDate(hoje);
+    EXPECT_EQ(m->rowCount(), 1);
+
+    TF_ProducaoAutomatizada outra;
+    outra.show();
+    ASSERT_EQ(outra.linhaSelecionada().real(QStringLiteral("id_linha_producao")), 1.0);
+    EXPECT_EQ(outra.MainTable->rowCount(), 1);
+}
+
+// A refused box has no box record: its row shows the pre-label and the
+// gross weight its equipment delivered, in italics, with the text delivered
+// in the tooltip; an accepted box shows what was recorded.
+TEST_F(ConsoleTest, RecusadaMostraPreEtiquetaEPesoLidos) {
+    exec("delete from korva_pcp.producao_automatica where id_linha_producao = 4");
+    const std::string pre = std::to_string(preEtiqueta(4, 40));
+    const std::string lote = scalar(
+        "insert into korva_pcp.lote_entrada (id_lote_entrada, numero_caixa, data_producao, sequencial_produto,"
+        " peso, tara_total, quantidade, tipo_movimento, especie_movimento, producao, id_linha_producao,"
+        " id_tabela_pcp, data_etiqueta) select nextval('korva_pcp.sq_lote_entrada'), '99999970041', current_date,"
+        " 1, 20, 0.5, 2, 1, 'PRD', 1, 4, min(id_tabela_pcp), current_date from korva_pcp.tabela_pcp"
+        " returning id_lote_entrada");
+    struct Caso {
+        const char* mensagem;
+        std::string preEtiqueta; // of the log row ("null": none)
+        std::string idLote;
+        std::string stringPlc;
+        QString serial;    // shown
+        QString pesoBruto; // shown
+        bool lido;         // italics: delivered, not recorded
+    };
+    const QLocale local = korva::TLangDispatcher::localeExibicao();
+    const Caso casos[] = {
+        {"ERROR_0009: Peso acima do permitido", pre, "null", "000001001" + pre + "R1X05%40125g",
+         QString::fromStdString(pre), local.toString(40.125, 'f', 3), true},
+        {"ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)", "null", "null",
+         "0000010012549999999R1X05%21350g", QStringLiteral("2549999999"), local.toString(21.35, 'f', 3), true},
+        {"ERROR_0001: Não leitura de pré-etiqueta na balança", "0", "null", "0000010010000000000R1X05%9000g",
+         QStringLiteral("0000000000"), local.toString(9.0, 'f', 3), true},
+        {"ERROR_0024: Timeout do leitor (ERRO1) Torfresma", "null", "null", "ERRO1", QString(), QString(), false},
+        {"Gerado Lote Entrada", pre, lote, "000001001" + pre + "R1X02%99999g", QString::fromStdString(pre),
+         local.toString(20.8, 'f', 3), false},
+    };
+    for (const Caso& c : casos)
+        exec("insert into korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao, id_pre_etiqueta,"
+             " id_lote_entrada, mensagem_erro, string_plc) values (nextval('korva_pcp.sq_producao_automatica'), 4, " +
+             c.preEtiqueta + ", " + c.idLote + ", '" + c.mensagem + "', '" + c.stringPlc + "')");
+    selecionarLinha(4);
+    const ModeloGradeProducao* m = console->MainTable;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        const int r = linhaDaMensagem(m, QString::fromUtf8(c.mensagem));
+        ASSERT_GE(r, 0);
+        const QModelIndex serial = m->index(r, ModeloGradeProducao::Serial);
+        const QModelIndex peso = m->index(r, ModeloGradeProducao::PesoBruto);
+        EXPECT_EQ(serial.data().toString(), c.serial);
+        EXPECT_EQ(peso.data().toString(), c.pesoBruto);
+        EXPECT_EQ(peso.data(Qt::FontRole).value<QFont>().italic(), c.lido);
+        if (c.lido) {
+            EXPECT_TRUE(peso.data(Qt::ToolTipRole).toString().contains(QString::fromStdString(c.stringPlc)))
+                << peso.data(Qt::ToolTipRole).toString().toStdString();
+        }
+    }
+}
+
+// At the window's default size (the smallest screen it is made for) no
+// column cuts a box number or a message, the longest the cycle writes
+// included, measured with the grid's own font.
+TEST_F(ConsoleTest, NenhumaColunaCortaNumeroOuMensagem) {
+    exec("delete from korva_pcp.producao_automatica where id_linha_producao = 4");
+    const std::string lote = scalar(
+        "insert into korva_pcp.lote_entrada (id_lote_entrada, numero_caixa, data_producao, sequencial_produto,"
+        " peso, tara_total, quantidade, tipo_movimento, especie_movimento, producao, id_linha_producao,"
+        " id_tabela_pcp, data_etiqueta) select nextval('korva_pcp.sq_lote_entrada'), '99999999999', current_date,"
+        " 1, 20, 0.5, 2, 1, 'PRD', 1, 4, min(id_tabela_pcp), current_date from korva_pcp.tabela_pcp"
+        " returning id_lote_entrada");
+    const QString mensagens[] = {
+        MensagensErro::ERROR_0005, MensagensErro::ERROR_0014, MensagensErro::ERROR_0015, MensagensErro::ERROR_0017,
+        MensagensErro::ERROR_9993, MensagensErro::ERROR_9996, MensagensErro::ERROR_9999_NUMERO_CAIXA,
+        MensagensErro::ERROR_9999_AMOSTRAGEM, MensagensErro::GERADO_LOTE_ENTRADA,
+    };
+    int n = 0;
+    for (const QString& mensagem : mensagens)
+        exec("insert into korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao, id_pre_etiqueta,"
+             " id_lote_entrada, mensagem_erro) values (nextval('korva_pcp.sq_producao_automatica'), 4, " +
+             std::to_string(preEtiqueta(4, ++n)) + ", " + lote + ", '" +
+             QString(mensagem).replace(QLatin1Char('\''), QStringLiteral("''")).toStdString() + "')");
+    delete console;
+    console = new TF_ProducaoAutomatizada();
+    console->show();
+    EXPECT_EQ(console->size(), QSize(1366, 768));
+    selecionarLinha(4);
+    ASSERT_EQ(console->MainTable->rowCount(), n);
+    ASSERT_EQ(console->MainTable->index(0, ModeloGradeProducao::Numero).data().toString(),
+              QStringLiteral("99999999999"));
+    const QStringList cortados = korva::test::textosCortados(
+        *console->cxGrid1, {ModeloGradeProducao::Serial, ModeloGradeProducao::Numero, ModeloGradeProducao::Mensagem,
+                            ModeloGradeProducao::PesoBruto, ModeloGradeProducao::Registro});
+    EXPECT_TRUE(cortados.isEmpty()) << cortados.join(QLatin1Char('\n')).toStdString();
+    // Read from the line: larger than the toolkit's default text.
+    EXPECT_GE(console->cxGrid1->font().pixelSize(), VisaoGradeProducao::kFontePadraoPx);
 }

@@ -199,7 +199,7 @@ TEST_F(ImpressaoErroTest, ErrorTableHasItsRowsInOrder) {
          label1, label2},
         {"ERROR_0006", QStringLiteral("Código sem ordem de produção"), label1,
          QStringLiteral("CCCCCCCCCSSSSSSSSSSTPP")},
-        {"ERROR_0010", QStringLiteral("ERROR_0010: Não leitura de quantidade de peças"), label1,
+        {"ERROR_0010", QStringLiteral("Não leitura de quantidade de peças"), label1,
          QStringLiteral("CCCCCCCCCSSSSSSSSSST00%12345g")},
         {"ERROR_0017",
          QStringLiteral("Quantidade de peça informada ultrapassou a quantidade restante possível "
@@ -217,4 +217,7 @@ TEST_F(ImpressaoErroTest, ErrorTableHasItsRowsInOrder) {
         EXPECT_EQ(l.label1, caso.label1);
         EXPECT_EQ(l.label2, caso.label2);
     }
+    // A description says what the code means; it does not repeat a code.
+    for (auto i = linhas.cbegin(); i != linhas.cend(); ++i)
+        EXPECT_FALSE(i->descricao.contains(QLatin1String("ERROR_"))) << i.key().toStdString();
 }

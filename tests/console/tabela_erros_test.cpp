@@ -147,6 +147,7 @@ TEST_F(TabelaErrosTest, TabelaImpressaTemTituloLegendasTodosOsCodigosEPagina) {
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Código DataMatrix")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Descrição do Erro")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Exemplos de leitura do PLC")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Página 1")));
     // Each column read on its own (points of the Letter page, 10 mm margins):
     // the code, the description over as many lines as it takes, the samples.
