@@ -1,5 +1,6 @@
 #include "labels/impressora_rede.h"
 
+#include "labels/espera_descritor.h"
 #include "labels/estado_impressora.h"
 #include "labels/parada_impressao.h"
 #include "module/module_settings.h"
@@ -25,62 +26,8 @@ namespace {
 constexpr int kTempoLimitePadraoMs = 10000;
 std::atomic<int> g_tempoLimiteMs{0};
 
-QString erroSistema(const char* etapa, int codigo) {
-    return QStringLiteral("%1: %2").arg(QLatin1String(etapa),
-                                        QString::fromLocal8Bit(std::strerror(codigo)));
-}
-
-// The longest one wait looks away from the stop path.
-constexpr int kFatiaMs = 50;
 // Between two status requests while a label prints.
 constexpr int kIntervaloEstadoMs = 100;
-
-enum class Espera { Pronto, TempoEsgotado, Parada };
-
-// Waits for `eventos` on the socket (none: just the time) until the
-// deadline, in slices, giving up when the print is asked to stop.
-Espera aguardar(int fd, short eventos, const QDeadlineTimer& prazo) {
-    for (;;) {
-        if (ParadaImpressao::solicitada())
-            return Espera::Parada;
-        if (prazo.hasExpired())
-            return Espera::TempoEsgotado;
-        const int fatia = int(qMin<qint64>(prazo.remainingTime(), kFatiaMs));
-        if (eventos == 0) {
-            QThread::msleep(ulong(fatia));
-            continue;
-        }
-        pollfd p{fd, eventos, 0};
-        const int r = ::poll(&p, 1, fatia);
-        if (r > 0)
-            return Espera::Pronto;
-        if (r < 0 && errno != EINTR)
-            return Espera::TempoEsgotado;
-    }
-}
-
-QString textoEspera(const char* etapa, Espera e) {
-    return QStringLiteral("%1: %2").arg(QLatin1String(etapa),
-                                        e == Espera::Parada ? QStringLiteral("interrompido")
-                                                            : QStringLiteral("tempo esgotado"));
-}
-
-class Descritor {
-public:
-    explicit Descritor(int fd = -1) : m_fd(fd) {}
-    ~Descritor() { reset(); }
-    Descritor(const Descritor&) = delete;
-    Descritor& operator=(const Descritor&) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd = -1) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
 
 ResultadoSaida conectar(const QString& host, quint16 porta, Descritor& sock, int limiteMs) {
     addrinfo dicas{};
@@ -109,7 +56,7 @@ ResultadoSaida conectar(const QString& host, quint16 porta, Descritor& sock, int
             sock.reset();
             continue;
         }
-        if (const Espera e = aguardar(sock.get(), POLLOUT, QDeadlineTimer(limiteMs));
+        if (const Espera e = aguardarDescritor(sock.get(), POLLOUT, QDeadlineTimer(limiteMs));
             e != Espera::Pronto) {
             causa = textoEspera("connect", e);
             sock.reset();
@@ -163,7 +110,7 @@ ResultadoSaida enviar(int fd, const QByteArray& dados, int limiteMs, const QStri
             continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             return {FalhaSaida::Escrever, erroSistema("send", errno)};
-        if (const Espera e = aguardar(fd, POLLOUT, prazo); e != Espera::Pronto)
+        if (const Espera e = aguardarDescritor(fd, POLLOUT, prazo); e != Espera::Pronto)
             return esperaFalhou("send", e, impressora);
     }
     return {};
@@ -185,7 +132,7 @@ ResultadoSaida aguardarConfirmacao(int fd, int limiteMs, const QString& impresso
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return {FalhaSaida::Escrever, erroSistema("recv", errno)};
-        if (const Espera e = aguardar(fd, POLLIN, prazo); e != Espera::Pronto)
+        if (const Espera e = aguardarDescritor(fd, POLLIN, prazo); e != Espera::Pronto)
             return esperaFalhou("confirmação do recebimento", e, impressora);
     }
 }
@@ -228,7 +175,7 @@ ResultadoSaida consultarEstado(int fd, int limiteMs, const QString& impressora,
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return {FalhaSaida::Escrever, erroSistema("recv", errno)};
-        if (const Espera e = aguardar(fd, POLLIN, prazo); e == Espera::Parada)
+        if (const Espera e = aguardarDescritor(fd, POLLIN, prazo); e == Espera::Parada)
             return {FalhaSaida::Escrever, textoEspera("~HS", e)};
         else if (e == Espera::TempoEsgotado)
             return semResposta(textoEspera("~HS", e));
@@ -271,7 +218,7 @@ ResultadoSaida aguardarImpressao(int fd, int limiteMs, const QString& impressora
             return r;
         if (estado.concluida())
             return {};
-        const Espera e = aguardar(
+        const Espera e = aguardarDescritor(
             fd, 0, QDeadlineTimer(qMin<qint64>(kIntervaloEstadoMs, prazo.remainingTime())));
         if (e == Espera::Parada)
             return {FalhaSaida::Escrever, textoEspera("impressão", e)};

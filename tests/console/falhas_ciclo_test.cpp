@@ -8,9 +8,11 @@
 #include "labels/impressora_rede.h"
 #include "console/controlador_fixture.h"
 #include "reading/mensagens_erro.h"
+#include "support/fifo_dispositivo.h"
 
 #include <QDeadlineTimer>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <libpq-fe.h>
 #include <memory>
 
@@ -485,4 +487,63 @@ TEST_F(FalhasCicloTest, ControladorReconecta) {
     EXPECT_EQ(respostasDe(caixa(depois), 1), QStringList{kOk});
     EXPECT_EQ(registros(depois), "1");
     EXPECT_TRUE(console->processoAtivo());
+}
+
+// A label printer on a device port (a FIFO standing in for a USB printer)
+// that stops taking data: each box's label fails within the printer time
+// limit with a message that says so, the label lock does not hold the next
+// box, and once the printer takes data again the next box is labelled
+// without anyone pressing "Iniciar". The labels of the refused boxes never
+// come out late.
+TEST_F(FalhasCicloTest, ImpressoraDeDispositivoTravadaNaoSeguraAsCaixasSeguintes) {
+    QTemporaryDir pasta;
+    korva::test::FifoDispositivo lp0(pasta.filePath(QStringLiteral("lp0")));
+    lp0.abrirLeitura();
+    korva::labels::definirTempoLimiteImpressoraRede(1500);
+    usarImpressora(lp0.caminho());
+    iniciar();
+    const qlonglong antes = preEtiqueta(3, 74);
+    const qlonglong travadas[] = {preEtiqueta(3, 75), preEtiqueta(3, 76)};
+    const qlonglong depois = preEtiqueta(3, 77);
+    const auto numeroCaixa = [](qlonglong pre) {
+        return scalar("select coalesce(max(le.numero_caixa), '-') from korva_pcp.lote_entrada le join "
+                      "korva_pcp.producao_automatica pa on pa.id_lote_entrada = le.id_lote_entrada "
+                      "where pa.id_pre_etiqueta = " + std::to_string(pre));
+    };
+
+    EXPECT_EQ(respostasDe(caixa(antes), 1), QStringList{kOk});
+    const QByteArray primeira = lp0.drenar();
+    EXPECT_TRUE(primeira.contains(QByteArray::fromStdString(numeroCaixa(antes))))
+        << primeira.toStdString();
+
+    // The printer stops taking data: its buffer is full.
+    lp0.encher();
+    const QString mensagem =
+        QStringLiteral("Etiqueta não impressa! A impressora %1 não recebeu a etiqueta em 2 s. "
+                       "Verifique se está ligada, conectada e com papel.")
+            .arg(lp0.caminho());
+    for (const qlonglong pre : travadas) {
+        const QStringList r = respostasDe(caixa(pre), 1);
+        ASSERT_EQ(r.size(), 1) << pre;
+        EXPECT_TRUE(r[0].startsWith(QStringLiteral("400: ") + MensagensErro::ERROR_9992)) << r[0].toStdString();
+        EXPECT_EQ(registros(pre), "1");
+    }
+    bool avisado = false;
+    for (const auto& j : operador->janelas)
+        avisado = avisado || j.texto == mensagem;
+    EXPECT_TRUE(avisado) << (operador->janelas.isEmpty() ? std::string("no message")
+                                                         : operador->janelas.last().texto.toStdString());
+
+    // It prints again: what was waiting comes out, and no label of the boxes
+    // refused meanwhile.
+    const QByteArray esperando = lp0.drenar();
+    for (const qlonglong pre : travadas)
+        EXPECT_FALSE(esperando.contains(QByteArray::fromStdString(numeroCaixa(pre)))) << pre;
+    EXPECT_EQ(respostasDe(caixa(depois), 1), QStringList{kOk});
+    const QByteArray ultima = lp0.drenar();
+    EXPECT_TRUE(ultima.contains(QByteArray::fromStdString(numeroCaixa(depois)))) << ultima.toStdString();
+    for (const qlonglong pre : travadas)
+        EXPECT_FALSE(ultima.contains(QByteArray::fromStdString(numeroCaixa(pre)))) << pre;
+    EXPECT_TRUE(console->processoAtivo());
+    EXPECT_EQ(vThreadLeitura, thread);
 }

@@ -4,18 +4,24 @@
 #include "labels/erro_impressao.h"
 #include "labels/impressora_rede.h"
 #include "labels/imprimir_texto_porta.h"
+#include "labels/parada_impressao.h"
 #include "labels/windows1252.h"
 #include "mensagens_capturadas.h"
 #include "module/module_settings.h"
 #include "simulador_impressora.h"
+#include "support/fifo_dispositivo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace korva::labels;
 using korva::test::MensagensCapturadas;
+using korva::test::FifoDispositivo;
 using korva::test::SimuladorImpressora;
 
 namespace {
@@ -249,4 +255,76 @@ TEST_F(SaidaPorta, PortNamingNoPrinterIsRefusedUnlessConfigured) {
     else
         qputenv("KORVA_SETTINGS", anterior);
     korva::ModuleSettings::instance().reload();
+}
+
+
+// A printer device that does not take the label holds neither the run nor
+// the printer lock past the printer time limit, tells the operator why, and
+// never gets the label late: once it reads again, not a byte of it comes out.
+// "Parar" ends the wait at once.
+TEST_F(SaidaPorta, DevicePortThatTakesNothingFailsInTimeAndNeverPrintsLate) {
+    const QString texto = QStringLiteral("^XA^FDcaixa recusada^FS^XZ");
+    const QString naoRecebeu =
+        QStringLiteral("Etiqueta não impressa! A impressora %1 não recebeu a etiqueta em 1 s. "
+                       "Verifique se está ligada, conectada e com papel.");
+    struct Caso {
+        const char* nome;
+        bool encher;  // a reader that holds the FIFO full
+        bool parar;   // the print is stopped instead of running out of time
+    };
+    const Caso casos[] = {
+        {"ninguém lê", false, false},
+        {"cheio, ninguém lê", true, false},
+        {"cheio, parado", true, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        FifoDispositivo fifo(caminho(QString::fromLatin1(c.nome).replace(' ', '_')));
+        if (c.encher) {
+            fifo.encherSemLer();
+            fifo.liberar(8); // room for a piece of the label, not for all of it
+        }
+        std::atomic<bool> parar{false};
+        std::thread parada;
+        if (c.parar)
+            parada = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                parar = true;
+            });
+        const ParadaImpressao paradaImpressao([&] { return parar.load(); });
+        try {
+            ImprimirTextoPorta(texto, fifo.caminho());
+            ADD_FAILURE() << "the label counted as printed";
+        } catch (const ErroImpressao& e) {
+            EXPECT_EQ(e.mensagem(),
+                      c.parar ? QStringLiteral("Problemas ao abrir conexão com a porta %1 da "
+                                               "impressora !")
+                                    .arg(fifo.caminho())
+                              : naoRecebeu.arg(fifo.caminho()));
+        }
+        if (parada.joinable())
+            parada.join();
+        if (c.encher) {
+            // What was there before still prints, and nothing of the label.
+            const qsizetype antes = fifo.cheio();
+            const QByteArray impresso = fifo.drenar();
+            EXPECT_EQ(impresso.size(), antes);
+            EXPECT_FALSE(impresso.contains("caixa")) << impresso.right(64).toStdString();
+        }
+    }
+}
+
+// A device that prints, behind a FIFO: the label arrives whole, once, also
+// after the device was briefly full.
+TEST_F(SaidaPorta, DevicePortThatReadsGetsTheWholeLabel) {
+    definirTempoLimiteImpressoraRede(30000);
+    FifoDispositivo fifo(caminho(QStringLiteral("lp0")));
+    fifo.encherSemLer();
+    std::thread leitura([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        fifo.liberar(fifo.cheio());
+    });
+    ImprimirTextoPorta(QStringLiteral("^XA^FDcaixa aceita^FS^XZ"), fifo.caminho());
+    leitura.join();
+    EXPECT_EQ(fifo.drenar(), QByteArray("^XA^FDcaixa aceita^FS^XZ\r\n"));
 }
