@@ -1,7 +1,6 @@
 // The device handlers of the console: each puts the last text received into
-// its hand-over field, where the reading thread picks it up. Also the TCP
-// probe.
-#include "console/log.h"
+// its hand-over field (the controllers' messages into its queue), where the
+// reading thread picks it up. Also the TCP probe.
 #include "console/producao_automatizada.h"
 #include "devices/packet_framer.h"
 #include "module/exception_router.h"
@@ -25,33 +24,23 @@ void TF_ProducaoAutomatizada::ssClientBalancaRead(QTcpSocket* socket) {
                      EnlaceControlador::textoRecebido(socket->readAll()));
 }
 
-void TF_ProducaoAutomatizada::ssClientAutomatizacaoRead(QTcpSocket* socket) {
-    m_troca.escrever(TrocaDispositivos::vRetornossClientAutomatizacao,
-                     EnlaceControlador::textoRecebido(socket->readAll()).trimmed());
+void TF_ProducaoAutomatizada::ssClientAutomatizacaoRead(const QString& mensagem, quint64 conexao) {
+    if (!m_troca.entregarMensagem({mensagem, conexao}))
+        Monitoragem(QStringLiteral("Mensagem do controlador descartada (fila cheia): ") + mensagem);
 }
 
-void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(QTcpSocket* socket) {
-    m_troca.escrever(TrocaDispositivos::vRetornossServerAutomatizacao,
-                     EnlaceControlador::textoRecebido(socket->readAll()));
+void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(const QString& mensagem, quint64 conexao) {
+    if (!m_troca.entregarMensagem({mensagem, conexao}))
+        Monitoragem(QStringLiteral("Mensagem do controlador descartada (fila cheia): ") + mensagem);
 }
 
-void TF_ProducaoAutomatizada::ligarClienteAutomatizacao(QTcpSocket* socket) {
-    connect(socket, &QTcpSocket::readyRead, this,
-            [this, socket] { korva::guarded(this, [this, socket] { ssClientAutomatizacaoRead(socket); }); });
-    // ssClientAutomatizacaoError: socket errors are swallowed; a broken
-    // controller connection shows only as the absence of new texts (and in
-    // the log).
-    connect(socket, &QTcpSocket::connected, this, [socket] {
-        qCInfo(logConsole, "controller link up: %s:%u", qUtf8Printable(socket->peerName()),
-               unsigned(socket->peerPort()));
+void TF_ProducaoAutomatizada::ligarClienteAutomatizacao(EnlaceAplipack* enlace) {
+    connect(enlace, &EnlaceAplipack::mensagem, this, [this](const QString& m, quint64 conexao) {
+        korva::guarded(this, [&] { ssClientAutomatizacaoRead(m, conexao); });
     });
-    connect(socket, &QTcpSocket::disconnected, this, [socket] {
-        qCWarning(logConsole, "controller link lost: %s:%u", qUtf8Printable(socket->peerName()),
-                  unsigned(socket->peerPort()));
-    });
-    connect(socket, &QTcpSocket::errorOccurred, this, [socket] {
-        qCDebug(logConsole, "controller socket: %s", qUtf8Printable(socket->errorString()));
-    });
+    // ssClientAutomatizacaoError: the link reconnects by itself; what
+    // happens to the connection is in the monitor log and the status line.
+    connect(enlace, &EnlaceAplipack::registro, this, [this](const QString& l) { Monitoragem(l); });
 }
 
 void TF_ProducaoAutomatizada::ligarLeitorSerial(korva::devices::PacketFramer* framer) {
@@ -71,22 +60,13 @@ void TF_ProducaoAutomatizada::ligarClienteBalanca(QTcpSocket* socket) {
             [this, socket] { korva::guarded(this, [this, socket] { ssClientBalancaRead(socket); }); });
 }
 
-void TF_ProducaoAutomatizada::ligarServidorAutomatizacao(QTcpServer* servidor) {
-    connect(servidor, &QTcpServer::newConnection, this, [this, servidor] {
-        while (QTcpSocket* conexao = servidor->nextPendingConnection()) {
-            connect(conexao, &QTcpSocket::readyRead, this, [this, conexao] {
-                korva::guarded(this, [this, conexao] { ssServerAutomatizacaoClientRead(conexao); });
-            });
-            // ssServerAutomatizacaoClientError: swallowed like the client's.
-            // A connection that goes away is released, so a controller that
-            // connects and disconnects in a loop leaves nothing behind.
-            const QString par = QStringLiteral("%1:%2").arg(conexao->peerAddress().toString()).arg(conexao->peerPort());
-            qCInfo(logConsole, "controller connected from %s", qUtf8Printable(par));
-            connect(conexao, &QTcpSocket::disconnected, this,
-                    [par] { qCWarning(logConsole, "controller link lost: %s", qUtf8Printable(par)); });
-            connect(conexao, &QTcpSocket::disconnected, conexao, &QObject::deleteLater);
-        }
+void TF_ProducaoAutomatizada::ligarServidorAutomatizacao(EnlaceTorfresma* enlace) {
+    connect(enlace, &EnlaceTorfresma::mensagem, this, [this](const QString& m, quint64 conexao) {
+        korva::guarded(this, [&] { ssServerAutomatizacaoClientRead(m, conexao); });
     });
+    // ssServerAutomatizacaoClientError: a connection that goes away is
+    // released by the link, which accepts the controller's next one.
+    connect(enlace, &EnlaceTorfresma::registro, this, [this](const QString& l) { Monitoragem(l); });
 }
 
 bool TF_ProducaoAutomatizada::PortIsOpen(int APort, const QString& AAddress) {

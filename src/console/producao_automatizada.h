@@ -54,8 +54,10 @@ public:
     void DataPacketLeitorPacket(const QString& Str);
     void DataPacketBalancaPacket(const QString& Str);
     void ssClientBalancaRead(QTcpSocket* socket);
-    void ssClientAutomatizacaoRead(QTcpSocket* socket);
-    void ssServerAutomatizacaoClientRead(QTcpSocket* socket);
+    // The controllers' links hand over one framed message at a time, with
+    // the connection it came on: each goes into the reading thread's queue.
+    void ssClientAutomatizacaoRead(const QString& mensagem, quint64 conexao);
+    void ssServerAutomatizacaoClientRead(const QString& mensagem, quint64 conexao);
 
     // ConsoleLeitura
     Registro linhaSelecionada() const override;
@@ -65,8 +67,8 @@ public:
     Registro parametrosProducao() const override { return m_parametrosProducao; }
     QString estacao() const override;
     QObject* contexto() override { return this; }
-    void ligarClienteAutomatizacao(QTcpSocket* socket) override;
-    void ligarServidorAutomatizacao(QTcpServer* servidor) override;
+    void ligarClienteAutomatizacao(EnlaceAplipack* enlace) override;
+    void ligarServidorAutomatizacao(EnlaceTorfresma* enlace) override;
     void ligarLeitorSerial(korva::devices::PacketFramer* framer) override;
     void ligarBalancaSerial(korva::devices::PacketFramer* framer) override;
     void ligarClienteBalanca(QTcpSocket* socket) override;

@@ -22,6 +22,10 @@ struct CicloCaixa {
     // Id of the last production-log row written (0 before the box wrote one):
     // the row that carries the box's cycle time.
     double idUltimaLinhaLog = 0;
+    // Set by a step that failed the box for a cause outside it whose error
+    // text alone does not say so (the database could not be reached): the
+    // same text sent again is then processed again (desfecho_caixa.h).
+    bool falhaExterna = false;
 
     // Copies of the console's rows.
     Registro linhaSelecionada;   // Q_Empresa: the line selected in the console

@@ -12,6 +12,8 @@
 #include <QString>
 #include <functional>
 
+class EnlaceAplipack;
+class EnlaceTorfresma;
 struct EventoBanco;
 class QObject;
 class QTcpServer;
@@ -43,10 +45,12 @@ public:
     // through which queued steps reach the user-interface thread. It outlives
     // every reading thread of the console.
     virtual QObject* contexto() = 0;
-    // [UI] Hooks the console's event handlers to a controller socket the
-    // thread created (the handlers fill the hand-over fields).
-    virtual void ligarClienteAutomatizacao(QTcpSocket* socket) = 0;
-    virtual void ligarServidorAutomatizacao(QTcpServer* servidor) = 0;
+    // [UI] Hooks the console's event handlers to a controller link the
+    // thread created: each message the link framed goes into the hand-over's
+    // message queue (TrocaDispositivos::entregarMensagem), each line of its
+    // log to the monitor.
+    virtual void ligarClienteAutomatizacao(EnlaceAplipack* enlace) = 0;
+    virtual void ligarServidorAutomatizacao(EnlaceTorfresma* enlace) = 0;
     // [UI] Hooks the console's packet handlers to the framers of the barcode
     // reader and the serial scale, and its read handler to a network scale's
     // socket (each handler fills its hand-over field).

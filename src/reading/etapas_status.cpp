@@ -3,6 +3,7 @@
 // console's event queue), so they arrive in the order they were made and the
 // reading thread never waits for them.
 #include "reading/console_leitura.h"
+#include "reading/enlace_controlador.h"
 #include "reading/log.h"
 #include "reading/opc_vinculo.h"
 #include "reading/thread_leitura.h"
@@ -35,6 +36,24 @@ void TThreadLeitura::definirStatus(const QString& texto) {
     m_console.mostrarStatus(texto);
 }
 
+void TThreadLeitura::mostrarEstadoEnlace() {
+    if (isInterruptionRequested())
+        return;
+    QString espera;
+    if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack") && ssClientAutomatizacao)
+        espera = ssClientAutomatizacao->textoEspera();
+    else if (m_ciclo.linha.vEsteira == QLatin1String("Torfresma") && ssServerAutomatizacao)
+        espera = ssServerAutomatizacao->textoEspera();
+    if (!espera.isEmpty()) {
+        definirStatus(textoAguardando());
+        m_statusEnlaceMostrado = true;
+    } else if (m_statusEnlaceMostrado) {
+        // The link is back: the line waits for its next box.
+        m_statusEnlaceMostrado = false;
+        definirStatus(textoAguardando());
+    }
+}
+
 void TThreadLeitura::Aguardando() {
     if (m_ciclo.linha.vEsteira == QLatin1String("Asuan")) {
         EscreverItemOPC(opc.TagWrite, VinculoOpc::kTipoEscrita, QStringLiteral("1"));
@@ -46,6 +65,13 @@ void TThreadLeitura::Aguardando() {
 }
 
 QString TThreadLeitura::textoAguardandoFornecedor() const {
+    // A controller link that is down: what the line waits for is the link.
+    if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack") && ssClientAutomatizacao &&
+        !ssClientAutomatizacao->textoEspera().isEmpty())
+        return ssClientAutomatizacao->textoEspera();
+    if (m_ciclo.linha.vEsteira == QLatin1String("Torfresma") && ssServerAutomatizacao &&
+        !ssServerAutomatizacao->textoEspera().isEmpty())
+        return ssServerAutomatizacao->textoEspera();
     if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack"))
         return tr("ERP Disponível - Aguardando Retorno Server Aplipack...");
     if (m_ciclo.linha.vEsteira == QLatin1String("Asuan"))

@@ -3,6 +3,7 @@
 #include "reading/console_leitura.h"
 #include "reading/consultas_ciclo.h"
 #include "reading/consultas_leitura.h"
+#include "reading/desfecho_caixa.h"
 #include "reading/conversoes.h"
 #include "reading/mensagem_controlador.h"
 #include "reading/mensagens_erro.h"
@@ -22,25 +23,29 @@ QString TThreadLeitura::GetValue() {
     return GetValueSerial();
 }
 
-QString TThreadLeitura::aguardarTexto(
-    int campo, bool aparar,
-    const std::function<void(const QString& bruto, const QString& texto)>& inspecionar) {
+std::optional<MensagemControlador> TThreadLeitura::aguardarMensagem() {
     TrocaDispositivos& troca = m_console.troca();
-    const auto origem = TrocaDispositivos::Campo(campo);
-    std::uint64_t versao = troca.versao();
     for (;;) {
         if (isInterruptionRequested())
-            return QString();
-        // The version is taken before the fields are read, so a text written
-        // after this read always ends the wait below.
-        const QString bruto = troca.ler(origem);
-        const QString texto = aparar ? bruto.trimmed() : bruto;
-        if (inspecionar)
-            inspecionar(bruto, texto);
-        if (!texto.isEmpty() && texto != troca.ler(TrocaDispositivos::vControleValor))
-            return texto;
-        versao = troca.aguardarMudanca(versao, [this] { return pararPedido(); });
+            return std::nullopt;
+        // The version is taken before the queue is looked at, so a message
+        // queued after this look always ends the wait below.
+        const std::uint64_t versao = troca.versao();
+        if (std::optional<MensagemControlador> m = troca.retirarMensagem())
+            return m;
+        troca.aguardarMudanca(versao, [this] { return pararPedido(); });
     }
+}
+
+bool TThreadLeitura::repeticaoRespondida(const QString& texto) {
+    const std::optional<QString> resposta = m_memoria.repeticaoFinal(texto);
+    if (!resposta)
+        return false;
+    Monitoragem(QStringLiteral("Texto repetido de uma caixa já respondida (") +
+                nomeDesfecho(*m_memoria.ultimoDesfecho()) + QStringLiteral("): não processado de novo"));
+    if (m_ciclo.linha.vEsteira == QLatin1String("Torfresma") && !resposta->isEmpty())
+        enviarRespostaTorfresma(*resposta);
+    return true;
 }
 
 bool TThreadLeitura::reabrirLinhaProducao(double idLinha) {
@@ -51,22 +56,30 @@ bool TThreadLeitura::reabrirLinhaProducao(double idLinha) {
 }
 
 QString TThreadLeitura::GetValueAplipack() {
-    TrocaDispositivos& troca = m_console.troca();
-    const QString texto = aguardarTexto(TrocaDispositivos::vRetornossClientAutomatizacao, true, {});
-    Monitoragem(QStringLiteral("Retorno PLC: ") + texto);
-    if (texto.isEmpty())
+    const std::optional<MensagemControlador> mensagem = aguardarMensagem();
+    if (!mensagem)
         return QString(); // asked to end
-
+    const QString texto = mensagem->texto;
+    m_textoCaixa = texto;
+    m_conexaoCaixa = mensagem->conexao;
+    Monitoragem(QStringLiteral("Retorno PLC: ") + texto);
+    // The controller's report of an unread pre-label is an event of its own
+    // every time, never a repeat.
     if (Aplipack::naoLido(texto)) {
+        m_textoEvento = true;
         m_ciclo.linha.vERRO = MensagensErro::ERROR_0023;
-        // Marked as processed too: left unmarked, the same "NO LEIDO" would be
-        // taken again at once and fill the log with error rows until the
-        // controller sent something else.
-        troca.escrever(TrocaDispositivos::vControleValor, texto);
         return QString();
     }
+    if (repeticaoRespondida(texto)) {
+        m_textoCaixa.clear();
+        return QString();
+    }
+    if (!Aplipack::noFormato(texto)) {
+        // Not a box message: refused with its text, the line goes on.
+        m_ciclo.linha.vERRO = MensagensErro::ERROR_0001_FORMATO;
+        return texto;
+    }
 
-    troca.escrever(TrocaDispositivos::vControleValor, texto);
     const Aplipack::MensagemCaixa m = Aplipack::decodificar(texto);
     if (m.chavePreEtiqueta.isEmpty() || m.chavePreEtiqueta == QLatin1String("000000"))
         m_ciclo.linha.vERRO = MensagensErro::ERROR_0001;
@@ -109,25 +122,26 @@ QString TThreadLeitura::GetValueAplipack() {
 }
 
 QString TThreadLeitura::GetValueTorfresma() {
-    TrocaDispositivos& troca = m_console.troca();
-    const QString texto = aguardarTexto(
-        TrocaDispositivos::vRetornossServerAutomatizacao, true,
-        [this, &troca](const QString& bruto, const QString& lido) {
-            if (lido.isEmpty())
-                return;
-            const QString erro = Torfresma::erroPalavraFalha(lido);
-            if (erro.isEmpty())
-                return;
-            m_ciclo.linha.vERRO = erro;
-            // The failure word becomes the box text: it ends the wait even
-            // when it repeats the last one, and is not read a second time.
-            troca.escrever(TrocaDispositivos::vControleValor, QString());
-            troca.limparSeIgual(TrocaDispositivos::vRetornossServerAutomatizacao, bruto);
-        });
-
-    const QString resultado = texto != m_ciclo.caixa.FStringAnterior ? texto : QString();
-    troca.escrever(TrocaDispositivos::vControleValor, texto);
-    Monitoragem(QStringLiteral("String Lida Atual = ") + resultado);
+    const std::optional<MensagemControlador> mensagem = aguardarMensagem();
+    if (!mensagem)
+        return QString(); // asked to end
+    const QString texto = mensagem->texto;
+    m_textoCaixa = texto;
+    m_conexaoCaixa = mensagem->conexao;
+    Monitoragem(QStringLiteral("String Lida Atual = ") + texto);
     Monitoragem(QStringLiteral("FStringAnterior   = ") + m_ciclo.caixa.FStringAnterior);
-    return resultado;
+    // A failure word is the box text and an event of its own every time.
+    const QString erro = Torfresma::erroPalavraFalha(texto);
+    if (!erro.isEmpty()) {
+        m_textoEvento = true;
+        m_ciclo.linha.vERRO = erro;
+        return texto;
+    }
+    if (repeticaoRespondida(texto)) {
+        m_textoCaixa.clear();
+        return QString();
+    }
+    if (!Torfresma::padraoNoFormato(texto))
+        m_ciclo.linha.vERRO = MensagensErro::ERROR_0001_FORMATO;
+    return texto;
 }

@@ -4,8 +4,6 @@
 #include "reading/thread_leitura.h"
 
 #include <QMetaObject>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 void TThreadLeitura::BuscaProduto(const QString& codigoProduto) { m_ordem.BuscaProduto(codigoProduto); }
 
@@ -15,13 +13,18 @@ void TThreadLeitura::enviarRespostaTorfresma(const QString& texto) {
     // Single-byte text: the replies' accented letters are all in Latin-1,
     // where they have the same codes as in the controllers' Windows code page.
     const QByteArray dados = texto.toLatin1();
-    const QPointer<QTcpServer> servidor = ssServerAutomatizacao;
+    // On the connection the box came on, which the link may have closed
+    // since (the controller connected again): the reply is then dropped, and
+    // the controller's repeat of the text gets it again.
+    const QPointer<EnlaceTorfresma> enlace = ssServerAutomatizacao;
+    const quint64 conexao = m_conexaoCaixa;
     QMetaObject::invokeMethod(
         m_contexto,
-        [servidor, dados] {
-            if (QTcpSocket* conexao = EnlaceControlador::primeiraConexao(servidor.data()))
-                conexao->write(dados);
+        [enlace, conexao, dados] {
+            if (enlace)
+                enlace->responder(conexao, dados);
         },
         Qt::QueuedConnection);
+    m_respostaCaixa = texto;
     Monitoragem(QStringLiteral("Resposta Torfresma: ") + texto);
 }

@@ -20,6 +20,11 @@ namespace Aplipack {
 
 bool naoLido(const QString& mensagem) { return mensagem.contains(QLatin1String("NO LEIDO")); }
 
+bool noFormato(const QString& mensagem) {
+    return mensagem.size() > 20 && mensagem.at(9) == QLatin1Char(';') &&
+           mensagem.at(19) == QLatin1Char(';');
+}
+
 MensagemCaixa decodificar(const QString& mensagem) {
     MensagemCaixa m;
     m.chavePreEtiqueta = copiar(mensagem, 3, 7);
@@ -54,6 +59,10 @@ QString erroPalavraFalha(const QString& mensagem) {
         de = fim;
     }
     return QString();
+}
+
+bool padraoNoFormato(const QString& texto) {
+    return texto.size() > 25 && texto.at(24) == QLatin1Char('%') && texto.endsWith(QLatin1Char('g'));
 }
 
 } // namespace Torfresma

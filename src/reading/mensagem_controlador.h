@@ -19,6 +19,10 @@ struct MensagemCaixa {
 // True when the controller reports the box's pre-label as not read.
 bool naoLido(const QString& mensagem);
 
+// True when the message has the layout of a box message: ";" in positions
+// 10 and 20 and a weight field after it. Its fields may still be wrong.
+bool noFormato(const QString& mensagem);
+
 // Takes a message apart; the weight is converted to grams (kilograms x 1000).
 // An empty or non-numeric weight field raises EConversao.
 MensagemCaixa decodificar(const QString& mensagem);
@@ -32,5 +36,10 @@ namespace Torfresma {
 // whole, so "ERRO10" is never taken for "ERRO1" and "ERRO12" is no failure
 // word at all.
 QString erroPalavraFalha(const QString& mensagem);
+
+// True when the text has the layout of a box pattern: "%" in position 25 and
+// the weight's "g" at its end. Its fields may still be wrong (letters where
+// digits belong are a configuration fault, which ends the reading thread).
+bool padraoNoFormato(const QString& texto);
 
 } // namespace Torfresma

@@ -117,6 +117,12 @@ inline const QString ERROR_9998 = erro(
 inline const QString ERROR_9999 =
     erro("ERROR_9999", QT_TRANSLATE_NOOP("MensagensErro", "Erro geral"));
 
+// A controller text that does not have the layout of a box message nor of a
+// failure word (half a message, noise on the link, another program): no
+// pre-label could be read from it.
+inline const QString ERROR_0001_FORMATO =
+    ERROR_0001 + QStringLiteral(": mensagem do controlador fora do formato");
+
 // Refusals of a box that has no code of its own: the general error followed
 // by what went wrong, so the operator can act on it.
 inline const QString ERROR_9999_NUMERO_CAIXA =

@@ -10,8 +10,6 @@
 #include "reading/troca_dispositivos.h"
 #include "reading/vigia_banco.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
 
 TThreadLeitura* vThreadLeitura = nullptr;
 
@@ -87,11 +85,11 @@ void TThreadLeitura::DesconectarThread() {
         return;
     }
     if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack")) {
-        EnlaceControlador::FecharPorta(ssClientAutomatizacao.data());
+        FecharPortaAutomatizacao();
         return;
     }
     if (m_ciclo.linha.vEsteira == QLatin1String("Torfresma")) {
-        EnlaceControlador::FecharPorta(ssServerAutomatizacao.data());
+        FecharPortaAutomatizacao();
         return;
     }
     m_ciclo.linha.pesagemAtiva = false;
@@ -99,10 +97,10 @@ void TThreadLeitura::DesconectarThread() {
 }
 
 void TThreadLeitura::FecharPortaAutomatizacao() {
-    if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack"))
-        EnlaceControlador::FecharPorta(ssClientAutomatizacao.data());
-    else if (m_ciclo.linha.vEsteira == QLatin1String("Torfresma"))
-        EnlaceControlador::FecharPorta(ssServerAutomatizacao.data());
+    if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack") && ssClientAutomatizacao)
+        ssClientAutomatizacao->fechar();
+    else if (m_ciclo.linha.vEsteira == QLatin1String("Torfresma") && ssServerAutomatizacao)
+        ssServerAutomatizacao->fechar();
 }
 
 QString TThreadLeitura::CompletarZerosEsquerda(const QString& texto, int tamanho) {

@@ -15,10 +15,12 @@
 // the server and the station's journal).
 #include "devices/parametrizacao_periferico.h"
 #include "reading/ciclo_caixa.h"
+#include "reading/desfecho_caixa.h"
 #include "reading/lote_separacao.h"
 #include "reading/registro_producao.h"
 #include "reading/resolucao_ordem.h"
 #include "reading/solicitacao_etiqueta.h"
+#include "reading/troca_dispositivos.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -33,6 +35,8 @@
 class ConsoleLeitura;
 class DiarioProducao;
 class QSerialPort;
+class EnlaceAplipack;
+class EnlaceTorfresma;
 class VigiaBanco;
 struct EventoBanco;
 class QTcpServer;
@@ -82,6 +86,9 @@ public:
     void DesconectarThread();
     // [UI] Closes the controller socket of an Aplipack or Torfresma line.
     void FecharPortaAutomatizacao();
+    // [UI] The status line follows the controller link: what it waits for
+    // while it is down, the waiting text again once it is back.
+    void mostrarEstadoEnlace();
     // [UI] Writes `valor` to the OPC items of kind `tipo` (98 the write item
     // DSR, 99 the identifier DTR); nothing on other lines. `tag` is not used.
     void EscreverItemOPC(const QString& tag, int tipo, const QString& valor);
@@ -138,17 +145,19 @@ private:
     void concluirCaixa();
     void caminhoExcecao(const QString& mensagem);
     void blocoFinal();
+    // The outcome of the box just ended goes with its text into m_memoria.
+    void registrarDesfecho(DesfechoCaixa desfecho);
 
     // get_value.cpp
     QString GetValue();
     QString GetValueAplipack();
     QString GetValueTorfresma();
-    // The controller's next text in `campo` that differs from vControleValor;
-    // empty when the thread is asked to end.
-    // `inspecionar` sees every text read (as received and trimmed).
-    QString aguardarTexto(int campo, bool aparar,
-                          const std::function<void(const QString& bruto, const QString& texto)>&
-                              inspecionar);
+    // The controller's next message from the queue its link fills; nothing
+    // when the thread is asked to end.
+    std::optional<MensagemControlador> aguardarMensagem();
+    // True when `texto` repeats a text whose box got a final answer: the
+    // controller gets that answer again (Torfresma) and nothing else is done.
+    bool repeticaoRespondida(const QString& texto);
     bool reabrirLinhaProducao(double idLinha);
 
     // get_value_serial.cpp
@@ -271,10 +280,22 @@ private:
     SolicitacaoEtiqueta m_etiqueta{m_ciclo};
     RegistroProducao m_registro{m_ciclo, m_ordem, m_lote, m_etiqueta};
 
-    // Controller sockets: objects of the user-interface thread, only ever
+    // Controller links: objects of the user-interface thread, only ever
     // touched there (the thread queues what it needs done with them).
-    QPointer<QTcpSocket> ssClientAutomatizacao;
-    QPointer<QTcpServer> ssServerAutomatizacao;
+    QPointer<EnlaceAplipack> ssClientAutomatizacao;
+    QPointer<EnlaceTorfresma> ssServerAutomatizacao;
+    // [UI] The status line showed what the link waits for.
+    bool m_statusEnlaceMostrado = false;
+
+    // The controller message of the current box (empty when none, or a
+    // repeat already answered), the connection it came on, and the reply it
+    // got. A failure word is an event of its own (m_textoEvento).
+    QString m_textoCaixa;
+    quint64 m_conexaoCaixa = 0;
+    QString m_respostaCaixa;
+    bool m_textoEvento = false;
+    // The last text processed and its outcome kind (see desfecho_caixa.h).
+    MemoriaTexto m_memoria;
 
     // Serial line devices, owned by the console (user-interface thread).
     QPointer<QSerialPort> ComPortLeitor;

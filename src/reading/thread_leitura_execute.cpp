@@ -15,8 +15,6 @@
 #include "reading/vigia_banco.h"
 
 #include <QMetaObject>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <optional>
 
 namespace {
@@ -68,7 +66,12 @@ void TThreadLeitura::cicloCaixa() {
     Monitoragem(QStringLiteral("ZeraVariaveisThread"));
     ZeraVariaveisThread(*this);
     m_ciclo.idUltimaLinhaLog = 0;
+    m_ciclo.falhaExterna = false;
     m_caixaRecebida.invalidate();
+    m_textoCaixa.clear();
+    m_conexaoCaixa = 0;
+    m_respostaCaixa.clear();
+    m_textoEvento = false;
 
     m_ciclo.FRetorno = GetValue();
     // A box (or the equipment's failure to read one) came in: its cycle runs
@@ -109,6 +112,19 @@ void TThreadLeitura::cicloCaixa() {
     if (!m_ciclo.linha.vERRO.isEmpty())
         caminhoErro();
     relatarCaixa();
+    registrarDesfecho(m_ciclo.falhaExterna ? DesfechoCaixa::FalhaExterna
+                                           : desfechoDoErro(m_ciclo.linha.vERRO));
+}
+
+void TThreadLeitura::registrarDesfecho(DesfechoCaixa desfecho) {
+    if (m_textoCaixa.isEmpty())
+        return;
+    if (m_textoEvento) {
+        m_memoria.esquecer();
+        return;
+    }
+    m_memoria.registrar(m_textoCaixa, desfecho, m_respostaCaixa);
+    Monitoragem(QStringLiteral("Desfecho da caixa: ") + nomeDesfecho(desfecho));
 }
 
 void TThreadLeitura::decodificarPadrao() {
@@ -284,6 +300,8 @@ void TThreadLeitura::caminhoErro() {
 void TThreadLeitura::caminhoExcecao(const QString& mensagem) {
     qCWarning(logReading, "the reading thread ends on a failure: %s", qUtf8Printable(mensagem));
     Monitoragem(QStringLiteral("ERRO: \"except on E : Exception do\"") + mensagem);
+    // Nothing final was said about the box: the same text is a new try.
+    registrarDesfecho(DesfechoCaixa::FalhaExterna);
     m_console.definirErroThread(true);
     m_console.definirReiniciaThread(m_console.reiniciaThreadMarcado());
     // A server that cannot take the row now gets it from the journal.
@@ -297,17 +315,17 @@ void TThreadLeitura::caminhoExcecao(const QString& mensagem) {
 }
 
 void TThreadLeitura::liberarDispositivos() {
-    // The sockets live on the user-interface thread: closed (and released,
+    // The links live on the user-interface thread: closed (and released,
     // since no later run uses them) there.
-    const QPointer<QTcpSocket> cliente = ssClientAutomatizacao;
-    const QPointer<QTcpServer> servidor = ssServerAutomatizacao;
+    const QPointer<EnlaceAplipack> cliente = ssClientAutomatizacao;
+    const QPointer<EnlaceTorfresma> servidor = ssServerAutomatizacao;
     const auto fechar = [cliente, servidor] {
         if (cliente) {
-            EnlaceControlador::FecharPorta(cliente.data());
+            cliente->fechar();
             cliente->deleteLater();
         }
         if (servidor) {
-            EnlaceControlador::FecharPorta(servidor.data());
+            servidor->fechar();
             servidor->deleteLater();
         }
     };

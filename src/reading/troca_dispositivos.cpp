@@ -57,3 +57,34 @@ void TrocaDispositivos::despertar() {
     }
     m_mudou.notify_all();
 }
+
+bool TrocaDispositivos::entregarMensagem(MensagemControlador mensagem) {
+    {
+        std::lock_guard<std::mutex> guarda(m_lock);
+        if (m_mensagens.size() >= kMaximoMensagens)
+            return false;
+        m_mensagens.push_back(std::move(mensagem));
+        ++m_versao;
+    }
+    m_mudou.notify_all();
+    return true;
+}
+
+std::optional<MensagemControlador> TrocaDispositivos::retirarMensagem() {
+    std::lock_guard<std::mutex> guarda(m_lock);
+    if (m_mensagens.empty())
+        return std::nullopt;
+    MensagemControlador m = std::move(m_mensagens.front());
+    m_mensagens.pop_front();
+    return m;
+}
+
+void TrocaDispositivos::descartarMensagens() {
+    std::lock_guard<std::mutex> guarda(m_lock);
+    m_mensagens.clear();
+}
+
+std::size_t TrocaDispositivos::mensagensAguardando() const {
+    std::lock_guard<std::mutex> guarda(m_lock);
+    return m_mensagens.size();
+}

@@ -4,6 +4,11 @@
 // text received; a writer replaces the whole value and wakes the reader. The
 // reader waits on a condition instead of polling, so a thread waiting for a
 // box costs no processor time and still sees a new text at once.
+//
+// The conveyor controllers' messages (Aplipack, Torfresma) are not a field
+// but a queue: every message the link framed is a box of its own, kept in
+// order until the reading thread takes it, with the connection it came on
+// (the reply goes there).
 #include <QString>
 
 #include <array>
@@ -11,7 +16,16 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <deque>
 #include <mutex>
+#include <optional>
+
+// One message of a conveyor controller, as its link framed it.
+struct MensagemControlador {
+    QString texto;
+    // The link's number for the connection it came on (replies go there).
+    quint64 conexao = 0;
+};
 
 class TrocaDispositivos {
 public:
@@ -49,9 +63,21 @@ public:
     // Wakes every waiter without changing a field (a stop request).
     void despertar();
 
+    // The controller's message queue. At most kMaximoMensagens wait: a
+    // message past that is refused (false), since a controller that sends
+    // faster than boxes can be recorded has lost its way.
+    static constexpr std::size_t kMaximoMensagens = 256;
+    bool entregarMensagem(MensagemControlador mensagem);
+    // The oldest message, taken out of the queue; nothing when it is empty.
+    std::optional<MensagemControlador> retirarMensagem();
+    // Drops every waiting message (a new link starts with none).
+    void descartarMensagens();
+    std::size_t mensagensAguardando() const;
+
 private:
     mutable std::mutex m_lock;
     std::condition_variable m_mudou;
     std::array<QString, QuantidadeCampos> m_campos;
+    std::deque<MensagemControlador> m_mensagens;
     std::uint64_t m_versao = 0;
 };

@@ -5,10 +5,9 @@
 #include "reading/console_leitura.h"
 #include "reading/enlace_controlador.h"
 #include "reading/thread_leitura.h"
+#include "reading/troca_dispositivos.h"
 
 #include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 void TThreadLeitura::VerificarPerifericos() {
     m_ciclo.consultas.Q_LinhaProducao->close();
@@ -27,39 +26,45 @@ void TThreadLeitura::VerificarPerifericos() {
 
     const QString advertenciaAbertura = tr("Não foi possível abrir a porta de comunicação \"");
 
+    if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack") ||
+        m_ciclo.linha.vEsteira == QLatin1String("Torfresma"))
+        // A new link starts with no message of an earlier one.
+        m_console.troca().descartarMensagens();
+
     if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack")) {
         const Registro& origem =
             todas && !aplipack.isEmpty() ? aplipack.first() : m_ciclo.linhaSelecionada;
         const QString host = origem.texto(QStringLiteral("host_automatizacao"));
         const quint16 porta = quint16(origem.inteiro(QStringLiteral("port_automatizacao")));
-        auto* socket = new QTcpSocket(m_contexto);
-        ssClientAutomatizacao = socket;
-        m_console.ligarClienteAutomatizacao(socket);
-        // A new socket holds no connection yet, so there is nothing to close
-        // and no pause is needed before connecting.
-        if (host.trimmed().isEmpty() || porta == 0) {
+        auto* enlace = new EnlaceAplipack(host, porta, m_contexto);
+        ssClientAutomatizacao = enlace;
+        m_console.ligarClienteAutomatizacao(enlace);
+        connect(enlace, &EnlaceAplipack::estadoMudou, this, [this] { mostrarEstadoEnlace(); });
+        // A controller without an address can never be reached: said once.
+        // One that is only absent is waited for: the link connects by itself
+        // when it appears, and the status line says what the line waits for.
+        if (host.trimmed().isEmpty() || porta == 0)
             m_console.advertencia(advertenciaAbertura + tr("endereço do controlador não parametrizado"));
-        } else {
-            socket->connectToHost(host, porta);
-        }
-        EnlaceControlador::VerificarConexaoSocket(socket, host, porta, m_console);
+        enlace->iniciar();
         return;
     }
 
     if (m_ciclo.linha.vEsteira == QLatin1String("Torfresma")) {
         const quint16 porta =
             quint16(m_ciclo.linhaSelecionada.inteiro(QStringLiteral("port_automatizacao")));
-        auto* servidor = new QTcpServer(m_contexto);
-        ssServerAutomatizacao = servidor;
-        m_console.ligarServidorAutomatizacao(servidor);
+        auto* enlace = new EnlaceTorfresma(m_contexto);
+        ssServerAutomatizacao = enlace;
+        m_console.ligarServidorAutomatizacao(enlace);
+        connect(enlace, &EnlaceTorfresma::estadoMudou, this, [this] { mostrarEstadoEnlace(); });
+        enlace->definirPermitidos(EnlaceTorfresma::permitidosConfigurados());
         // The controller connects from the plant network; a station may
         // restrict the address the server listens on.
         const QHostAddress endereco(korva::ModuleSettings::instance()
                                         .value(QStringLiteral("automacao/endereco_escuta"),
                                                QStringLiteral("0.0.0.0"))
                                         .toString());
-        if (!servidor->listen(endereco, porta))
-            m_console.advertencia(advertenciaAbertura + servidor->errorString());
+        if (!enlace->escutar(endereco, porta))
+            m_console.advertencia(advertenciaAbertura + enlace->erroEscuta());
         return;
     }
 

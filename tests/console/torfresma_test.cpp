@@ -173,7 +173,8 @@ TEST_F(TorfresmaTest, ParadaDuranteEsperaEncerraAThread) {
 }
 
 TEST_F(TorfresmaTest, ControladorMalComportadoNaoDerrubaOConsole) {
-    // Connections that come and go, some leaving half a message behind.
+    // Connections that come and go, some leaving half a message behind: each
+    // replaces the one before, the controller's own included.
     for (int i = 0; i < 50; ++i) {
         QTcpSocket s;
         ASSERT_TRUE(conectar(s));
@@ -184,9 +185,13 @@ TEST_F(TorfresmaTest, ControladorMalComportadoNaoDerrubaOConsole) {
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(console->processoAtivo());
+    ASSERT_TRUE(aguardar([&] { return controlador.state() == QAbstractSocket::UnconnectedState; }));
+    // A half left behind that reached the console is one refused text (its
+    // repeats are answered, not recorded again).
+    EXPECT_LE(std::stoi(contar("string_plc = '0000010'")), 1);
 
-    // The console has taken in and dropped those connections: only the
-    // controller's own is left.
+    // The controller connects again: only its connection is left.
+    ASSERT_TRUE(conectar(controlador));
     ASSERT_TRUE(aguardar([&] {
         int abertas = 0;
         for (const QTcpSocket* s : console->findChildren<QTcpSocket*>())
@@ -194,26 +199,38 @@ TEST_F(TorfresmaTest, ControladorMalComportadoNaoDerrubaOConsole) {
         return abertas == 1;
     }));
 
-    // An oversized run of digits: taken in bounded pieces, each answered.
+    // An oversized run of digits: one text of the longest message's length,
+    // refused with one reply; the rest of the run is dropped.
+    respostas.clear();
     controlador.write(QByteArray(1024 * 1024, '1'));
     EXPECT_TRUE(aguardar([&] {
         return scalar("select coalesce(max(length(string_plc)), 0) from korva_pcp.producao_automatica") == "1024";
     }));
     EXPECT_TRUE(console->processoAtivo());
-
-    // Still answering boxes, once the big write has been taken in.
     ASSERT_TRUE(aguardar([&] { return controlador.bytesToWrite() == 0; }));
     ASSERT_TRUE(consoleLeuTudo(controlador));
+    EXPECT_TRUE(aguardar([&] {
+        return respostas == (QStringLiteral("400: ") + MensagensErro::ERROR_0001_FORMATO).toLatin1();
+    })) << respostas.constData();
+    EXPECT_EQ(contar("length(string_plc) = 1024"), "1");
+
+    // Still answering boxes once the run has ended (a line end ends it).
     const QString caixa =
         padrao(QStringLiteral("000001003"), 9999999998LL, QStringLiteral("05"), QStringLiteral("1g"));
-    controlador.write(caixa.toLatin1());
+    controlador.write("\r\n" + caixa.toLatin1());
     EXPECT_TRUE(aguardar([&] { return contar("string_plc = " + aspas(caixa)) == "1"; }));
     EXPECT_TRUE(aguardar([&] {
         return QString::fromLatin1(respostas).endsWith(QStringLiteral("400: ") + MensagensErro::ERROR_0004);
     }));
 
-    // Letters end the automation through its exception path, cleanly.
+    // Letters that are no box pattern at all: refused, and the line goes on.
     controlador.write(QByteArray(1024 * 1024, 'A'));
-    ASSERT_TRUE(threadTerminou());
-    EXPECT_TRUE(aguardar([&] { return !console->processoAtivo(); }));
+    EXPECT_TRUE(aguardar([&] { return contar("string_plc like 'AAAA%'") == "1"; }));
+    ASSERT_TRUE(aguardar([&] { return controlador.bytesToWrite() == 0; }));
+    ASSERT_TRUE(consoleLeuTudo(controlador));
+    const QString outra =
+        padrao(QStringLiteral("000001003"), 9999999997LL, QStringLiteral("05"), QStringLiteral("1g"));
+    controlador.write("\n" + outra.toLatin1());
+    EXPECT_TRUE(aguardar([&] { return contar("string_plc = " + aspas(outra)) == "1"; }));
+    EXPECT_TRUE(console->processoAtivo());
 }

@@ -18,25 +18,20 @@ ConsoleLeituraFalsa::ConsoleLeituraFalsa(double idLinha, const QString& estacao)
 }
 
 // The handlers put each text received into its hand-over field, as the
-// console's do: controller texts cut to the longest message, trimmed where
-// the console trims them.
-void ConsoleLeituraFalsa::ligarClienteAutomatizacao(QTcpSocket* socket) {
-    QObject::connect(socket, &QTcpSocket::readyRead, &m_contexto, [this, socket] {
-        m_troca.escrever(TrocaDispositivos::vRetornossClientAutomatizacao,
-                         EnlaceControlador::textoRecebido(socket->readAll()).trimmed());
-    });
+// console's do: the controllers' framed messages into the queue, the other
+// texts trimmed where the console trims them.
+void ConsoleLeituraFalsa::ligarClienteAutomatizacao(EnlaceAplipack* enlace) {
+    QObject::connect(enlace, &EnlaceAplipack::mensagem, &m_contexto,
+                     [this](const QString& m, quint64 conexao) { m_troca.entregarMensagem({m, conexao}); });
+    QObject::connect(enlace, &EnlaceAplipack::registro, &m_contexto,
+                     [this](const QString& l) { m_monitor << l; });
 }
 
-void ConsoleLeituraFalsa::ligarServidorAutomatizacao(QTcpServer* servidor) {
-    QObject::connect(servidor, &QTcpServer::newConnection, &m_contexto, [this, servidor] {
-        while (QTcpSocket* conexao = servidor->nextPendingConnection()) {
-            QObject::connect(conexao, &QTcpSocket::readyRead, &m_contexto, [this, conexao] {
-                m_troca.escrever(TrocaDispositivos::vRetornossServerAutomatizacao,
-                                 EnlaceControlador::textoRecebido(conexao->readAll()));
-            });
-            QObject::connect(conexao, &QTcpSocket::disconnected, conexao, &QObject::deleteLater);
-        }
-    });
+void ConsoleLeituraFalsa::ligarServidorAutomatizacao(EnlaceTorfresma* enlace) {
+    QObject::connect(enlace, &EnlaceTorfresma::mensagem, &m_contexto,
+                     [this](const QString& m, quint64 conexao) { m_troca.entregarMensagem({m, conexao}); });
+    QObject::connect(enlace, &EnlaceTorfresma::registro, &m_contexto,
+                     [this](const QString& l) { m_monitor << l; });
 }
 
 void ConsoleLeituraFalsa::ligarLeitorSerial(korva::devices::PacketFramer* framer) {

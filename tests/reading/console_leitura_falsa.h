@@ -26,8 +26,8 @@ public:
     QString estacao() const override { return m_estacao; }
 
     QObject* contexto() override { return &m_contexto; }
-    void ligarClienteAutomatizacao(QTcpSocket* socket) override;
-    void ligarServidorAutomatizacao(QTcpServer* servidor) override;
+    void ligarClienteAutomatizacao(EnlaceAplipack* enlace) override;
+    void ligarServidorAutomatizacao(EnlaceTorfresma* enlace) override;
     void ligarLeitorSerial(korva::devices::PacketFramer* framer) override;
     void ligarBalancaSerial(korva::devices::PacketFramer* framer) override;
     void ligarClienteBalanca(QTcpSocket* socket) override;

@@ -95,3 +95,28 @@ TEST(TrocaDispositivos, EsperaComLimiteTerminaNoLimiteOuComEscrita) {
     t.escrever(TrocaDispositivos::vRetornoComPortBalanca, QStringLiteral("001250"));
     EXPECT_GT(espera.get(), vista);
 }
+
+TEST(TrocaDispositivos, MensagensDoControladorNumaFilaEmOrdem) {
+    TrocaDispositivos t;
+    EXPECT_FALSE(t.retirarMensagem().has_value());
+    const auto vista = t.versao();
+    // Two messages before the reader looks: both are kept, in order.
+    EXPECT_TRUE(t.entregarMensagem({QStringLiteral("primeira"), 1}));
+    EXPECT_TRUE(t.entregarMensagem({QStringLiteral("primeira"), 2}));
+    EXPECT_GT(t.aguardarMudanca(vista, [] { return false; }), vista);
+    EXPECT_EQ(t.mensagensAguardando(), 2u);
+    const auto a = t.retirarMensagem();
+    const auto b = t.retirarMensagem();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->texto, QStringLiteral("primeira"));
+    EXPECT_EQ(a->conexao, 1u);
+    EXPECT_EQ(b->conexao, 2u);
+    EXPECT_FALSE(t.retirarMensagem().has_value());
+
+    // Bounded: past the limit a message is refused.
+    for (std::size_t i = 0; i < TrocaDispositivos::kMaximoMensagens; ++i)
+        ASSERT_TRUE(t.entregarMensagem({QString::number(i), 1}));
+    EXPECT_FALSE(t.entregarMensagem({QStringLiteral("demais"), 1}));
+    t.descartarMensagens();
+    EXPECT_EQ(t.mensagensAguardando(), 0u);
+}

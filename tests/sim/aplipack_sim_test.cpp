@@ -108,6 +108,43 @@ TEST(AplipackSim, ScriptedAndBadMessagesArriveAsGivenAcrossAReconnection) {
     EXPECT_EQ(sim.linhasCom("client connected").size(), 2);
 }
 
+// A controller that restarts: the connection is dropped, the port refuses
+// connections for the pause, then the same port listens again; merged
+// messages arrive in one write.
+TEST(AplipackSim, RestartsOnTheSamePortAndMergesWrites) {
+    QTemporaryFile roteiro;
+    ASSERT_TRUE(roteiro.open());
+    roteiro.write("01A203002;001002003;21.35\n"
+                  "@restart 800\n"
+                  "@merge 2\n"
+                  "01A203003;001002001;20.90\n"
+                  "01A203004;001002001;20.80\n");
+    roteiro.close();
+    ProcessoSim sim;
+    sim.iniciar(kPrograma, base() + QStringList{"--script", roteiro.fileName()});
+    const QString pronto = sim.esperarLinha(QStringLiteral("ready "));
+    ModuloAplipack modulo;
+    ASSERT_TRUE(modulo.conectar(sim));
+    EXPECT_EQ(modulo.receber(27), QByteArray("01A203002;001002003;21.35\r\n"));
+    ASSERT_TRUE(
+        esperarAte([&] { return modulo.socket().state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_FALSE(sim.esperarLinha(QStringLiteral("restarting 800")).isEmpty());
+    // While it restarts, nobody listens on its port.
+    const qsizetype dp = pronto.lastIndexOf(':');
+    QTcpSocket recusada;
+    recusada.connectToHost(QStringLiteral("127.0.0.1"), quint16(pronto.mid(dp + 1).toUInt()));
+    EXPECT_FALSE(recusada.waitForConnected(300));
+    ASSERT_TRUE(esperarAte([&] { return sim.linhasCom(QStringLiteral("ready ")).size() == 2; }));
+    EXPECT_EQ(sim.linhasCom(QStringLiteral("ready ")).last(), pronto);
+    ModuloAplipack depois;
+    ASSERT_TRUE(depois.conectar(sim));
+    EXPECT_EQ(depois.receber(54),
+              QByteArray("01A203003;001002001;20.90\r\n01A203004;001002001;20.80\r\n"));
+    ASSERT_TRUE(sim.terminar());
+    EXPECT_EQ(sim.codigo(), 0) << qPrintable(sim.erros());
+    EXPECT_EQ(sim.linhasCom("sent ").size(), 3);
+}
+
 TEST(AplipackSim, DisconnectLoopAcceptsAndDropsEachConnection) {
     ProcessoSim sim;
     sim.iniciar(kPrograma, base() + QStringList{"--disconnect-loop", "3", "--message", "FIM"});

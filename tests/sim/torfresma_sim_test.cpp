@@ -243,6 +243,53 @@ TEST(TorfresmaSim, ScriptStepsRunInOrder) {
     EXPECT_TRUE(saida.contains("done sent=4 replies=3 timeouts=0")) << qPrintable(saida.join('\n'));
 }
 
+// A controller that merges writes, repeats a text and leaves a stale
+// connection open: the module sees two messages in one read, the same text
+// again, and a second connection while the first is still open; replies that
+// come on the stale connection are reported as such.
+TEST(TorfresmaSim, MergesRepeatsAndLeavesAStaleConnection) {
+    QTemporaryFile roteiro;
+    ASSERT_TRUE(roteiro.open());
+    roteiro.write("@merge 2\n"
+                  "P1\n"
+                  "P2\n"
+                  "P3\n"
+                  "@repeat\n"
+                  "@stale\n"
+                  "P4\n");
+    roteiro.close();
+    ModuloTorfresma modulo;
+    modulo.atrasoMs = 50;
+    ProcessoSim sim;
+    const QStringList saida = rodar(modulo, {"--script", roteiro.fileName()}, sim);
+    EXPECT_EQ(modulo.mensagens, QList<QByteArray>({"P1", "P2", "P3", "P3", "P4"}));
+    ASSERT_EQ(modulo.porConexao.size(), 2);
+    EXPECT_EQ(modulo.porConexao[0], QByteArray("P1\r\nP2\r\nP3\r\nP3\r\n"));
+    EXPECT_EQ(modulo.porConexao[1], QByteArray("P4\r\n"));
+    EXPECT_EQ(sim.linhasCom("sent ").size(), 5);
+    EXPECT_EQ(sim.linhasCom("reply ").size(), 5);
+    EXPECT_EQ(sim.linhasCom("stale connection left open ").size(), 1);
+    EXPECT_TRUE(saida.contains("done sent=5 replies=5 timeouts=0 stale_replies=0"))
+        << qPrintable(saida.join('\n'));
+}
+
+TEST(TorfresmaSim, AReplyOnTheStaleConnectionIsReported) {
+    QTemporaryFile roteiro;
+    ASSERT_TRUE(roteiro.open());
+    roteiro.write("@noreply\n"
+                  "P1\n"
+                  "@stale\n"
+                  "@wait 600\n");
+    roteiro.close();
+    ModuloTorfresma modulo;
+    modulo.atrasoMs = 200; // the reply comes after the controller moved on
+    ProcessoSim sim;
+    const QStringList saida = rodar(modulo, {"--script", roteiro.fileName()}, sim);
+    EXPECT_EQ(sim.linhasCom("stale reply ").size(), 1) << qPrintable(saida.join('\n'));
+    EXPECT_TRUE(saida.contains("done sent=1 replies=0 timeouts=0 stale_replies=1"))
+        << qPrintable(saida.join('\n'));
+}
+
 TEST(TorfresmaSim, RefusesBadArgumentsAndUnreachableModule) {
     ProcessoSim semNada;
     semNada.iniciar(kPrograma, {"--box", "12345678901:1:1:1"});

@@ -28,6 +28,8 @@ bool ServidorAplipack::escutar(QString* erro) {
         *erro = m_servidor.errorString();
         return false;
     }
+    // A restart listens on the same port again.
+    m_op.porta = m_servidor.serverPort();
     imprimir(QStringLiteral("ready %1:%2")
                  .arg(m_servidor.serverAddress().toString())
                  .arg(m_servidor.serverPort()));
@@ -105,9 +107,11 @@ bool ServidorAplipack::executar(const QList<Passo>& passos) {
         case Passo::Tipo::Mensagem: {
             if (!garantirCliente())
                 return false;
-            const QByteArray dados = p.dados + m_op.terminador;
-            imprimir(QStringLiteral("sent ") + textoVisivel(p.dados));
-            ++m_enviadas;
+            const QByteArray dados = p.bytes(m_op.terminador);
+            for (const QByteArray& m : p.mensagens()) {
+                imprimir(QStringLiteral("sent ") + textoVisivel(m));
+                ++m_enviadas;
+            }
             bool ok = true;
             if (p.divisao >= 0 && p.divisao < dados.size()) {
                 ok = escrever(dados.left(p.divisao));
@@ -127,6 +131,24 @@ bool ServidorAplipack::executar(const QList<Passo>& passos) {
         case Passo::Tipo::Desconectar:
             aceitarPendentes();
             largarCliente("client dropped");
+            break;
+        case Passo::Tipo::Reinicio:
+            // A controller that restarts: its port is closed meanwhile, so
+            // the module's attempts are refused until it listens again.
+            aceitarPendentes();
+            largarCliente("client dropped");
+            m_servidor.close();
+            imprimir(QStringLiteral("restarting %1 ms").arg(p.ms));
+            QThread::msleep(p.ms);
+            if (!m_servidor.listen(m_op.host, m_op.porta)) {
+                imprimir(QStringLiteral("listen failed after restart: ") + m_servidor.errorString());
+                return false;
+            }
+            imprimir(QStringLiteral("ready %1:%2")
+                         .arg(m_servidor.serverAddress().toString())
+                         .arg(m_servidor.serverPort()));
+            break;
+        case Passo::Tipo::Obsoleta:
             break;
         case Passo::Tipo::CicloConexao:
             // The server's side of a flapping link: accept and drop at once.

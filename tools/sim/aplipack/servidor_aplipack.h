@@ -3,7 +3,8 @@
 // module to connect, sends each message to it, and prints what happens, one
 // line each:
 //   ready HOST:PORT | client connected HOST:PORT | client disconnected |
-//   client dropped | sent TEXT | received TEXT | no client | done sent=N
+//   client dropped | sent TEXT | received TEXT | no client | restarting MS |
+//   done sent=N
 // A newer connection replaces the current one (the module reconnected).
 // Blocking socket calls keep it a plain sequential program.
 #include "roteiro.h"

@@ -15,6 +15,12 @@ const char* const kAjudaRoteiro =
     "  @disconnect               drop the connection\n"
     "  @connect-loop N [MS]      open and drop the connection N times\n"
     "  @split N MS               next message in two writes: N bytes, pause MS, the rest\n"
+    "  @merge N                  the next N messages in one write\n"
+    "  @repeat [N]               the previous message again, N times (default 1)\n"
+    "  @restart MS               (aplipack) stop listening, drop the connection, listen\n"
+    "                            again MS later: a controller that restarts\n"
+    "  @stale                    (torfresma) leave the connection open and silent; the\n"
+    "                            next message goes on a new connection\n"
     "  @noreply                  do not wait for a reply to the next message\n"
     "  @big N [TEXT]             a message of N bytes repeating TEXT (default X)\n"
     "  @garbage N [SEED]         N messages of random bytes\n"
@@ -77,6 +83,8 @@ std::optional<QList<Passo>> lerRoteiro(const QString& texto, QString* erro) {
     qsizetype divisao = -1;
     int pausaDivisao = 0;
     bool semResposta = false;
+    int juntar = 0;           // messages still to merge into the last step
+    int ultimaMensagem = -1;  // index of the last message step (@repeat)
     const QStringList linhas = texto.split(QLatin1Char('\n'));
     auto falha = [&](int n, const QString& msg) -> std::optional<QList<Passo>> {
         if (erro)
@@ -84,11 +92,23 @@ std::optional<QList<Passo>> lerRoteiro(const QString& texto, QString* erro) {
         return std::nullopt;
     };
     auto adicionarMensagem = [&](QByteArray dados) {
+        if (juntar > 0 && ultimaMensagem == passos.size() - 1 && !passos.isEmpty() &&
+            !passos.last().juntas.isEmpty()) {
+            passos.last().juntas << std::move(dados);
+            --juntar;
+            return;
+        }
         Passo p = passoMensagem(std::move(dados));
         p.divisao = divisao;
         p.ms = pausaDivisao;
         p.esperaResposta = !semResposta;
+        if (juntar > 0) {
+            p.juntas << p.dados;
+            p.dados.clear();
+            --juntar;
+        }
         passos << p;
+        ultimaMensagem = int(passos.size() - 1);
         divisao = -1;
         pausaDivisao = 0;
         semResposta = false;
@@ -138,6 +158,33 @@ std::optional<QList<Passo>> lerRoteiro(const QString& texto, QString* erro) {
             pausaDivisao = num(2, &ok2, 0);
             if (!ok1 || !ok2)
                 return falha(n, QStringLiteral("@split N MS"));
+        } else if (cmd == QLatin1String("@merge") && p.size() == 2) {
+            const int quantidade = num(1, &ok1, 0);
+            if (!ok1 || quantidade < 2)
+                return falha(n, QStringLiteral("@merge N (N >= 2)"));
+            juntar = quantidade;
+            // The next message opens a merged step.
+            ultimaMensagem = -1;
+        } else if (cmd == QLatin1String("@repeat") && (p.size() == 1 || p.size() == 2)) {
+            const int vezes = num(1, &ok1, 1);
+            if (!ok1 || vezes < 1 || ultimaMensagem < 0)
+                return falha(n, QStringLiteral("@repeat [N] after a message"));
+            const Passo anterior = passos[ultimaMensagem];
+            for (int v = 0; v < vezes; ++v)
+                passos << anterior;
+            ultimaMensagem = int(passos.size() - 1);
+        } else if (cmd == QLatin1String("@restart") && p.size() == 2) {
+            const int ms = num(1, &ok1, 0);
+            if (!ok1)
+                return falha(n, QStringLiteral("@restart MS"));
+            Passo r;
+            r.tipo = Passo::Tipo::Reinicio;
+            r.ms = ms;
+            passos << r;
+        } else if (cmd == QLatin1String("@stale") && p.size() == 1) {
+            Passo o;
+            o.tipo = Passo::Tipo::Obsoleta;
+            passos << o;
         } else if (cmd == QLatin1String("@noreply") && p.size() == 1) {
             semResposta = true;
         } else if (cmd == QLatin1String("@big") && p.size() >= 2) {
