@@ -106,29 +106,96 @@ TEST_F(AplipackTest, TodasRodaComoAplipack) {
 }
 
 // The controller drops the connection: nothing is taken for a box, no dialog
-// appears and the line keeps waiting (the module does not redial, as the
-// line's exchange is defined); "Parar" stops at once and a new start connects
-// again and takes the next box.
-TEST_F(AplipackTest, ControladorQueCaiEVolta) {
+// appears, the line keeps running and says it waits for the controller; the
+// console connects again by itself (1 s later) and takes the next box,
+// without anyone pressing "Iniciar".
+TEST_F(AplipackTest, ControladorQueCaiEVoltaSemIniciar) {
     iniciar(2);
-    const QPointer<TThreadLeitura> antigo(vThreadLeitura);
+    const QPointer<TThreadLeitura> thread(vThreadLeitura);
     enviar(mensagem(17, QStringLiteral("10.00")));
     ASSERT_TRUE(monitorContem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") +
                               padraoEsperado(17, QStringLiteral("10000"))));
-    // The box's own row is in before the count is taken.
     ASSERT_TRUE(aguardar([&] { return contar("id_pre_etiqueta = " + std::to_string(preEtiqueta(2, 17))) != "0"; }));
     ASSERT_TRUE(monitorContem(QStringLiteral("Atualiza Tela")));
     const std::string linhas = contar("id_linha_producao = 2");
     conexao->abort();
-    aguardar([] { return false; }, 200);
+    const QString destino = QStringLiteral("127.0.0.1:%1").arg(servidor.serverPort());
+    EXPECT_TRUE(aguardar([&] {
+        return console->edtprogresso->text() ==
+               QStringLiteral("Aguardando o controlador Aplipack %1 (nova tentativa em 1 s)...").arg(destino);
+    }, 3000)) << console->edtprogresso->text().toStdString();
+    EXPECT_TRUE(monitorContem(QStringLiteral("Aplipack: conexão com o controlador %1 perdida").arg(destino)));
     EXPECT_TRUE(console->processoAtivo());
     EXPECT_EQ(contar("id_linha_producao = 2"), linhas);
 
-    console->btnInicio->click();
-    ASSERT_TRUE(aguardar([&] { return !antigo || antigo->isFinished(); }));
-    ASSERT_TRUE(aguardar([&] { return console->pnInicio->isEnabled(); }));
-    iniciar(2);
+    ASSERT_TRUE(aguardar([&] { return servidor.hasPendingConnections(); }, 5000));
+    conexao = servidor.nextPendingConnection();
+    EXPECT_TRUE(aguardar([&] {
+        return console->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...");
+    }));
+    EXPECT_TRUE(monitorContem(QStringLiteral("Aplipack: conectado ao controlador %1").arg(destino)));
     enviar(mensagem(18, QStringLiteral("10.00")));
     EXPECT_TRUE(monitorContem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") +
                               padraoEsperado(18, QStringLiteral("10000"))));
+    EXPECT_TRUE(aguardar([&] { return contar("id_pre_etiqueta = " + std::to_string(preEtiqueta(2, 18))) == "1"; }));
+    // The same reading thread all along.
+    EXPECT_EQ(vThreadLeitura, thread.data());
+}
+
+// The controller is not there when the line starts: the line starts all the
+// same (no warning box), its status says what it waits for, the pause
+// between attempts grows, and the controller is taken when it appears.
+TEST_F(AplipackTest, ControladorAusenteNoInicioEAguardado) {
+    const quint16 porta = servidor.serverPort();
+    servidor.close();
+    selecionarLinha(2);
+    console->btnInicio->click();
+    ASSERT_TRUE(console->processoAtivo());
+    const QString destino = QStringLiteral("127.0.0.1:%1").arg(porta);
+    EXPECT_TRUE(aguardar([&] {
+        return console->edtprogresso->text() ==
+               QStringLiteral("Aguardando o controlador Aplipack %1 (nova tentativa em 2 s)...").arg(destino);
+    }, 5000)) << console->edtprogresso->text().toStdString();
+    EXPECT_TRUE(monitorContem(QStringLiteral("Aplipack: controlador %1 indisponível").arg(destino)));
+    // 1 s, then 2 s: the third attempt comes about 3 s after the start.
+    EXPECT_TRUE(monitorContem(QStringLiteral("nova tentativa em 4 s"), 6000));
+
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, porta));
+    ASSERT_TRUE(aguardar([&] { return servidor.hasPendingConnections(); }, 8000));
+    conexao = servidor.nextPendingConnection();
+    EXPECT_TRUE(aguardar([&] {
+        return console->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...");
+    }));
+    enviar(mensagem(19, QStringLiteral("10.00")));
+    EXPECT_TRUE(monitorContem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") +
+                              padraoEsperado(19, QStringLiteral("10000"))));
+}
+
+// Framing: two messages in one write are two boxes; one message in two
+// writes is one box; a text that is no box message is refused with its
+// text, and the line goes on.
+TEST_F(AplipackTest, MensagensJuntasDivididasEForaDoFormato) {
+    iniciar(2);
+    enviar(mensagem(20, QStringLiteral("10.00")) + mensagem(21, QStringLiteral("11.00")));
+    const QString terceira = mensagem(22, QStringLiteral("12.00"));
+    EXPECT_TRUE(monitorContem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") +
+                              padraoEsperado(21, QStringLiteral("11000"))));
+    ASSERT_TRUE(consoleLeuTudo(*conexao));
+    enviar(terceira.left(8));
+    ASSERT_TRUE(consoleLeuTudo(*conexao));
+    aguardar([] { return false; }, 100);
+    enviar(terceira.mid(8));
+    EXPECT_TRUE(monitorContem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") +
+                              padraoEsperado(22, QStringLiteral("12000"))));
+    enviar(QStringLiteral("RUIDO\r\n"));
+    EXPECT_TRUE(aguardar([&] {
+        return contar("string_plc = 'RUIDO' and mensagem_erro = " + aspas(MensagensErro::ERROR_0001_FORMATO)) == "1";
+    }));
+    enviar(mensagem(23, QStringLiteral("13.00")) + QStringLiteral("\r\n"));
+    EXPECT_TRUE(monitorContem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") +
+                              padraoEsperado(23, QStringLiteral("13000"))));
+    for (int n : {20, 21, 22, 23})
+        EXPECT_TRUE(aguardar([&] { return contar("id_pre_etiqueta = " + std::to_string(preEtiqueta(2, n))) == "1"; }))
+            << n;
+    EXPECT_TRUE(console->processoAtivo());
 }
