@@ -3,15 +3,16 @@
 #include "module/module_settings.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
-#include <cstdio>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+
+Q_LOGGING_CATEGORY(logEnlace, "korva.reading.enlace", QtInfoMsg)
 
 namespace EnlaceControlador {
 
@@ -73,11 +74,11 @@ QString enderecoPar(const QTcpSocket* socket) {
     return QStringLiteral("%1:%2").arg(a.toString()).arg(socket->peerPort());
 }
 
-void registrarNoLog(const QString& linha) {
-    const QString carimbo =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-    std::fprintf(stderr, "korva: %s enlace: %s\n", qPrintable(carimbo), linha.toUtf8().constData());
-    std::fflush(stderr);
+void registrarNoLog(const QString& linha, bool aviso) {
+    if (aviso)
+        qCWarning(logEnlace).noquote() << linha;
+    else
+        qCInfo(logEnlace).noquote() << linha;
 }
 
 } // namespace EnlaceControlador
@@ -178,7 +179,8 @@ void EnlaceTorfresma::definirPermitidos(const QStringList& enderecos) {
             if (unico.isNull()) {
                 anotar(tr("Torfresma: endereço \"%1\" de automacao/controladores_permitidos "
                           "ignorado: não é um endereço IP nem uma rede")
-                           .arg(t));
+                           .arg(t),
+                      true);
                 continue;
             }
             rede = {unico, unico.protocol() == QAbstractSocket::IPv6Protocol ? 128 : 32};
@@ -215,7 +217,8 @@ bool EnlaceTorfresma::escutar(const QHostAddress& endereco, quint16 porta) {
     anotar(tr("Torfresma: porta %1 indisponível: %2; nova tentativa a cada %3 s")
                .arg(porta)
                .arg(m_erroEscuta)
-               .arg(kPausaReescutaMs / 1000));
+               .arg(kPausaReescutaMs / 1000),
+           true);
     m_reescuta.start(kPausaReescutaMs);
     emit estadoMudou();
     return false;
@@ -248,8 +251,8 @@ QString EnlaceTorfresma::textoEspera() const {
 
 quint64 EnlaceTorfresma::conexaoAtual() const { return m_conexao ? m_idConexao : 0; }
 
-void EnlaceTorfresma::anotar(const QString& linha) {
-    EnlaceControlador::registrarNoLog(linha);
+void EnlaceTorfresma::anotar(const QString& linha, bool aviso) {
+    EnlaceControlador::registrarNoLog(linha, aviso);
     emit registro(linha);
 }
 
@@ -276,7 +279,8 @@ void EnlaceTorfresma::aceitar() {
         if (m_fechado || !permitido(nova->peerAddress())) {
             anotar(tr("Torfresma: conexão de %1 recusada: endereço fora de "
                       "automacao/controladores_permitidos")
-                       .arg(par));
+                       .arg(par),
+                   true);
             nova->abort();
             nova->deleteLater();
             continue;
@@ -312,7 +316,8 @@ void EnlaceTorfresma::responder(quint64 conexao, const QByteArray& dados) {
     }
     anotar(tr("Torfresma: resposta \"%1\" não entregue: a conexão %2 da caixa já foi encerrada")
                .arg(QString::fromLatin1(dados))
-               .arg(conexao));
+               .arg(conexao),
+           true);
 }
 
 void EnlaceTorfresma::fechar() {
@@ -388,8 +393,8 @@ QString EnlaceAplipack::textoEspera() const {
     return tr("Conectando ao controlador Aplipack %1...").arg(destino());
 }
 
-void EnlaceAplipack::anotar(const QString& linha) {
-    EnlaceControlador::registrarNoLog(linha);
+void EnlaceAplipack::anotar(const QString& linha, bool aviso) {
+    EnlaceControlador::registrarNoLog(linha, aviso);
     emit registro(linha);
 }
 
@@ -452,7 +457,8 @@ void EnlaceAplipack::aoMudarEstado() {
     anotar((perdida ? tr("Aplipack: conexão com o controlador %1 perdida (%2); nova tentativa em %3 s")
                     : tr("Aplipack: controlador %1 indisponível (%2); nova tentativa em %3 s"))
                .arg(destino(), erro)
-               .arg(pausa / 1000));
+               .arg(pausa / 1000),
+           true);
     m_reconexao.start(pausa);
     emit estadoMudou();
 }

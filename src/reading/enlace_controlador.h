@@ -7,7 +7,8 @@
 // them. Each framed message is handed on through the link's mensagem()
 // signal (the console's handlers put it in the reading thread's queue);
 // every connection, refusal, loss and reconnection is told through
-// registro() (the monitor log) and written to the station's log (stderr).
+// registro() (the monitor log) and written to the station's log (category
+// korva.reading.enlace).
 #include "reading/enquadrador_controlador.h"
 
 #include <QElapsedTimer>
@@ -49,8 +50,9 @@ qint64 silencioMensagemMs();
 // "host:port" of the socket's peer.
 QString enderecoPar(const QTcpSocket* socket);
 
-// Writes one line of the links' log (stderr, the service's journal).
-void registrarNoLog(const QString& linha);
+// Writes one line of the links' log (category korva.reading.enlace: the
+// station's standard error, the service's journal); `aviso` for a warning.
+void registrarNoLog(const QString& linha, bool aviso = false);
 
 } // namespace EnlaceControlador
 
@@ -126,7 +128,7 @@ private:
     void aceitar();
     bool permitido(const QHostAddress& par) const;
     void encerrarAtual(const QString& motivo);
-    void anotar(const QString& linha);
+    void anotar(const QString& linha, bool aviso = false);
     void tentarEscutarDeNovo();
 
     QTcpServer* m_servidor;
@@ -178,7 +180,7 @@ signals:
 private:
     void conectar();
     void aoMudarEstado();
-    void anotar(const QString& linha);
+    void anotar(const QString& linha, bool aviso = false);
 
     QString m_host;
     quint16 m_porta;
