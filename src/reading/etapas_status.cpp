@@ -55,6 +55,11 @@ void TThreadLeitura::mostrarEstadoEnlace() {
 }
 
 void TThreadLeitura::Aguardando() {
+    // A box that ended after "Parar" does not say the line waits for the
+    // next one (nor tell an Asuan controller it is ready).
+    if (isInterruptionRequested())
+        return;
+    m_statusEnlaceMostrado = false;
     if (m_ciclo.linha.vEsteira == QLatin1String("Asuan")) {
         EscreverItemOPC(opc.TagWrite, VinculoOpc::kTipoEscrita, QStringLiteral("1"));
         definirStatus(textoAguardando());
