@@ -16,6 +16,28 @@
     </message>
 </context>
 <context>
+    <name>EnlaceAplipack</name>
+    <message>
+        <source>Aguardando o controlador Aplipack %1 (nova tentativa em %2 s)...</source>
+        <translation>Aguardando o controlador Aplipack %1 (nova tentativa em %2 s)...</translation>
+    </message>
+    <message>
+        <source>Conectando ao controlador Aplipack %1...</source>
+        <translation>Conectando ao controlador Aplipack %1...</translation>
+    </message>
+    <message>
+        <source>Endereço do controlador Aplipack não parametrizado</source>
+        <translation>Endereço do controlador Aplipack não parametrizado</translation>
+    </message>
+</context>
+<context>
+    <name>EnlaceTorfresma</name>
+    <message>
+        <source>Porta %1 do controlador Torfresma indisponível (nova tentativa em %2 s)...</source>
+        <translation>Porta %1 do controlador Torfresma indisponível (nova tentativa em %2 s)...</translation>
+    </message>
+</context>
+<context>
     <name>EnlaceControlador</name>
     <message>
         <source>Porta de Comunicação parametrizada &quot;%1:%2&quot; não existe ou está indisponível.</source>
