@@ -1,6 +1,7 @@
 // The device handlers of the console: each puts the last text received into
 // its hand-over field (the controllers' messages into its queue), where the
 // reading thread picks it up. Also the TCP probe.
+#include "console/log.h"
 #include "console/producao_automatizada.h"
 #include "devices/packet_framer.h"
 #include "module/exception_router.h"

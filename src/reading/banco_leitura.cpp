@@ -46,6 +46,8 @@ void TThreadLeitura::caixaSemBanco(const korva::db::DatabaseError& erro) {
         m_vigiaBanco->perdido(erro.message());
     m_ciclo.linha.vERRO = MensagensErro::ERROR_9991;
     m_ciclo.producao.vIdLoteEntrada = 0;
+    // A cause outside the box: the same text sent again is a new try.
+    m_ciclo.falhaExterna = true;
     // A commit cut off on its way may have been kept: the row then names the
     // record (the journal's row looks for it when it is written).
     const double duvida = m_ciclo.producao.idLoteEntradaEmDuvida;
@@ -68,6 +70,7 @@ void TThreadLeitura::caixaSemBanco(const korva::db::DatabaseError& erro) {
         }
     }
     caminhoErro();
+    registrarDesfecho(DesfechoCaixa::FalhaExterna);
 }
 
 void TThreadLeitura::conferirBanco() {

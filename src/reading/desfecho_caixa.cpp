@@ -6,7 +6,7 @@ DesfechoCaixa desfechoDoErro(const QString& erro) {
     if (erro.trimmed().isEmpty())
         return DesfechoCaixa::Aceita;
     const int codigo = MensagensErro::codigoErro(erro);
-    if (codigo >= 9992 && codigo <= 9999)
+    if (codigo >= 9991 && codigo <= 9999)
         return DesfechoCaixa::FalhaExterna;
     return DesfechoCaixa::RecusadaPelaCaixa;
 }

@@ -12,8 +12,8 @@
 //                      controller's reading ("400: ERROR_00nn ...").     final
 //   FalhaExterna       failed for a cause outside the box: its label did
 //                      not print (ERROR_9992), the database could not be
-//                      reached, an exception ended the cycle, a system
-//                      fault of the station (ERROR_99nn).                not final
+//                      reached (ERROR_9991), an exception ended the cycle,
+//                      a system fault of the station (ERROR_999n).       not final
 //
 // A repeat of a text whose outcome was final is not processed again: no new
 // row, nothing recorded twice; a Torfresma controller gets the stored reply
@@ -26,10 +26,11 @@
 //
 // How a path plugs in: the cycle classifies a box's outcome at its end with
 // desfechoDoErro(vERRO), unless the box was marked as failed outside it
-// (CicloCaixa::falhaExterna, set by a path whose error text alone does not
-// say so, such as a database outage answered "400: ..."); it then records the
-// text with its outcome kind and its reply in the line's MemoriaTexto, which
-// answers the next text.
+// (CicloCaixa::falhaExterna, for a path whose error text alone would not say
+// so); it then records the text with its outcome kind and its reply in the
+// line's MemoriaTexto (TThreadLeitura::registrarDesfecho), which answers the
+// next text. A path that ends the box outside the cycle's own end (the
+// database outage of banco_leitura.cpp) calls registrarDesfecho itself.
 #include <QString>
 #include <optional>
 
@@ -39,9 +40,10 @@ enum class DesfechoCaixa {
     FalhaExterna,
 };
 
-// The outcome kind a box's error text stands for: empty is Aceita; ERROR_9992
-// (the label) and the station's own faults (ERROR_9993 to ERROR_9999) are
-// FalhaExterna; every other code is one of the box's checks.
+// The outcome kind a box's error text stands for: empty is Aceita; the
+// database away (ERROR_9991), the label (ERROR_9992) and the station's own
+// faults (ERROR_9993 to ERROR_9999) are FalhaExterna; every other code is one
+// of the box's checks.
 DesfechoCaixa desfechoDoErro(const QString& erro);
 
 // True for the kinds after which the same text is answered, not processed.

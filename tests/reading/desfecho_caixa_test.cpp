@@ -13,7 +13,7 @@ TEST(DesfechoCaixa, ClassificacaoDoTextoDeErro) {
                              MensagensErro::ERROR_0009, MensagensErro::ERROR_0023,
                              MensagensErro::ERROR_0026})
         EXPECT_EQ(desfechoDoErro(e), DesfechoCaixa::RecusadaPelaCaixa) << e.toStdString();
-    for (const QString& e : {MensagensErro::ERROR_9992, MensagensErro::ERROR_9996,
+    for (const QString& e : {MensagensErro::ERROR_9991, MensagensErro::ERROR_9992, MensagensErro::ERROR_9996,
                              MensagensErro::ERROR_9999_NUMERO_CAIXA})
         EXPECT_EQ(desfechoDoErro(e), DesfechoCaixa::FalhaExterna) << e.toStdString();
     EXPECT_TRUE(desfechoFinal(DesfechoCaixa::Aceita));
