@@ -23,7 +23,7 @@ QString TThreadLeitura::GetValue() {
     return GetValueSerial();
 }
 
-std::optional<MensagemControlador> TThreadLeitura::aguardarMensagem() {
+std::optional<QString> TThreadLeitura::aguardarMensagem() {
     TrocaDispositivos& troca = m_console.troca();
     for (;;) {
         if (isInterruptionRequested())
@@ -31,8 +31,11 @@ std::optional<MensagemControlador> TThreadLeitura::aguardarMensagem() {
         // The version is taken before the queue is looked at, so a message
         // queued after this look always ends the wait below.
         const std::uint64_t versao = troca.versao();
-        if (std::optional<MensagemControlador> m = troca.retirarMensagem())
-            return m;
+        if (std::optional<MensagemControlador> m = troca.retirarMensagem()) {
+            m_textoCaixa = m->texto;
+            m_conexaoCaixa = m->conexao;
+            return m->texto;
+        }
         troca.aguardarMudanca(versao, [this] { return pararPedido(); });
     }
 }
@@ -56,12 +59,10 @@ bool TThreadLeitura::reabrirLinhaProducao(double idLinha) {
 }
 
 QString TThreadLeitura::GetValueAplipack() {
-    const std::optional<MensagemControlador> mensagem = aguardarMensagem();
+    const std::optional<QString> mensagem = aguardarMensagem();
     if (!mensagem)
         return QString(); // asked to end
-    const QString texto = mensagem->texto;
-    m_textoCaixa = texto;
-    m_conexaoCaixa = mensagem->conexao;
+    const QString& texto = *mensagem;
     Monitoragem(QStringLiteral("Retorno PLC: ") + texto);
     // The controller's report of an unread pre-label is an event of its own
     // every time, never a repeat.
@@ -122,12 +123,10 @@ QString TThreadLeitura::GetValueAplipack() {
 }
 
 QString TThreadLeitura::GetValueTorfresma() {
-    const std::optional<MensagemControlador> mensagem = aguardarMensagem();
+    const std::optional<QString> mensagem = aguardarMensagem();
     if (!mensagem)
         return QString(); // asked to end
-    const QString texto = mensagem->texto;
-    m_textoCaixa = texto;
-    m_conexaoCaixa = mensagem->conexao;
+    const QString& texto = *mensagem;
     Monitoragem(QStringLiteral("String Lida Atual = ") + texto);
     Monitoragem(QStringLiteral("FStringAnterior   = ") + m_ciclo.caixa.FStringAnterior);
     // A failure word is the box text and an event of its own every time.

@@ -152,9 +152,10 @@ private:
     QString GetValue();
     QString GetValueAplipack();
     QString GetValueTorfresma();
-    // The controller's next message from the queue its link fills; nothing
-    // when the thread is asked to end.
-    std::optional<MensagemControlador> aguardarMensagem();
+    // The controller's next message from the queue its link fills, which
+    // becomes the box's text (m_textoCaixa, m_conexaoCaixa); nothing when the
+    // thread is asked to end.
+    std::optional<QString> aguardarMensagem();
     // True when `texto` repeats a text whose box got a final answer: the
     // controller gets that answer again (Torfresma) and nothing else is done.
     bool repeticaoRespondida(const QString& texto);
