@@ -19,29 +19,22 @@
     <name>EnlaceAplipack</name>
     <message>
         <source>Aguardando o controlador Aplipack %1 (nova tentativa em %2 s)...</source>
-        <translation>Aguardando o controlador Aplipack %1 (nova tentativa em %2 s)...</translation>
+        <translation>Waiting for the Aplipack controller %1 (next attempt in %2 s)...</translation>
     </message>
     <message>
         <source>Conectando ao controlador Aplipack %1...</source>
-        <translation>Conectando ao controlador Aplipack %1...</translation>
+        <translation>Connecting to the Aplipack controller %1...</translation>
     </message>
     <message>
         <source>Endereço do controlador Aplipack não parametrizado</source>
-        <translation>Endereço do controlador Aplipack não parametrizado</translation>
+        <translation>Aplipack controller address not configured</translation>
     </message>
 </context>
 <context>
     <name>EnlaceTorfresma</name>
     <message>
         <source>Porta %1 do controlador Torfresma indisponível (nova tentativa em %2 s)...</source>
-        <translation>Porta %1 do controlador Torfresma indisponível (nova tentativa em %2 s)...</translation>
-    </message>
-</context>
-<context>
-    <name>EnlaceControlador</name>
-    <message>
-        <source>Porta de Comunicação parametrizada &quot;%1:%2&quot; não existe ou está indisponível.</source>
-        <translation>The configured communication port &quot;%1:%2&quot; does not exist or is unavailable.</translation>
+        <translation>Torfresma controller port %1 unavailable (next attempt in %2 s)...</translation>
     </message>
 </context>
 <context>

@@ -19,29 +19,22 @@
     <name>EnlaceAplipack</name>
     <message>
         <source>Aguardando o controlador Aplipack %1 (nova tentativa em %2 s)...</source>
-        <translation>Aguardando o controlador Aplipack %1 (nova tentativa em %2 s)...</translation>
+        <translation>Esperando el controlador Aplipack %1 (nuevo intento en %2 s)...</translation>
     </message>
     <message>
         <source>Conectando ao controlador Aplipack %1...</source>
-        <translation>Conectando ao controlador Aplipack %1...</translation>
+        <translation>Conectando al controlador Aplipack %1...</translation>
     </message>
     <message>
         <source>Endereço do controlador Aplipack não parametrizado</source>
-        <translation>Endereço do controlador Aplipack não parametrizado</translation>
+        <translation>Dirección del controlador Aplipack no configurada</translation>
     </message>
 </context>
 <context>
     <name>EnlaceTorfresma</name>
     <message>
         <source>Porta %1 do controlador Torfresma indisponível (nova tentativa em %2 s)...</source>
-        <translation>Porta %1 do controlador Torfresma indisponível (nova tentativa em %2 s)...</translation>
-    </message>
-</context>
-<context>
-    <name>EnlaceControlador</name>
-    <message>
-        <source>Porta de Comunicação parametrizada &quot;%1:%2&quot; não existe ou está indisponível.</source>
-        <translation>El puerto de comunicación configurado &quot;%1:%2&quot; no existe o no está disponible.</translation>
+        <translation>Puerto %1 del controlador Torfresma no disponible (nuevo intento en %2 s)...</translation>
     </message>
 </context>
 <context>

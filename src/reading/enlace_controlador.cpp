@@ -177,7 +177,7 @@ void EnlaceTorfresma::definirPermitidos(const QStringList& enderecos) {
         if (rede.first.isNull()) {
             const QHostAddress unico(t);
             if (unico.isNull()) {
-                anotar(tr("Torfresma: endereço \"%1\" de automacao/controladores_permitidos "
+                anotar(QStringLiteral("Torfresma: endereço \"%1\" de automacao/controladores_permitidos "
                           "ignorado: não é um endereço IP nem uma rede")
                            .arg(t),
                       true);
@@ -208,13 +208,13 @@ bool EnlaceTorfresma::escutar(const QHostAddress& endereco, quint16 porta) {
     m_porta = porta;
     if (m_servidor->listen(endereco, porta)) {
         m_erroEscuta.clear();
-        anotar(tr("Torfresma: aguardando o controlador na porta %1 (%2)")
+        anotar(QStringLiteral("Torfresma: aguardando o controlador na porta %1 (%2)")
                    .arg(m_servidor->serverPort())
                    .arg(endereco.toString()));
         return true;
     }
     m_erroEscuta = m_servidor->errorString();
-    anotar(tr("Torfresma: porta %1 indisponível: %2; nova tentativa a cada %3 s")
+    anotar(QStringLiteral("Torfresma: porta %1 indisponível: %2; nova tentativa a cada %3 s")
                .arg(porta)
                .arg(m_erroEscuta)
                .arg(kPausaReescutaMs / 1000),
@@ -233,7 +233,7 @@ void EnlaceTorfresma::tentarEscutarDeNovo() {
         return;
     }
     m_erroEscuta.clear();
-    anotar(tr("Torfresma: aguardando o controlador na porta %1 (%2)")
+    anotar(QStringLiteral("Torfresma: aguardando o controlador na porta %1 (%2)")
                .arg(m_servidor->serverPort())
                .arg(m_endereco.toString()));
     emit estadoMudou();
@@ -268,7 +268,7 @@ void EnlaceTorfresma::encerrarAtual(const QString& motivo) {
     m_fluxo.reset();
     m_conexao.clear();
     m_idConexao = 0;
-    anotar(tr("Torfresma: conexão %1 de %2 %3").arg(id).arg(EnlaceControlador::enderecoPar(antiga), motivo));
+    anotar(QStringLiteral("Torfresma: conexão %1 de %2 %3").arg(id).arg(EnlaceControlador::enderecoPar(antiga), motivo));
     antiga->abort();
     antiga->deleteLater();
 }
@@ -277,7 +277,7 @@ void EnlaceTorfresma::aceitar() {
     while (QTcpSocket* nova = m_servidor->nextPendingConnection()) {
         const QString par = EnlaceControlador::enderecoPar(nova);
         if (m_fechado || !permitido(nova->peerAddress())) {
-            anotar(tr("Torfresma: conexão de %1 recusada: endereço fora de "
+            anotar(QStringLiteral("Torfresma: conexão de %1 recusada: endereço fora de "
                       "automacao/controladores_permitidos")
                        .arg(par),
                    true);
@@ -287,7 +287,7 @@ void EnlaceTorfresma::aceitar() {
         }
         const quint64 id = ++m_ultimoId;
         if (m_conexao)
-            encerrarAtual(tr("substituída pela conexão %1 de %2").arg(id).arg(par));
+            encerrarAtual(QStringLiteral("substituída pela conexão %1 de %2").arg(id).arg(par));
         m_conexao = nova;
         m_idConexao = id;
         EnlaceControlador::manterVivo(nova);
@@ -300,9 +300,9 @@ void EnlaceTorfresma::aceitar() {
         });
         connect(nova, &QTcpSocket::disconnected, this, [this, nova] {
             if (nova == m_conexao)
-                encerrarAtual(tr("encerrada pelo controlador"));
+                encerrarAtual(QStringLiteral("encerrada pelo controlador"));
         });
-        anotar(tr("Torfresma: conexão %1 do controlador %2 aceita").arg(id).arg(par));
+        anotar(QStringLiteral("Torfresma: conexão %1 do controlador %2 aceita").arg(id).arg(par));
         // Bytes that came with the connection.
         if (nova->bytesAvailable() > 0)
             m_fluxo->ler();
@@ -314,7 +314,7 @@ void EnlaceTorfresma::responder(quint64 conexao, const QByteArray& dados) {
         m_conexao->write(dados);
         return;
     }
-    anotar(tr("Torfresma: resposta \"%1\" não entregue: a conexão %2 da caixa já foi encerrada")
+    anotar(QStringLiteral("Torfresma: resposta \"%1\" não entregue: a conexão %2 da caixa já foi encerrada")
                .arg(QString::fromLatin1(dados))
                .arg(conexao),
            true);
@@ -336,7 +336,7 @@ void EnlaceTorfresma::fechar() {
         s->deleteLater();
     }
     if (escutava)
-        anotar(tr("Torfresma: porta %1 fechada").arg(m_porta));
+        anotar(QStringLiteral("Torfresma: porta %1 fechada").arg(m_porta));
 }
 
 // ---------------------------------------------------------------------------
@@ -349,7 +349,7 @@ EnlaceAplipack::EnlaceAplipack(const QString& host, quint16 porta, QObject* pare
     connect(&m_prazoConexao, &QTimer::timeout, this, [this] {
         if (m_socket->state() == QAbstractSocket::ConnectedState)
             return;
-        m_ultimoErro = tr("o controlador não respondeu em %1 s").arg(kPrazoConexaoMs / 1000);
+        m_ultimoErro = QStringLiteral("o controlador não respondeu em %1 s").arg(kPrazoConexaoMs / 1000);
         m_socket->abort();
     });
     connect(m_socket, &QAbstractSocket::errorOccurred, this,
@@ -400,7 +400,7 @@ void EnlaceAplipack::anotar(const QString& linha, bool aviso) {
 
 void EnlaceAplipack::iniciar() {
     if (m_host.isEmpty() || m_porta == 0) {
-        anotar(tr("Aplipack: endereço do controlador não parametrizado"));
+        anotar(QStringLiteral("Aplipack: endereço do controlador não parametrizado"));
         emit estadoMudou();
         return;
     }
@@ -433,7 +433,7 @@ void EnlaceAplipack::aoMudarEstado() {
         m_fluxo = std::make_unique<FluxoControlador>(
             m_socket, EnquadradorControlador::Protocolo::Aplipack, EnlaceControlador::silencioMensagemMs(),
             [this, id](const EnquadradorControlador::Mensagem& m) { emit mensagem(textoMensagem(m), id); });
-        anotar(tr("Aplipack: conectado ao controlador %1").arg(destino()));
+        anotar(QStringLiteral("Aplipack: conectado ao controlador %1").arg(destino()));
         emit estadoMudou();
         if (m_socket->bytesAvailable() > 0)
             m_fluxo->ler();
@@ -453,9 +453,9 @@ void EnlaceAplipack::aoMudarEstado() {
     m_tentando = false;
     ++m_falhas;
     const int pausa = pausaReconexaoMs(m_falhas);
-    const QString erro = m_ultimoErro.isEmpty() ? tr("conexão encerrada") : m_ultimoErro;
-    anotar((perdida ? tr("Aplipack: conexão com o controlador %1 perdida (%2); nova tentativa em %3 s")
-                    : tr("Aplipack: controlador %1 indisponível (%2); nova tentativa em %3 s"))
+    const QString erro = m_ultimoErro.isEmpty() ? QStringLiteral("conexão encerrada") : m_ultimoErro;
+    anotar((perdida ? QStringLiteral("Aplipack: conexão com o controlador %1 perdida (%2); nova tentativa em %3 s")
+                    : QStringLiteral("Aplipack: controlador %1 indisponível (%2); nova tentativa em %3 s"))
                .arg(destino(), erro)
                .arg(pausa / 1000),
            true);
@@ -475,5 +475,5 @@ void EnlaceAplipack::fechar() {
     m_socket->abort();
     m_socket->close();
     if (estava)
-        anotar(tr("Aplipack: conexão com o controlador %1 fechada").arg(destino()));
+        anotar(QStringLiteral("Aplipack: conexão com o controlador %1 fechada").arg(destino()));
 }
