@@ -414,6 +414,13 @@
     </message>
 </context>
 <context>
+    <name>SaidaArquivo</name>
+    <message>
+        <source>Etiqueta não impressa! A impressora %1 não recebeu a etiqueta em %2 s. Verifique se está ligada, conectada e com papel.</source>
+        <translation>Label not printed! Printer %1 did not take the label within %2 s. Check that it is on, connected and has paper.</translation>
+    </message>
+</context>
+<context>
     <name>TF_Erro</name>
     <message>
         <source>Mensagem</source>

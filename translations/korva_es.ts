@@ -420,6 +420,13 @@
     </message>
 </context>
 <context>
+    <name>SaidaArquivo</name>
+    <message>
+        <source>Etiqueta não impressa! A impressora %1 não recebeu a etiqueta em %2 s. Verifique se está ligada, conectada e com papel.</source>
+        <translation>¡Etiqueta no impresa! La impresora %1 no recibió la etiqueta en %2 s. Verifique que esté encendida, conectada y con papel.</translation>
+    </message>
+</context>
+<context>
     <name>TF_Erro</name>
     <message>
         <source>Mensagem</source>
