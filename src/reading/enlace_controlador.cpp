@@ -453,6 +453,9 @@ void EnlaceAplipack::aoMudarEstado() {
     m_tentando = false;
     ++m_falhas;
     const int pausa = pausaReconexaoMs(m_falhas);
+    // The socket may tell its state before its error (a refused connection).
+    if (m_ultimoErro.isEmpty() && m_socket->error() != QAbstractSocket::UnknownSocketError)
+        m_ultimoErro = m_socket->errorString();
     const QString erro = m_ultimoErro.isEmpty() ? QStringLiteral("conexão encerrada") : m_ultimoErro;
     anotar((perdida ? QStringLiteral("Aplipack: conexão com o controlador %1 perdida (%2); nova tentativa em %3 s")
                     : QStringLiteral("Aplipack: controlador %1 indisponível (%2); nova tentativa em %3 s"))
