@@ -1,6 +1,7 @@
 #include "labels/relato_impressora.h"
 
 #include "labels/log.h"
+#include "module/metricas_estacao.h"
 
 #include <QHash>
 #include <mutex>
@@ -32,6 +33,7 @@ const char* passo(FalhaSaida falha) {
 } // namespace
 
 void relatarSaida(const QString& porta, const ResultadoSaida& r, qsizetype bytes) {
+    MetricasEstacao::instancia().impressora(r.ok());
     bool mudou = false;
     {
         std::lock_guard trava(g_mutex);

@@ -9,6 +9,7 @@
 #include "module/data_module.h"
 #include "module/exception_router.h"
 #include "module/log.h"
+#include "module/servidor_metricas.h"
 #include "ui/apresentacao.h"
 #include "ui/error_dialog.h"
 
@@ -38,6 +39,7 @@ void inicializarModulo() {
     }
     aplicarRegrasLog();
     qCInfo(logLibrary, "module loaded");
+    iniciarMetricasDaEstacao();
     // Dates the module writes or reads with the default settings are
     // dd/mm/yyyy: Brazilian Portuguese short date format.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -61,6 +63,7 @@ void finalizarModulo() {
     if (DataModule_Library)
         qCInfo(logLibrary, "module unloading");
     setExceptionHandler(nullptr);
+    pararMetricasDaEstacao();
     liberar(F_PesquisaGlobal);
     liberar(F_PesquisaGlobal2);
     liberar(F_PesquisaGlobal5);

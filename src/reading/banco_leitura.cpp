@@ -2,6 +2,7 @@
 // station's journal of the rows it could not take.
 #include "db/database_error.h"
 #include "db/query.h"
+#include "module/metricas_estacao.h"
 #include "reading/console_leitura.h"
 #include "reading/consultas_ciclo.h"
 #include "reading/consultas_leitura.h"
@@ -23,6 +24,8 @@ void TThreadLeitura::prepararDiario() {
                 qCWarning(logReading, "database %s", qUtf8Printable(evento.texto()));
             else
                 qCInfo(logReading, "database %s", qUtf8Printable(evento.texto()));
+            korva::MetricasEstacao::instancia().banco(!evento.indisponivel());
+            korva::MetricasEstacao::instancia().linhasNoDiario(evento.pendentes);
             enfileirar([evento](TThreadLeitura& t) { t.avisarEstadoBanco(evento); });
         },
         [this](const QString& mensagem) { Monitoragem(mensagem); });

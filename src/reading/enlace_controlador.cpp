@@ -1,5 +1,6 @@
 #include "reading/enlace_controlador.h"
 
+#include "module/metricas_estacao.h"
 #include "module/module_settings.h"
 
 #include <QCoreApplication>
@@ -269,6 +270,7 @@ void EnlaceTorfresma::encerrarAtual(const QString& motivo) {
     m_conexao.clear();
     m_idConexao = 0;
     anotar(QStringLiteral("Torfresma: conexão %1 de %2 %3").arg(id).arg(EnlaceControlador::enderecoPar(antiga), motivo));
+    korva::MetricasEstacao::instancia().enlaceControlador(false);
     antiga->abort();
     antiga->deleteLater();
 }
@@ -303,6 +305,7 @@ void EnlaceTorfresma::aceitar() {
                 encerrarAtual(QStringLiteral("encerrada pelo controlador"));
         });
         anotar(QStringLiteral("Torfresma: conexão %1 do controlador %2 aceita").arg(id).arg(par));
+        korva::MetricasEstacao::instancia().enlaceControlador(true);
         // Bytes that came with the connection.
         if (nova->bytesAvailable() > 0)
             m_fluxo->ler();
@@ -434,6 +437,7 @@ void EnlaceAplipack::aoMudarEstado() {
             m_socket, EnquadradorControlador::Protocolo::Aplipack, EnlaceControlador::silencioMensagemMs(),
             [this, id](const EnquadradorControlador::Mensagem& m) { emit mensagem(textoMensagem(m), id); });
         anotar(QStringLiteral("Aplipack: conectado ao controlador %1").arg(destino()));
+        korva::MetricasEstacao::instancia().enlaceControlador(true);
         emit estadoMudou();
         if (m_socket->bytesAvailable() > 0)
             m_fluxo->ler();
@@ -462,6 +466,7 @@ void EnlaceAplipack::aoMudarEstado() {
                .arg(destino(), erro)
                .arg(pausa / 1000),
            true);
+    korva::MetricasEstacao::instancia().enlaceControlador(false);
     m_reconexao.start(pausa);
     emit estadoMudou();
 }

@@ -1,5 +1,7 @@
 #include "reading/opc_vinculo.h"
 
+#include "module/metricas_estacao.h"
+
 #include <QMutexLocker>
 #include <cstring>
 #include <vector>
@@ -118,6 +120,8 @@ std::optional<QString> VinculoOpc::lerItem(int tipo) {
         m_quality = qualidade;
         mytimestamp = data;
     }
+    // The controller answered a read (or did not): the line's link.
+    korva::MetricasEstacao::instancia().enlaceControlador(r == OPC_OK);
     if (r != OPC_OK)
         return std::nullopt;
     return QString::fromUtf8(valor.texto);

@@ -1,5 +1,8 @@
-// The outcome of each box the line delivered, one log line: what an operator
-// or the plant's IT reads in the journal to follow the line.
+// The outcome of each box the line delivered, one log line (what an operator
+// or the plant's IT reads in the journal to follow the line) and the
+// station's metrics.
+#include "module/metricas_estacao.h"
+#include "reading/diario_producao.h"
 #include "reading/log.h"
 #include "reading/thread_leitura.h"
 
@@ -24,6 +27,14 @@ void TThreadLeitura::relatarCaixa() {
     const QString& erro = m_ciclo.linha.vERRO;
     const qlonglong registro = qlonglong(m_ciclo.producao.vIdLoteEntrada);
     const QString& preEtiqueta = m_ciclo.caixa.FNumeroCaixa;
+    using korva::MetricasEstacao;
+    MetricasEstacao& metricas = MetricasEstacao::instancia();
+    metricas.caixa(erro.isEmpty()  ? MetricasEstacao::Desfecho::Aceita
+                   : registro > 0 ? MetricasEstacao::Desfecho::SemEtiqueta
+                                  : MetricasEstacao::Desfecho::Recusada,
+                   erro.left(10), segundos);
+    if (m_diario)
+        metricas.linhasNoDiario(m_diario->quantidade());
     if (erro.isEmpty()) {
         qCInfo(logReading,
                "box accepted: pre-label %s, product %s, %.3f kg, %s pieces, box record %lld, %.3f s",

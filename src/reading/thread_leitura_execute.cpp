@@ -2,6 +2,7 @@
 // and exception paths and the final block.
 #include "db/database_error.h"
 #include "db/query.h"
+#include "module/metricas_estacao.h"
 #include "module/utilitarios.h"
 #include "reading/console_leitura.h"
 #include "reading/consultas_ciclo.h"
@@ -29,9 +30,15 @@ QString copiar(const QString& texto, qsizetype pos, qsizetype n = -1) {
 } // namespace
 
 void TThreadLeitura::run() {
-    qCInfo(logReading, "line %lld (%s) started at station %s",
-           qlonglong(m_ciclo.linhaSelecionada.real(QStringLiteral("id_linha_producao"))),
-           qUtf8Printable(m_ciclo.linha.vEsteira), qUtf8Printable(m_ciclo.estacao));
+    const auto idLinha = qlonglong(m_ciclo.linhaSelecionada.real(QStringLiteral("id_linha_producao")));
+    qCInfo(logReading, "line %lld (%s) started at station %s", idLinha, qUtf8Printable(m_ciclo.linha.vEsteira),
+           qUtf8Printable(m_ciclo.estacao));
+    korva::MetricasEstacao& metricas = korva::MetricasEstacao::instancia();
+    metricas.linhaIniciada(idLinha, m_ciclo.linha.vEsteira, m_ciclo.estacao);
+    // The construction just read the database.
+    metricas.banco(true);
+    if (m_diario)
+        metricas.linhasNoDiario(m_diario->quantidade());
     try {
         Monitoragem(QStringLiteral("Inicio Processo - Execute"));
         if (!opcNaoVinculado()) {
@@ -353,4 +360,5 @@ void TThreadLeitura::blocoFinal() {
     requestInterruption();
     qCInfo(logReading, "line %lld stopped",
            qlonglong(m_ciclo.linhaSelecionada.real(QStringLiteral("id_linha_producao"))));
+    korva::MetricasEstacao::instancia().linhaParada();
 }

@@ -3,6 +3,7 @@
 // watchdog interval in WATCHDOG_USEC) and sees READY, STATUS and watchdog
 // pings, no ping while the reading thread is held in one step (a statement
 // waiting for a lock), pings again once it moves on, and STOPPING at the stop.
+#include "porta_tcp_livre.h"
 #include "processo_sim.h"
 #include "support/processo_filho.h"
 #include "support/test_database.h"
@@ -10,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -28,12 +28,6 @@ namespace {
 
 const QString kHost = QStringLiteral(KORVA_HOST_PATH);
 constexpr int kWatchdogMs = 2000;
-
-quint16 portaLivre() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
 
 // The service manager's end: every datagram the station sends, one state per line.
 class GerenteServico {
@@ -86,7 +80,7 @@ private:
 
 TEST(ServicoHost, NotifiesReadyStatusAndPingsOnlyWhileTheReadingThreadMoves) {
     TestDatabase db{"korva_demo_tpl"};
-    const quint16 porta = portaLivre();
+    const quint16 porta = korva::test::portaTcpLivre();
     db.exec("UPDATE korva_pcp.linha_producao SET port_automatizacao = " + std::to_string(porta) +
             ", imprime_etiqueta_erro = 0 WHERE id_linha_producao = 3");
     QTemporaryDir pasta;

@@ -4,13 +4,13 @@
 // there and a headless line records a box and prints its label; `destroy`
 // removes everything they kept. Runs the clone's scripts with the programs of
 // this build, so nothing is built twice.
+#include "porta_tcp_livre.h"
 #include "processo_sim.h"
 #include "simulador_impressora.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -43,12 +43,6 @@ Execucao executar(const QString& programa, const QStringList& argumentos,
     }
     e.saida += QString::fromLocal8Bit(p.readAll());
     return e;
-}
-
-quint16 portaLivre() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
 }
 
 // One statement through its own connection; "" when it worked, else the error.
@@ -138,7 +132,7 @@ TEST_F(CheckoutPrivado, ClusterSpoolerDemoDatabaseAndAHeadlessBox) {
     // The demo station's labels go to a printer simulator; line 3 listens on a
     // port of its own.
     korva::test::SimuladorImpressora impressora;
-    const quint16 porta = portaLivre();
+    const quint16 porta = korva::test::portaTcpLivre();
     ASSERT_EQ(executarSql(conninfo, "update korva_pcp.parametro_balanca set porta_impressora_1 = '" +
                                         impressora.endereco().toStdString() + "'"),
               "");

@@ -1,11 +1,11 @@
 // ./run --headless: the real host and module run a Torfresma line offscreen,
 // fed by the simulator; status texts and production-log rows come out on
 // stdout and SIGINT stops the line cleanly.
+#include "porta_tcp_livre.h"
 #include "processo_sim.h"
 #include "support/test_database.h"
 
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -16,16 +16,10 @@ namespace {
 
 const QString kHost = QStringLiteral(KORVA_HOST_PATH);
 
-quint16 portaLivre() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
 class Headless : public ::testing::Test {
 protected:
     TestDatabase db{"korva_demo_tpl"};
-    quint16 porta = portaLivre();
+    quint16 porta = korva::test::portaTcpLivre();
 
     void SetUp() override {
         // The line's own port, so parallel runs never meet; no error labels.
@@ -70,7 +64,7 @@ TEST_F(Headless, RunsTheLinePrintsStatusAndLogRowsAndStopsOnSigint) {
 // Two stations on one server, each running its own line: both lines write to
 // the same production log, and each station's stream holds only its line's rows.
 TEST_F(Headless, EachStationPrintsOnlyItsOwnLinesRows) {
-    const quint16 porta2 = portaLivre();
+    const quint16 porta2 = korva::test::portaTcpLivre();
     db.exec("UPDATE korva_pcp.linha_producao SET fornecedor_esteira_automat = 'Torfresma', "
             "host_automatizacao = '127.0.0.1', imprime_etiqueta_erro = 0, port_automatizacao = " +
             std::to_string(porta2) + " WHERE id_linha_producao = 2");
