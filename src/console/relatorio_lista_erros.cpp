@@ -1,5 +1,6 @@
 #include "console/relatorio_lista_erros.h"
 
+#include "console/traducao_mensagens.h"
 #include "db/db.h"
 #include "dialogs/desenho_relatorio.h"
 #include "module/utilitarios.h"
@@ -151,7 +152,8 @@ void TRelatorioListaErros::Desenhar(QPrinter& printer) {
 
     for (Dados->first(); !Dados->eof(); Dados->next()) {
         const std::vector<QString> descricao =
-            quebrarLinhas(Dados->field(QStringLiteral("DESCRICAO")).asString(), texto,
+            quebrarLinhas(TraducaoMensagens::exibir(Dados->field(QStringLiteral("DESCRICAO")).asString()),
+                          texto,
                           kLarguraDescricao - 2 * kFolga);
         const QString exemplos[] = {Dados->field(QStringLiteral("LABEL1")).asString(),
                                     Dados->field(QStringLiteral("LABEL2")).asString()};

@@ -22,6 +22,15 @@ protected:
         console->show();
         console->cbMonitorar->setChecked(true);
     }
+    // The demo's Torfresma line (3) listening on `porta`, started.
+    void iniciarLinhaTorfresma(quint16 porta) {
+        exec("update korva_pcp.linha_producao set port_automatizacao = " + std::to_string(porta) +
+             " where id_linha_producao = 3");
+        reabrirConsole();
+        selecionarLinha(3);
+        console->btnInicio->click();
+        ASSERT_TRUE(console->processoAtivo());
+    }
     QString monitor() const { return console->mmMonitorar->toPlainText(); }
     bool monitorContem(const QString& texto, int ms = 10000) {
         return aguardar([&] { return monitor().contains(texto); }, ms);

@@ -7,6 +7,7 @@
 #include "dialogs/num_edit.h"
 #include "dialogs/preview.h"
 #include "fila_cups_teste.h"
+#include "tabela_erros_fixture.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -20,6 +21,8 @@
 #include <QTimer>
 
 namespace {
+
+using korva::test::executar;
 
 struct LinhaErro {
     QString codigo, descricao, label1, label2;
@@ -45,14 +48,6 @@ QString semEspacos(const QString& s) {
         .remove(QRegularExpression(QStringLiteral("\\s+")));
 }
 
-QByteArray executar(const QString& programa, const QStringList& argumentos) {
-    QProcess p;
-    p.start(programa, argumentos);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput();
-}
-
 // Red pixels of the demo logo (a red square) in the page's top-left corner.
 int pixelsVermelhosNoCabecalho(const QImage& pagina) {
     int n = 0;
@@ -66,35 +61,11 @@ int pixelsVermelhosNoCabecalho(const QImage& pagina) {
 
 class TabelaErrosTest : public ConsoleTest {
 protected:
-    // Presses "Tabela de Erros PLC/ERP"; `corpo` runs once the preview shows
-    // the report, then the preview is closed.
     void mostrarTabela(const std::function<void(TF_Preview&)>& corpo) {
-        bool executado = false;
-        QTimer vigia;
-        vigia.setInterval(20);
-        QObject::connect(&vigia, &QTimer::timeout, [&] {
-            TF_Preview* p = console->findChild<TF_Preview*>();
-            if (executado || !p || !p->isVisible() || !p->Executed)
-                return;
-            executado = true;
-            corpo(*p);
-            p->close();
-        });
-        vigia.start();
-        console->btnTabelaErros->click();
-        vigia.stop();
-        EXPECT_TRUE(executado) << "the preview never showed the report";
+        korva::test::mostrarTabelaErros(*console, corpo);
     }
-
-    // The report as the console holds it, printed to a PDF file in `pasta`.
     QString imprimirPdf(const QTemporaryDir& pasta, const QString& nome) {
-        const QString pdf = pasta.filePath(nome + QStringLiteral(".pdf"));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        console->ppRListError.Configurar(printer);
-        console->ppRListError.Desenhar(printer);
-        return pdf;
+        return korva::test::imprimirTabelaErrosPdf(*console, pasta, nome);
     }
 
     static QImage primeiraPagina(const QString& pdf, const QTemporaryDir& pasta) {

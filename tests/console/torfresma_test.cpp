@@ -11,12 +11,9 @@ protected:
     void SetUp() override {
         ConsoleTest::SetUp();
         porta = portaLivre();
-        exec("update korva_pcp.linha_producao set port_automatizacao = " + std::to_string(porta) +
-             " where id_linha_producao = 3");
-        reabrirConsole();
-        selecionarLinha(3);
-        console->btnInicio->click();
-        ASSERT_TRUE(console->processoAtivo());
+        iniciarLinhaTorfresma(porta);
+        if (HasFatalFailure())
+            return;
         thread = vThreadLeitura;
         ASSERT_NE(thread, nullptr);
         ASSERT_TRUE(conectar(controlador));

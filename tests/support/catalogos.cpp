@@ -70,6 +70,14 @@ QList<EntradaCatalogo> lerCatalogo(const QString& arquivo) {
     return entradas;
 }
 
+QString traducao(const QList<EntradaCatalogo>& catalogo, const QString& contexto,
+                 const QString& origem) {
+    for (const EntradaCatalogo& e : catalogo)
+        if (e.contexto == contexto && e.origem == origem && e.tipo.isEmpty())
+            return e.traducao;
+    return QString();
+}
+
 QString arquivoCatalogo(const QString& idioma) {
     return QStringLiteral(KORVA_SOURCE_DIR "/translations/korva_") + idioma + QStringLiteral(".ts");
 }
@@ -113,7 +121,8 @@ TextosNaoTraduzidos::TextosNaoTraduzidos(const QList<EntradaCatalogo>& catalogo)
     : m_catalogo(catalogo) {
     for (qsizetype i = 0; i < m_catalogo.size(); ++i) {
         const EntradaCatalogo& e = m_catalogo[i];
-        if (e.traducao == e.origem || letrasProprias(e.origem) < 3)
+        // The translator said the same words are right in this language.
+        if ((e.traducao == e.origem && e.comentario == kMesmoTexto) || letrasProprias(e.origem) < 3)
             continue;
         m_origens.append({padraoDaOrigem(e.origem), i});
     }

@@ -20,6 +20,10 @@ struct EntradaCatalogo {
 // The entries of a Qt Linguist file; empty when it cannot be read.
 QList<EntradaCatalogo> lerCatalogo(const QString& arquivo);
 
+// The translation a catalogue holds for `origem` in `contexto`; empty when none.
+QString traducao(const QList<EntradaCatalogo>& catalogo, const QString& contexto,
+                 const QString& origem);
+
 // translations/korva_<idioma>.ts of the source tree ("en", "es").
 QString arquivoCatalogo(const QString& idioma);
 
@@ -28,7 +32,8 @@ QString arquivoCatalogo(const QString& idioma);
 inline const QString kMesmoTexto = QStringLiteral("same text");
 
 // Finds, in the texts a window shows, the Portuguese sources of a catalogue
-// whose translation differs from them: a text shown untranslated. A source
+// that the translator did not mark as the same in both languages: a text
+// shown untranslated (a copy of its source is no translation). A source
 // with placeholders (%1) matches whatever stands in their place; a source
 // matches inside a longer text too (a message that quotes another).
 class TextosNaoTraduzidos {
