@@ -291,6 +291,10 @@
         <translation>The destination&apos;s sampling rule has no random samples (check the destination&apos;s collection quantities)</translation>
     </message>
     <message>
+        <source>Etiqueta Reimpressa</source>
+        <translation>Label reprinted</translation>
+    </message>
+    <message>
         <source>Gerado Lote Entrada</source>
         <translation>Entry lot created</translation>
     </message>
@@ -387,6 +391,10 @@
     <message>
         <source>Caixas aceitas</source>
         <translation>Boxes accepted</translation>
+    </message>
+    <message>
+        <source>Caixas sem etiqueta</source>
+        <translation>Boxes without label</translation>
     </message>
     <message>
         <source>Caixas recusadas</source>

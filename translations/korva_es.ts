@@ -291,6 +291,10 @@
         <translation>Regla de muestreo del destino sin muestras aleatorias (verifique las cantidades de recolección del destino)</translation>
     </message>
     <message>
+        <source>Etiqueta Reimpressa</source>
+        <translation>Etiqueta reimpresa</translation>
+    </message>
+    <message>
         <source>Gerado Lote Entrada</source>
         <translation>Lote de entrada generado</translation>
     </message>
@@ -392,6 +396,10 @@
     <message>
         <source>Caixas aceitas</source>
         <translation>Cajas aceptadas</translation>
+    </message>
+    <message>
+        <source>Caixas sem etiqueta</source>
+        <translation>Cajas sin etiqueta</translation>
     </message>
     <message>
         <source>Caixas recusadas</source>

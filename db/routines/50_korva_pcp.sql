@@ -199,3 +199,8 @@ ALTER TABLE korva_pcp.producao_automatica ADD COLUMN IF NOT EXISTS tempo_ciclo_m
 ALTER TABLE korva_pcp.producao_automatica ADD COLUMN IF NOT EXISTS id_diario uuid;
 CREATE UNIQUE INDEX IF NOT EXISTS producao_automatica_diario ON korva_pcp.producao_automatica (id_diario)
   WHERE id_diario IS NOT NULL;
+-- and whether a box record's label printed (records made before stay null:
+-- their labels are not followed)
+ALTER TABLE korva_pcp.lote_entrada ADD COLUMN IF NOT EXISTS etiqueta_impressa smallint;
+CREATE INDEX IF NOT EXISTS lote_entrada_sem_etiqueta ON korva_pcp.lote_entrada (id_lote_entrada)
+  WHERE etiqueta_impressa = 0;

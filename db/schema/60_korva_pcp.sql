@@ -478,9 +478,15 @@ CREATE TABLE korva_pcp.lote_entrada (
   id_recepcao_origem        bigint,
   id_rastreio_origem        bigint REFERENCES korva_pcp.recepcao_item_rastreado,
   id_item_recepcao_produto  bigint,
-  id_item_lote_devolucao    bigint
+  id_item_lote_devolucao    bigint,
+  -- the box cycle's records: 0 until the box label printed, then 1 (a box
+  -- whose label failed can be labelled when it comes back); null for records
+  -- written elsewhere, whose labels the cycle does not follow
+  etiqueta_impressa         smallint
 );
 CREATE INDEX lote_entrada_numero_caixa ON korva_pcp.lote_entrada (numero_caixa);
+-- the line's figures count the box records still waiting for their label
+CREATE INDEX lote_entrada_sem_etiqueta ON korva_pcp.lote_entrada (id_lote_entrada) WHERE etiqueta_impressa = 0;
 CREATE INDEX lote_entrada_item ON korva_pcp.lote_entrada (id_item_tabela_pcp, producao);
 CREATE INDEX lote_entrada_tabela ON korva_pcp.lote_entrada (id_tabela_pcp, sequencial_produto);
 CREATE INDEX lote_entrada_rastreio ON korva_pcp.lote_entrada (id_rastreio_origem) WHERE id_rastreio_origem IS NOT NULL;

@@ -7,13 +7,14 @@
 namespace {
 
 // One row per error code of the refused boxes, one for the rows without a
-// code (accepted boxes and rows that are no box), and the day's total
-// (total = 1). One line's day goes through the (day, line) index; every
+// code (boxes recorded, with or without their label, and rows that are no
+// box), and the day's total (total = 1). One line's day goes through the (day, line) index; every
 // line's day through the creation-time index.
 QStringList consulta(bool todasLinhas) {
     QStringList s = {
         QStringLiteral("select grouping(codigo_erro) total, codigo_erro,"),
-        QStringLiteral("       count(*) filter (where caixa) caixas,"),
+        QStringLiteral("       count(*) filter (where caixa and not sem_etiqueta) caixas,"),
+        QStringLiteral("       count(*) filter (where sem_etiqueta) sem_etiqueta,"),
         QStringLiteral("       count(*) filter (where caixa"),
         QStringLiteral("                          and data_criacao > referencia - :janela * interval '1 minute'"),
         QStringLiteral("                          and data_criacao <= referencia) caixas_janela,"),
@@ -24,6 +25,11 @@ QStringList consulta(bool todasLinhas) {
         QStringLiteral("                        and pa.mensagem_erro = 'Gerado Lote Entrada'"),
         QStringLiteral("                        or pa.id_lote_entrada is null and pa.mensagem_erro like 'ERROR\\_%',"),
         QStringLiteral("                        false) caixa,"),
+        // The records still waiting for their label are few: their own small
+        // index is read once, not the box records of the day one by one.
+        QStringLiteral("               coalesce(pa.mensagem_erro = 'Gerado Lote Entrada' and pa.id_lote_entrada in"),
+        QStringLiteral("                          (select s.id_lote_entrada from korva_pcp.lote_entrada s"),
+        QStringLiteral("                            where s.etiqueta_impressa = 0), false) sem_etiqueta,"),
         QStringLiteral("               pa.data_criacao, pa.tempo_ciclo_ms,"),
         QStringLiteral("               coalesce(cast(:referencia as timestamp), localtimestamp(0)) referencia"),
         QStringLiteral("          from korva_pcp.producao_automatica pa"),
@@ -68,6 +74,7 @@ FigurasLinha FigurasLinha::ler(const QDate& dia, double idLinha, const std::opti
                 f.cicloMedianoMs = mediano.asFloat();
         } else if (q.field(QStringLiteral("codigo_erro")).isNull()) {
             f.aceitas = q.field(QStringLiteral("caixas")).asInteger();
+            f.semEtiqueta = q.field(QStringLiteral("sem_etiqueta")).asInteger();
         } else {
             f.recusas.push_back(
                 {q.field(QStringLiteral("codigo_erro")).asString(), q.field(QStringLiteral("caixas")).asInteger()});
@@ -85,7 +92,8 @@ qlonglong FigurasLinha::recusadas() const {
 
 QString FigurasLinha::resumo() const {
     QStringList partes;
-    partes << QStringLiteral("aceitas=%1").arg(aceitas) << QStringLiteral("recusadas=%1").arg(recusadas());
+    partes << QStringLiteral("aceitas=%1").arg(aceitas) << QStringLiteral("sem_etiqueta=%1").arg(semEtiqueta)
+           << QStringLiteral("recusadas=%1").arg(recusadas());
     for (const Recusa& r : recusas)
         partes << QStringLiteral("%1=%2").arg(r.codigo).arg(r.caixas);
     partes << QStringLiteral("caixas_min=%1").arg(caixasPorMinuto(), 0, 'f', 1);

@@ -4,10 +4,12 @@
 // over the last ten minutes and the median cycle time (box received to reply).
 //
 // A box is accepted when the cycle wrote its "Gerado Lote Entrada" row with
-// its box record; it is refused when the cycle wrote an error row without a
-// box record (one row per refused box). The error rows of an accepted box
-// whose label failed, and the row of an exception that ended the thread, are
-// not boxes of their own. Each answered box has its cycle time on exactly one
+// its box record and the record's label printed; a recorded box whose label
+// has not printed (yet: a box labelled when it comes back is accepted) counts
+// apart, "sem etiqueta". A box is refused when the cycle wrote an error row
+// without a box record (one row per refused box). The error rows of a
+// recorded box whose label failed, the row of a box labelled again, and the
+// row of an exception that ended the thread, are not boxes of their own. Each answered box has its cycle time on exactly one
 // row (the last one it wrote).
 #include <QDate>
 #include <QDateTime>
@@ -31,6 +33,7 @@ public:
                             const std::optional<QDateTime>& referencia = std::nullopt);
 
     qlonglong aceitas = 0;
+    qlonglong semEtiqueta = 0; // recorded, label not printed
     std::vector<Recusa> recusas; // by code, in code order
     // Boxes (accepted and refused) in the window.
     qlonglong caixasJanela = 0;
@@ -40,6 +43,7 @@ public:
     qlonglong recusadas() const;
     double caixasPorMinuto() const { return double(caixasJanela) / kJanelaMinutos; }
     // One line of key=value pairs, decimals with a point:
-    // "aceitas=3 recusadas=2 ERROR_0005=2 caixas_min=0.5 ciclo_mediano_s=0.650".
+    // "aceitas=3 sem_etiqueta=1 recusadas=2 ERROR_0005=2 caixas_min=0.5
+    // ciclo_mediano_s=0.650".
     QString resumo() const;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The strip of the line's figures above the grid: boxes accepted, boxes
-// refused (with their error codes), boxes per minute over the last ten
+// recorded without their label, boxes refused (with their error codes), boxes per minute over the last ten
 // minutes and the median cycle time. Its `resumo` property is the same
 // figures as one line (headless operation prints it).
 #include "console/figuras_linha.h"
@@ -24,6 +24,7 @@ public:
     QString resumo() const { return m_resumo; }
 
     QLabel* lbAceitas = nullptr;
+    QLabel* lbSemEtiqueta = nullptr;
     QLabel* lbRecusadas = nullptr;
     QLabel* lbRecusasCodigo = nullptr;
     QLabel* lbCaixasMinuto = nullptr;
@@ -31,6 +32,7 @@ public:
 
 private:
     QLabel* lbTituloAceitas = nullptr;
+    QLabel* lbTituloSemEtiqueta = nullptr;
     QLabel* lbTituloRecusadas = nullptr;
     QLabel* lbTituloCaixasMinuto = nullptr;
     QLabel* lbTituloCicloMediano = nullptr;

@@ -53,6 +53,9 @@ void MetricasEstacao::caixa(Desfecho desfecho, const QString& codigoErro, double
     case Desfecho::Recusada:
         ++m_recusadas[codigoErro.isEmpty() ? QStringLiteral("desconhecido") : codigoErro];
         break;
+    case Desfecho::Reetiquetada:
+        ++m_reetiquetadas;
+        break;
     }
     for (std::size_t i = 0; i < kLimitesCiclo.size(); ++i)
         if (cicloSegundos <= kLimitesCiclo[i])
@@ -81,7 +84,7 @@ void MetricasEstacao::zerar() {
     m_fornecedor.clear();
     m_estacao.clear();
     m_linhaRodando = false;
-    m_aceitas = m_semEtiqueta = m_ciclos = 0;
+    m_aceitas = m_semEtiqueta = m_reetiquetadas = m_ciclos = 0;
     m_recusadas.clear();
     m_buckets.fill(0);
     m_somaCiclos = 0;
@@ -112,6 +115,9 @@ QByteArray MetricasEstacao::texto() const {
     familia(out, "korva_boxes_unlabelled_total", "counter",
             "Boxes recorded whose label failed (refused to the equipment).");
     out += "korva_boxes_unlabelled_total " + QByteArray::number(m_semEtiqueta) + '\n';
+    familia(out, "korva_boxes_relabelled_total", "counter",
+            "Boxes recorded without their label that got it when they came back.");
+    out += "korva_boxes_relabelled_total " + QByteArray::number(m_reetiquetadas) + '\n';
     familia(out, "korva_boxes_refused_total", "counter", "Boxes refused, by error code.");
     for (auto it = m_recusadas.cbegin(); it != m_recusadas.cend(); ++it)
         out += "korva_boxes_refused_total{code=\"" + rotulo(it.key()) + "\"} " + QByteArray::number(it.value()) +

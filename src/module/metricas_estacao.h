@@ -23,6 +23,7 @@ public:
         Aceita,      // recorded and labelled
         SemEtiqueta, // recorded, its label failed (refused to the equipment)
         Recusada,    // refused with its error code, nothing recorded
+        Reetiquetada, // recorded without its label before, labelled when it came back
     };
 
     // The line's reading thread started (or ended).
@@ -57,6 +58,7 @@ private:
     bool m_linhaRodando = false;
     qint64 m_aceitas = 0;
     qint64 m_semEtiqueta = 0;
+    qint64 m_reetiquetadas = 0;
     QMap<QString, qint64> m_recusadas; // by error code
     std::array<qint64, kLimitesCiclo.size()> m_buckets{};
     qint64 m_ciclos = 0;

@@ -109,9 +109,10 @@ QStringList loteEntradaGravado() {
 
 QStringList caixaJaUtilizada() {
     return {
-        QStringLiteral(" select id_lote_entrada from korva_pcp.producao_automatica"),
-        QStringLiteral("  where id_pre_etiqueta = cast(:id_pre_etiqueta as bigint)"),
-        QStringLiteral("  and id_lote_entrada is not null"),
+        QStringLiteral(" select pa.id_lote_entrada, le.etiqueta_impressa from korva_pcp.producao_automatica pa"),
+        QStringLiteral("   left join korva_pcp.lote_entrada le on le.id_lote_entrada = pa.id_lote_entrada"),
+        QStringLiteral("  where pa.id_pre_etiqueta = cast(:id_pre_etiqueta as bigint)"),
+        QStringLiteral("  and pa.id_lote_entrada is not null"),
     };
 }
 

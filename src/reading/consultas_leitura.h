@@ -22,6 +22,8 @@ QStringList proximoIdProducaoAutomatica();
 // The time from a box received to its reply, on the last log row of the box
 // (:tempo_ciclo_ms, :id_producao_automatica).
 QStringList tempoCicloProducaoAutomatica();
+// The box records of pre-label :id_pre_etiqueta, each with whether its label
+// printed (null for a record whose label the cycle does not follow).
 QStringList caixaJaUtilizada();
 // The box record :id_lote_entrada, when the server has it.
 QStringList loteEntradaGravado();

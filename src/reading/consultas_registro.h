@@ -15,5 +15,10 @@ QStringList Q_InsereLoteEntrada();
 QStringList proximoIdLoteEntrada();
 QStringList codigoFabrica();
 QStringList parametrosNumeracao();
+// The box record :id_lote_entrada: its label printed.
+QStringList etiquetaImpressa();
+// What a new print of the label of box record :id_lote_entrada takes from
+// it: its values, its product's code and whether its order is generic.
+QStringList registroDaCaixa();
 
 } // namespace ConsultasRegistro

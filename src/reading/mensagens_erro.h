@@ -147,6 +147,11 @@ inline QString erro9994Biblioteca(const QString& falhaCarga) {
 inline const QString GERADO_LOTE_ENTRADA =
     QString::fromUtf8(QT_TRANSLATE_NOOP("MensagensErro", "Gerado Lote Entrada"));
 
+// The message of the log row of a box whose record waited for its label and
+// got it when the box came back (no error code).
+inline const QString ETIQUETA_REIMPRESSA =
+    QString::fromUtf8(QT_TRANSLATE_NOOP("MensagensErro", "Etiqueta Reimpressa"));
+
 // The code of an error text: the four digits after "ERROR_" when the trimmed
 // text contains "ERROR", 0 when they are not a number or there is no code.
 int codigoErro(const QString& mensagem);

@@ -89,9 +89,18 @@ bool RegistroProducao::CriarRegistroProducao() {
         c.producao.vIdLoteEntrada = 0;
         throw;
     }
-    m_etiqueta.SolicitaEtiqueta(1, numeroCaixa);
+    if (m_etiqueta.SolicitaEtiqueta(1, numeroCaixa))
+        marcarEtiquetaImpressa(c, c.producao.vIdLoteEntrada);
     c.Monitoragem(QStringLiteral("Saiu da Rotina Impressão"));
     return true;
+}
+
+void RegistroProducao::marcarEtiquetaImpressa(CicloCaixa& c, double idLoteEntrada) {
+    korva::db::Query& q = *c.consultas.Q_Aux;
+    ConsultasCiclo::trocarSql(q, ConsultasRegistro::etiquetaImpressa());
+    // As an integer, so the record is found through its key.
+    q.setInteger(QStringLiteral("id_lote_entrada"), qlonglong(idLoteEntrada));
+    q.execSql();
 }
 
 void RegistroProducao::validarPecas() {

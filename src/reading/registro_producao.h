@@ -32,6 +32,9 @@ public:
     QString GeraNumeroCaixa();
     void inserirLoteEntrada(const QString& numeroCaixa);
     void gravarLinhaSucesso();
+    // The box record's label printed: the record says so from now on (until
+    // then a box sent again is labelled, not refused as already used).
+    static void marcarEtiquetaImpressa(CicloCaixa& c, double idLoteEntrada);
 
 private:
     // FPecas as a number; a piece count that is not a number raises.

@@ -28,14 +28,19 @@ void TThreadLeitura::relatarCaixa() {
     const qlonglong registro = qlonglong(m_ciclo.producao.vIdLoteEntrada);
     const QString& preEtiqueta = m_ciclo.caixa.FNumeroCaixa;
     using korva::MetricasEstacao;
+    const bool reetiquetada = erro.isEmpty() && m_registroSemEtiqueta > 0;
     MetricasEstacao& metricas = MetricasEstacao::instancia();
-    metricas.caixa(erro.isEmpty()  ? MetricasEstacao::Desfecho::Aceita
-                   : registro > 0 ? MetricasEstacao::Desfecho::SemEtiqueta
-                                  : MetricasEstacao::Desfecho::Recusada,
+    metricas.caixa(reetiquetada   ? MetricasEstacao::Desfecho::Reetiquetada
+                   : erro.isEmpty() ? MetricasEstacao::Desfecho::Aceita
+                   : registro > 0   ? MetricasEstacao::Desfecho::SemEtiqueta
+                                    : MetricasEstacao::Desfecho::Recusada,
                    erro.left(10), segundos);
     if (m_diario)
         metricas.linhasNoDiario(m_diario->quantidade());
-    if (erro.isEmpty()) {
+    if (reetiquetada) {
+        qCInfo(logReading, "box labelled again: pre-label %s, box record %lld, %.3f s",
+               qUtf8Printable(preEtiqueta), registro, segundos);
+    } else if (erro.isEmpty()) {
         qCInfo(logReading,
                "box accepted: pre-label %s, product %s, %.3f kg, %s pieces, box record %lld, %.3f s",
                qUtf8Printable(preEtiqueta), qUtf8Printable(m_ciclo.caixa.FCodigoProduto),

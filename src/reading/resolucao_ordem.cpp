@@ -329,7 +329,34 @@ void ResolucaoOrdem::DefineDataProducao() {
     p.p_data = p.data_producao.toDate();
 }
 
+bool ResolucaoOrdem::DetalhesDoRegistro(double idOrdem, const QVariant& idItem,
+                                        const QString& codigoProduto) {
+    Query& detalhes = *c.consultas.Q_DetalhesProduto;
+    detalhes.close();
+    detalhes.setFloat(QStringLiteral("ORDEM_PRODUCAO"), idOrdem);
+    detalhes.setValue(QStringLiteral("ID_ITEM_TABELA_PCP"), idItem);
+    detalhes.setText(QStringLiteral("CODIGO_PRODUTO"), codigoProduto);
+    detalhes.setText(QStringLiteral("ORIGEM"), c.producao.Origem);
+    detalhes.open();
+    const bool temDetalhes = !detalhes.eof();
+    if (temDetalhes) {
+        definirLote();
+        definirLimites();
+        c.producao.sexo = detalhes.field(QStringLiteral("sexo")).asString();
+    } else {
+        c.producao.peso_minimo = c.producao.peso_maximo = 0;
+        c.producao.peca_minima = c.producao.peca_maxima = 0;
+    }
+    CalculaTara(idItem);
+    definirControlePeca();
+    return temDetalhes;
+}
+
 void ResolucaoOrdem::CalculaTara() {
+    CalculaTara(campo(*c.consultas.Q_OrdemProducao, QStringLiteral("id_item_tabela_pcp")).value());
+}
+
+void ResolucaoOrdem::CalculaTara(const QVariant& idItemTabelaPcp) {
     ContextoProducao& p = c.producao;
     p.p_pesoCarretilha = 0;
     p.p_pesoGancheira = 0;
@@ -353,9 +380,7 @@ void ResolucaoOrdem::CalculaTara() {
         tara.setNull(QStringLiteral("p_qtd_pc")); // no count yet: no inner packaging
     tara.setText(QStringLiteral("codigo_produto"),
                  campo(d, QStringLiteral("CODIGO_PRODUTO")).asString());
-    tara.setValue(
-        QStringLiteral("ID_ITEM_TABELA_PCP"),
-        campo(*c.consultas.Q_OrdemProducao, QStringLiteral("id_item_tabela_pcp")).value());
+    tara.setValue(QStringLiteral("ID_ITEM_TABELA_PCP"), idItemTabelaPcp);
     tara.open();
 
     p.vUtilizaEmbalagemPlastica =

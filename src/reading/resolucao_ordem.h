@@ -32,6 +32,16 @@ public:
     void DefineDataProducao();
     // Package and equipment tare into p_tara.
     void CalculaTara();
+    // The same for order item `idItemTabelaPcp` instead of the first
+    // candidate order's.
+    void CalculaTara(const QVariant& idItemTabelaPcp);
+    // The order context of a box already recorded, for a new print of its
+    // label: the product details opened on the record's order, item and
+    // product (with the box's Origem), and what order resolution takes from
+    // them (lot, limits, sex, piece control, the equipment and wrap tares of
+    // that item). Dates, weight and the recorded tares are the caller's.
+    // False when the order no longer has the product's details.
+    bool DetalhesDoRegistro(double idOrdem, const QVariant& idItem, const QString& codigoProduto);
     // Closes the order item when its quantity has been produced.
     void VerificaQuantidadeProduzida();
     // The product's standard net weight, 0 when missing or on any error.

@@ -258,9 +258,9 @@ double SolicitacaoEtiqueta::BuscaLayoutEtiqueta() {
     return material.field(QStringLiteral("ID_LAYOUT_EXP")).asFloat();
 }
 
-void SolicitacaoEtiqueta::SolicitaEtiqueta(int quantidade, const QString& numeroCaixa) {
+bool SolicitacaoEtiqueta::SolicitaEtiqueta(int quantidade, const QString& numeroCaixa) {
     if (c.caixa.FCodigoProduto.trimmed().isEmpty())
-        return;
+        return false;
     // The wait below is for this box's run only.
     v_gera_etiqueta.reset();
     bool impressa = false;
@@ -288,6 +288,7 @@ void SolicitacaoEtiqueta::SolicitaEtiqueta(int quantidade, const QString& numero
     }
     if (!impressa)
         falhaEtiqueta();
+    return impressa;
 }
 
 void SolicitacaoEtiqueta::falhaEtiqueta() {

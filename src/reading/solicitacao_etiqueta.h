@@ -15,7 +15,8 @@ class SolicitacaoEtiqueta {
 public:
     explicit SolicitacaoEtiqueta(CicloCaixa& ciclo) : c(ciclo) {}
 
-    void SolicitaEtiqueta(int quantidade, const QString& numeroCaixa);
+    // True when the label printed.
+    bool SolicitaEtiqueta(int quantidade, const QString& numeroCaixa);
     // The layout id of the box label; 0 when no active layout was found.
     double BuscaLayoutEtiqueta();
     // The label record of the box (without creating the run).

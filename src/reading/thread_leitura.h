@@ -17,6 +17,7 @@
 #include "reading/ciclo_caixa.h"
 #include "reading/desfecho_caixa.h"
 #include "reading/lote_separacao.h"
+#include "reading/reetiquetagem_caixa.h"
 #include "reading/registro_producao.h"
 #include "reading/resolucao_ordem.h"
 #include "reading/solicitacao_etiqueta.h"
@@ -130,11 +131,17 @@ private:
     // thread_leitura_execute.cpp
     void cicloCaixa();
     void decodificarPadrao();
+    // ERROR_0005 for a used pre-label; m_registroSemEtiqueta for one whose
+    // box record waits for its label.
     void verificarCaixaUtilizada();
     void verificarPreEtiquetaELinha();
     void verificarPeso();
     void verificarPecas();
     void prepararDadosLinha();
+    // A new box: weight, pieces, order, record and label.
+    void registrarCaixa();
+    // A box whose record exists and whose label never printed: its label.
+    void reetiquetarCaixa();
     // The storage location of the thread's current order row (the order of
     // the previous box until order resolution has run for this one); none
     // when that row is empty.
@@ -261,6 +268,9 @@ private:
     std::unique_ptr<VigiaBanco> m_vigiaBanco;
     // [UI] The last status text this thread showed.
     QString m_ultimoStatus;
+    // The box record of the current box's pre-label whose label never
+    // printed (0: none).
+    double m_registroSemEtiqueta = 0;
     // The current box takes its storage location from its own order row.
     bool m_almoxarifadoDaOrdemDaCaixa = false;
     // Started when the current box came in; invalid between boxes.
@@ -280,6 +290,7 @@ private:
     LoteSeparacao m_lote{m_ciclo};
     SolicitacaoEtiqueta m_etiqueta{m_ciclo};
     RegistroProducao m_registro{m_ciclo, m_ordem, m_lote, m_etiqueta};
+    ReetiquetagemCaixa m_reetiquetagem{m_ciclo, m_ordem, m_etiqueta};
 
     // Controller links: objects of the user-interface thread, only ever
     // touched there (the thread queues what it needs done with them).

@@ -74,6 +74,7 @@ void TThreadLeitura::cicloCaixa() {
     ZeraVariaveisThread(*this);
     m_ciclo.idUltimaLinhaLog = 0;
     m_ciclo.falhaExterna = false;
+    m_registroSemEtiqueta = 0;
     m_caixaRecebida.invalidate();
     m_textoCaixa.clear();
     m_conexaoCaixa = 0;
@@ -97,24 +98,10 @@ void TThreadLeitura::cicloCaixa() {
         decodificarPadrao();
         verificarCaixaUtilizada();
         verificarPreEtiquetaELinha();
-        verificarPeso();
-        verificarPecas();
-        if (m_ciclo.linha.vERRO.isEmpty()) {
-            prepararDadosLinha();
-            Monitoragem(QStringLiteral("Inicio procedure BuscaProduto - CodigoProduto: ") +
-                        m_ciclo.caixa.FCodigoProduto);
-            BuscaProduto(m_ciclo.caixa.FCodigoProduto);
-            Monitoragem(QStringLiteral("Fim procedure BuscaProduto - CodigoProduto: ") +
-                        m_ciclo.caixa.FCodigoProduto);
-            if (m_almoxarifadoDaOrdemDaCaixa && m_ciclo.linha.vERRO.isEmpty())
-                definirAlmoxarifadoDaOrdemDaCaixa();
-        }
-        // The success steps (and Torfresma's "200") belong to a box that
-        // reached its record; a failure of its label still gets the error
-        // path after them. A box refused before its record gets only the
-        // error path: one reply.
-        if (m_ciclo.linha.vERRO.isEmpty() && CriarRegistroProducao())
-            concluirCaixa();
+        if (m_registroSemEtiqueta > 0)
+            reetiquetarCaixa();
+        else
+            registrarCaixa();
     }
     if (!m_ciclo.linha.vERRO.isEmpty())
         caminhoErro();
@@ -132,6 +119,37 @@ void TThreadLeitura::registrarDesfecho(DesfechoCaixa desfecho) {
     }
     m_memoria.registrar(m_textoCaixa, desfecho, m_respostaCaixa);
     Monitoragem(QStringLiteral("Desfecho da caixa: ") + nomeDesfecho(desfecho));
+}
+
+void TThreadLeitura::reetiquetarCaixa() {
+    // Its record stands as it was written: the weight the box brings now is
+    // not weighed again.
+    if (!m_ciclo.linha.vERRO.isEmpty())
+        return;
+    m_reetiquetagem.Reetiquetar(m_registroSemEtiqueta);
+    if (m_ciclo.linha.vERRO.isEmpty())
+        concluirCaixa();
+}
+
+void TThreadLeitura::registrarCaixa() {
+    verificarPeso();
+    verificarPecas();
+    if (m_ciclo.linha.vERRO.isEmpty()) {
+        prepararDadosLinha();
+        Monitoragem(QStringLiteral("Inicio procedure BuscaProduto - CodigoProduto: ") +
+                    m_ciclo.caixa.FCodigoProduto);
+        BuscaProduto(m_ciclo.caixa.FCodigoProduto);
+        Monitoragem(QStringLiteral("Fim procedure BuscaProduto - CodigoProduto: ") +
+                    m_ciclo.caixa.FCodigoProduto);
+        if (m_almoxarifadoDaOrdemDaCaixa && m_ciclo.linha.vERRO.isEmpty())
+            definirAlmoxarifadoDaOrdemDaCaixa();
+    }
+    // The success steps (and Torfresma's "200") belong to a box that
+    // reached its record; a failure of its label still gets the error
+    // path after them. A box refused before its record gets only the
+    // error path: one reply.
+    if (m_ciclo.linha.vERRO.isEmpty() && CriarRegistroProducao())
+        concluirCaixa();
 }
 
 void TThreadLeitura::decodificarPadrao() {
@@ -152,14 +170,31 @@ void TThreadLeitura::decodificarPadrao() {
 }
 
 void TThreadLeitura::verificarCaixaUtilizada() {
+    m_registroSemEtiqueta = 0;
     if (!m_ciclo.linha.vERRO.isEmpty())
         return;
-    ConsultasCiclo::trocarSql(*m_ciclo.consultas.Q_Aux, ConsultasLeitura::caixaJaUtilizada());
-    m_ciclo.consultas.Q_Aux->setFloat(QStringLiteral("id_pre_etiqueta"),
-                                      Conversoes::textoParaReal(m_ciclo.caixa.FNumeroCaixa, 0));
-    m_ciclo.consultas.Q_Aux->open();
-    if (!m_ciclo.consultas.Q_Aux->eof())
+    korva::db::Query& q = *m_ciclo.consultas.Q_Aux;
+    ConsultasCiclo::trocarSql(q, ConsultasLeitura::caixaJaUtilizada());
+    q.setFloat(QStringLiteral("id_pre_etiqueta"),
+               Conversoes::textoParaReal(m_ciclo.caixa.FNumeroCaixa, 0));
+    q.open();
+    // A pre-label whose box record got its label (or one whose label the
+    // cycle does not follow) is used. One whose only record never got its
+    // label is a box the line diverted, back to be labelled.
+    double semEtiqueta = 0;
+    bool usada = false;
+    for (; !q.eof(); q.next()) {
+        const double registro = q.field(QStringLiteral("id_lote_entrada")).asFloat();
+        const korva::db::Field impressa = q.field(QStringLiteral("etiqueta_impressa"));
+        if (impressa.isNull() || impressa.asInteger() != 0 ||
+            (semEtiqueta > 0 && semEtiqueta != registro))
+            usada = true;
+        semEtiqueta = registro;
+    }
+    if (usada)
         m_ciclo.linha.vERRO = MensagensErro::ERROR_0005;
+    else
+        m_registroSemEtiqueta = semEtiqueta;
 }
 
 void TThreadLeitura::verificarPreEtiquetaELinha() {

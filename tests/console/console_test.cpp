@@ -393,7 +393,7 @@ TEST_F(ConsoleTest, FigurasDaLinhaEDaDataSelecionadas) {
     EXPECT_EQ(p->lbCicloMediano->text(), local.toString(0.5, 'f', 2) + QStringLiteral(" s"));
     EXPECT_EQ(p->lbCaixasMinuto->text(), caixasMinuto(1));
     EXPECT_TRUE(p->property("resumo").toString().startsWith(
-        QStringLiteral("aceitas=2 recusadas=3 ERROR_0005=1 ERROR_0008=2 caixas_min=")))
+        QStringLiteral("aceitas=2 sem_etiqueta=0 recusadas=3 ERROR_0005=1 ERROR_0008=2 caixas_min=")))
         << p->property("resumo").toString().toStdString();
 
     // Another line.

@@ -7,6 +7,7 @@
 // box (two only for a recorded box whose label failed).
 #include "labels/impressora_rede.h"
 #include "console/controlador_fixture.h"
+#include "console/figuras_linha.h"
 #include "reading/mensagens_erro.h"
 #include "support/fifo_dispositivo.h"
 
@@ -546,4 +547,168 @@ TEST_F(FalhasCicloTest, ImpressoraDeDispositivoTravadaNaoSeguraAsCaixasSeguintes
         EXPECT_FALSE(ultima.contains(QByteArray::fromStdString(numeroCaixa(pre)))) << pre;
     EXPECT_TRUE(console->processoAtivo());
     EXPECT_EQ(vThreadLeitura, thread);
+}
+
+// A box the line diverted because its label failed (its record stays, its
+// label never printed) and that comes back on the line.
+class CaixaDesviadaTest : public FalhasCicloTest {
+protected:
+    static FigurasLinha figuras() {
+        return FigurasLinha::ler(QDate::fromString(QString::fromStdString(scalar("select current_date")),
+                                                   Qt::ISODate),
+                                 3);
+    }
+    static std::string registroDa(qlonglong pre, const std::string& coluna) {
+        return scalar("select le." + coluna + " from korva_pcp.lote_entrada le join korva_pcp.producao_automatica pa"
+                      " on pa.id_lote_entrada = le.id_lote_entrada where pa.id_pre_etiqueta = " +
+                      std::to_string(pre) + " and pa.mensagem_erro = 'Gerado Lote Entrada'");
+    }
+    // The labels the printer received whose barcode reads `numeroCaixa`.
+    static QList<QByteArray> etiquetasDa(const QString& numeroCaixa) {
+        QList<QByteArray> l;
+        for (const korva::test::EtiquetaEsperada& e : korva::test::etiquetasDosTrabalhos(impressora->trabalhos()))
+            if (e.esperado == numeroCaixa)
+                l << e.zpl;
+        return l;
+    }
+    // Records every write to the box's record, order items, pre-labels and
+    // export lots from now on.
+    static void registrarEscritas() {
+        exec("create table if not exists public.teste_escritas (n bigserial primary key, escrita text);"
+             "truncate public.teste_escritas;"
+             "create or replace function public.teste_registrar_escrita() returns trigger"
+             " language plpgsql as $$ begin"
+             "  insert into public.teste_escritas (escrita) values (tg_table_name || ' ' || lower(tg_op));"
+             "  return null; end $$;");
+        for (const char* t : {"korva_pcp.lote_entrada", "korva_pcp.item_tabela_pcp", "korva_pcp.pre_etiqueta",
+                              "korva_pcp.lote_separacao"})
+            exec(std::string("create or replace trigger teste_escrita after insert or update or delete on ") + t +
+                 " for each row execute function public.teste_registrar_escrita()");
+    }
+    static std::string escritas() {
+        const std::string e = scalar("select string_agg(escrita, ',' order by n) from public.teste_escritas");
+        for (const char* t : {"korva_pcp.lote_entrada", "korva_pcp.item_tabela_pcp", "korva_pcp.pre_etiqueta",
+                              "korva_pcp.lote_separacao"})
+            exec(std::string("drop trigger if exists teste_escrita on ") + t);
+        return e;
+    }
+    const QString kReimpressa = QStringLiteral("Etiqueta Reimpressa");
+};
+
+// The printer failed one box's label (it refused the connection; it took the
+// label in and never finished it; it ran out of paper); the box is diverted
+// and counted apart. Back on the line once the printer is fixed, weighed
+// again or as the very next text the controller repeats, it gets the label of
+// its record (nothing else of the box is written again), a reprint row and
+// "200"; it counts as accepted. Sent once more, it is used.
+TEST_F(CaixaDesviadaTest, EtiquetaQueFalhouSaiQuandoACaixaVolta) {
+    struct Caso {
+        const char* nome;
+        const char* modo; // of the suite's printer for the first label; "" another printer that refuses
+        bool mesmoTexto;  // sent again as it was, not weighed again
+        int etiquetas;    // labels of the box the printer holds at the end
+    };
+    const Caso casos[] = {{"recusa, consertada com a linha parada", "", false, 1},
+                          {"não concluiu, consertada com a linha andando", "unfinished", false, 2},
+                          {"sem papel, o mesmo texto de novo", "paper-out", true, 1}};
+    // A printer that never finishes is given up after a second.
+    korva::labels::definirTempoLimiteImpressoraRede(1000);
+    int n = 30;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::unique_ptr<korva::test::SimuladorImpressora> recusa;
+        if (*c.modo) {
+            iniciar();
+            ASSERT_TRUE(impressora->mudarModo(QLatin1String(c.modo)));
+        } else {
+            recusa = std::make_unique<korva::test::SimuladorImpressora>(QStringLiteral("refuse"));
+            usarImpressora(recusa->endereco());
+            iniciar();
+        }
+        const FigurasLinha antes = figuras();
+        const qlonglong pre = preEtiqueta(3, ++n);
+        EXPECT_EQ(respostasDe(caixa(pre), 1), (QStringList{QStringLiteral("400: ") + MensagensErro::ERROR_9992}));
+        ASSERT_EQ(registros(pre), "1");
+        const QString numeroCaixa = QString::fromStdString(registroDa(pre, "numero_caixa"));
+        const std::string peso = registroDa(pre, "peso");
+        EXPECT_EQ(figuras().aceitas, antes.aceitas);
+        EXPECT_EQ(figuras().semEtiqueta, antes.semEtiqueta + 1);
+
+        // The printer fixed.
+        if (*c.modo) {
+            ASSERT_TRUE(impressora->mudarModo(QStringLiteral("store")));
+        } else {
+            console->btnInicio->click();
+            ASSERT_TRUE(threadTerminou());
+            usarImpressora(impressora->endereco());
+            iniciar();
+        }
+        const QList<QByteArray> primeiras = etiquetasDa(numeroCaixa);
+        registrarEscritas();
+        const QString deNovo = c.mesmoTexto ? caixa(pre) : caixa(pre, QStringLiteral("06"), QStringLiteral("21900g"));
+        EXPECT_EQ(respostasDe(deNovo, 1), QStringList{kOk}) << monitor().toStdString();
+        EXPECT_EQ(escritas(), "lote_entrada update");
+        EXPECT_EQ(registros(pre), "1");
+        EXPECT_EQ(registroDa(pre, "peso"), peso);
+        EXPECT_EQ(registroDa(pre, "etiqueta_impressa"), "1");
+        EXPECT_EQ(contar("id_pre_etiqueta = " + std::to_string(pre) + " and mensagem_erro = " + aspas(kReimpressa) +
+                         " and string_plc = " + aspas(deNovo) + " and id_lote_entrada is not null"),
+                  "1");
+        EXPECT_TRUE(aguardar([&] { return etiquetasDa(numeroCaixa).size() >= c.etiquetas; }));
+        const QList<QByteArray> etiquetas = etiquetasDa(numeroCaixa);
+        ASSERT_EQ(etiquetas.size(), c.etiquetas);
+        // The label a printer took in the first time is the one printed now.
+        if (!primeiras.isEmpty()) {
+            EXPECT_EQ(etiquetas.back(), primeiras.front());
+        }
+        EXPECT_EQ(figuras().aceitas, antes.aceitas + 1);
+        EXPECT_EQ(figuras().semEtiqueta, antes.semEtiqueta);
+
+        EXPECT_EQ(respostasDe(caixa(pre, QStringLiteral("06"), QStringLiteral("21950g")), 1),
+                  QStringList{QStringLiteral("400: ") + MensagensErro::ERROR_0005});
+        EXPECT_EQ(etiquetasDa(numeroCaixa).size(), c.etiquetas);
+        console->btnInicio->click();
+        ASSERT_TRUE(threadTerminou());
+    }
+}
+
+// A box whose label printed is used: sent again it is refused, and nothing
+// more is printed for it.
+TEST_F(CaixaDesviadaTest, CaixaComEtiquetaImpressaContinuaUtilizada) {
+    iniciar();
+    const qlonglong pre = preEtiqueta(3, 41);
+    EXPECT_EQ(respostasDe(caixa(pre), 1), QStringList{kOk});
+    const QString numeroCaixa = QString::fromStdString(registroDa(pre, "numero_caixa"));
+    EXPECT_TRUE(aguardar([&] { return etiquetasDa(numeroCaixa).size() == 1; }));
+    EXPECT_EQ(registroDa(pre, "etiqueta_impressa"), "1");
+    EXPECT_EQ(respostasDe(caixa(pre, QStringLiteral("05"), QStringLiteral("21360g")), 1),
+              QStringList{QStringLiteral("400: ") + MensagensErro::ERROR_0005});
+    EXPECT_EQ(etiquetasDa(numeroCaixa).size(), 1);
+    EXPECT_EQ(contar("id_pre_etiqueta = " + std::to_string(pre) + " and mensagem_erro = " + aspas(kReimpressa)), "0");
+}
+
+// "Parar" while the printer is jammed abandons the box's label; once the
+// printer works and the line runs again, the box sent again is labelled.
+TEST_F(CaixaDesviadaTest, PararAbandonaAEtiquetaEACaixaDeNovoELabelada) {
+    korva::test::SimuladorImpressora travada(QStringLiteral("stall"));
+    korva::labels::definirTempoLimiteImpressoraRede(600000);
+    usarImpressora(travada.endereco());
+    iniciar();
+    const qlonglong pre = preEtiqueta(3, 42);
+    enviar(caixa(pre));
+    ASSERT_TRUE(etiquetaEmAndamento()) << monitor().toStdString();
+    console->btnInicio->click();
+    ASSERT_TRUE(threadTerminou()) << monitor().toStdString();
+    ASSERT_EQ(registros(pre), "1");
+    EXPECT_EQ(registroDa(pre, "etiqueta_impressa"), "0");
+    const QString numeroCaixa = QString::fromStdString(registroDa(pre, "numero_caixa"));
+
+    usarImpressora(impressora->endereco());
+    iniciar();
+    EXPECT_EQ(respostasDe(caixa(pre, QStringLiteral("05"), QStringLiteral("21400g")), 1), QStringList{kOk})
+        << monitor().toStdString();
+    EXPECT_TRUE(aguardar([&] { return etiquetasDa(numeroCaixa).size() == 1; }));
+    EXPECT_EQ(registros(pre), "1");
+    EXPECT_EQ(registroDa(pre, "etiqueta_impressa"), "1");
+    EXPECT_EQ(contar("id_pre_etiqueta = " + std::to_string(pre) + " and mensagem_erro = " + aspas(kReimpressa)), "1");
 }

@@ -1,5 +1,5 @@
 // The line's figures read from a production log of known rows: what counts
-// as an accepted or a refused box, the ten-minute window up to a given
+// as an accepted box, a recorded one without its label or a refused box, the ten-minute window up to a given
 // moment, the median cycle time (odd and even counts, one box, none), and the
 // rows of other lines and days that must not count.
 #include "console/figuras_linha.h"
@@ -29,6 +29,11 @@ protected:
             " select nextval('korva_pcp.sq_producao_automatica'), l, d::timestamp, m, lote, t, o, 'plc'"
             " from (values"
             // line 3 on the day
+            // a box whose label failed, labelled when it came back: accepted once
+            "  (3, '2026-03-10 07:50:00', 'Gerado Lote Entrada', 107, null, 1),"
+            "  (3, '2026-03-10 07:50:01', 'ERROR_9992: Erro na impressão da etiqueta testeira', 107, null, 1),"
+            "  (3, '2026-03-10 07:50:01', 'ERROR_9992: Erro na impressão da etiqueta testeira', 107, 900, 1),"
+            "  (3, '2026-03-10 07:55:00', 'Etiqueta Reimpressa', 107, 600, 1),"
             "  (3, '2026-03-10 08:00:00', 'Gerado Lote Entrada', 101, 800, 1),"
             "  (3, '2026-03-10 08:05:00', 'ERROR_0005: Código com etiqueta de caixa gerada (Caixa já "
             "utilizada)', null, 300, 1),"
@@ -37,8 +42,8 @@ protected:
             "  (3, '2026-03-10 08:20:00', 'Gerado Lote Entrada', 102, 1200, 1),"
             "  (3, '2026-03-10 08:21:00', 'ERROR_0005: Código com etiqueta de caixa gerada (Caixa já "
             "utilizada)', null, 500, 1),"
-            // an accepted box whose label failed: its error rows are no refusal,
-            // its cycle time is on the last of them
+            // a recorded box whose label failed: its error rows are no refusal,
+            // its cycle time is on the last of them; it counts apart
             "  (3, '2026-03-10 08:25:00', 'Gerado Lote Entrada', 103, null, 1),"
             "  (3, '2026-03-10 08:25:01', 'ERROR_9992: Erro na impressão da etiqueta testeira', 103, null, 1),"
             "  (3, '2026-03-10 08:25:01', 'ERROR_9992: Erro na impressão da etiqueta testeira', 103, 1000, 1),"
@@ -60,7 +65,11 @@ protected:
             "  (2, '2026-03-10 08:27:00', 'Gerado Lote Entrada', 201, 700, 1),"
             "  (null, '2026-03-10 08:22:00', 'ERROR_0001: Não leitura de pré-etiqueta na balança', null, "
             "null, 1)"
-            " ) v(l, d, m, lote, t, o)");
+            " ) v(l, d, m, lote, t, o);"
+            // The records whose label the cycle follows (102 it does not, the
+            // other rows' records are elsewhere).
+            "insert into korva_pcp.lote_entrada (id_lote_entrada, etiqueta_impressa)"
+            " values (101, 1), (102, null), (103, 0), (107, 1)");
     }
     static void TearDownTestSuite() {
         korva::db::connection(QString::fromLatin1(korva::db::kDataBase)).close();
@@ -79,6 +88,7 @@ TEST_F(FigurasLinhaTest, FigurasPorLinhaDiaEMomento) {
         double linha;
         QDateTime referencia;
         qlonglong aceitas;
+        qlonglong semEtiqueta;
         Recusas recusas;
         qlonglong caixasJanela;
         std::optional<double> medianoMs;
@@ -88,28 +98,30 @@ TEST_F(FigurasLinhaTest, FigurasPorLinhaDiaEMomento) {
     const Recusas todas = {{"ERROR_0001", 1}, {"ERROR_0005", 2}, {"ERROR_0008", 1},
                            {"ERROR_0019", 1}, {"ERROR_0026", 1}};
     const Caso casos[] = {
-        // seven cycle times 300 400 500 800 1000 1200 2000: the middle one
-        {"linha 3, 08:30", kDia, 3, as(8, 30), 4, linha3, 4, 800.0,
-         "aceitas=4 recusadas=5 ERROR_0005=2 ERROR_0008=1 ERROR_0019=1 ERROR_0026=1 caixas_min=0.4 "
-         "ciclo_mediano_s=0.800"},
-        {"linha 3, fim do dia", kDia, 3, as(23, 0), 4, linha3, 0, 800.0, nullptr},
+        // nine cycle times 300 400 500 600 800 900 1000 1200 2000: the middle one
+        {"linha 3, 08:30", kDia, 3, as(8, 30), 4, 1, linha3, 4, 800.0,
+         "aceitas=4 sem_etiqueta=1 recusadas=5 ERROR_0005=2 ERROR_0008=1 ERROR_0019=1 ERROR_0026=1 "
+         "caixas_min=0.4 ciclo_mediano_s=0.800"},
+        {"linha 3, fim do dia", kDia, 3, as(23, 0), 4, 1, linha3, 0, 800.0, nullptr},
         // 08:20 08:21 08:25
-        {"linha 3, 08:26", kDia, 3, as(8, 26), 4, linha3, 3, 800.0, nullptr},
+        {"linha 3, 08:26", kDia, 3, as(8, 26), 4, 1, linha3, 3, 800.0, nullptr},
         // one box
-        {"linha 2", kDia, 2, as(8, 30), 1, {}, 1, 700.0,
-         "aceitas=1 recusadas=0 caixas_min=0.1 ciclo_mediano_s=0.700"},
-        {"linha 3, dia anterior", kDia.addDays(-1), 3, QDateTime(kDia, QTime(0, 5)), 1, {}, 1, 50.0, nullptr},
-        // every line: eight cycle times, the mean of 700 and 800
-        {"todas", kDia, 0, as(8, 30), 5, todas, 6, 750.0, nullptr},
+        {"linha 2", kDia, 2, as(8, 30), 1, 0, {}, 1, 700.0,
+         "aceitas=1 sem_etiqueta=0 recusadas=0 caixas_min=0.1 ciclo_mediano_s=0.700"},
+        {"linha 3, dia anterior", kDia.addDays(-1), 3, QDateTime(kDia, QTime(0, 5)), 1, 0, {}, 1, 50.0,
+         nullptr},
+        // every line: ten cycle times, the mean of 700 and 800
+        {"todas", kDia, 0, as(8, 30), 5, 1, todas, 6, 750.0, nullptr},
         // nothing at all
-        {"linha 1", kDia, 1, as(8, 30), 0, {}, 0, std::nullopt,
-         "aceitas=0 recusadas=0 caixas_min=0.0 ciclo_mediano_s=-"},
-        {"linha 3, outro dia", kDia.addDays(5), 3, as(8, 30), 0, {}, 0, std::nullopt, nullptr},
+        {"linha 1", kDia, 1, as(8, 30), 0, 0, {}, 0, std::nullopt,
+         "aceitas=0 sem_etiqueta=0 recusadas=0 caixas_min=0.0 ciclo_mediano_s=-"},
+        {"linha 3, outro dia", kDia.addDays(5), 3, as(8, 30), 0, 0, {}, 0, std::nullopt, nullptr},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         const FigurasLinha f = FigurasLinha::ler(c.dia, c.linha, c.referencia);
         EXPECT_EQ(f.aceitas, c.aceitas);
+        EXPECT_EQ(f.semEtiqueta, c.semEtiqueta);
         Recusas recusas;
         for (const FigurasLinha::Recusa& r : f.recusas)
             recusas.emplace_back(r.codigo, r.caixas);

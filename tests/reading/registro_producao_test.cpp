@@ -372,14 +372,18 @@ TEST_F(RegistroProducaoTest, RegistroAntesDaConclusaoDoItemEDoLog) {
          "drop trigger teste_escrita on korva_pcp.item_tabela_pcp;"
          "drop trigger teste_escrita on korva_ven.layout_exp");
 
-    // The record, the item's completion, the log row; after it only the
-    // label's own writes.
-    ASSERT_GE(escritas.size(), 3u);
+    // The record, the item's completion, the log row; after it the label's
+    // own writes, and once it printed, the record's mark that it did.
+    ASSERT_GE(escritas.size(), 4u);
     EXPECT_EQ(escritas[0], "lote_entrada insert");
     EXPECT_EQ(escritas[1], "item_tabela_pcp update");
     EXPECT_EQ(escritas[2], "producao_automatica insert");
-    for (std::size_t i = 3; i < escritas.size(); ++i)
+    for (std::size_t i = 3; i + 1 < escritas.size(); ++i)
         EXPECT_EQ(escritas[i], "layout_exp update");
+    EXPECT_EQ(escritas.back(), "lote_entrada update");
+    EXPECT_EQ(scalar("select etiqueta_impressa from korva_pcp.lote_entrada where id_lote_entrada = " +
+                     n(qlonglong(ciclo->producao.vIdLoteEntrada))),
+              "1");
     EXPECT_EQ(scalar("select situacao from korva_pcp.item_tabela_pcp where id_item_tabela_pcp = " +
                      n(item(3, 1))),
               "C");

@@ -117,7 +117,7 @@ TEST_F(Headless, PrintsTheLinesFiguresAtItsInterval) {
     // Nothing produced yet.
     const QString vazio = host.esperarLinha("figuras ", 15000);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^figuras linha=3 data=\\d\\d/\\d\\d/\\d{4} aceitas=0 "
-                                                  "recusadas=0 caixas_min=0\\.0 ciclo_mediano_s=-$"))
+                                                  "sem_etiqueta=0 recusadas=0 caixas_min=0\\.0 ciclo_mediano_s=-$"))
                     .match(vazio)
                     .hasMatch())
         << qPrintable(vazio);
@@ -131,7 +131,7 @@ TEST_F(Headless, PrintsTheLinesFiguresAtItsInterval) {
     ASSERT_EQ(torfresma.linhasCom("reply 400: ").size(), 2) << qPrintable(torfresma.linhas().join('\n'));
 
     const QRegularExpression contadas(QStringLiteral(
-        "^figuras linha=3 data=\\d\\d/\\d\\d/\\d{4} aceitas=0 recusadas=2 ERROR_0004=1 ERROR_0026=1 "
+        "^figuras linha=3 data=\\d\\d/\\d\\d/\\d{4} aceitas=0 sem_etiqueta=0 recusadas=2 ERROR_0004=1 ERROR_0026=1 "
         "caixas_min=0\\.2 ciclo_mediano_s=\\d+\\.\\d{3}$"));
     EXPECT_TRUE(korva::test::esperarAte([&] {
         const QStringList linhas = host.linhasCom("figuras ");
