@@ -36,15 +36,18 @@ void TThreadLeitura::definirStatus(const QString& texto) {
     m_console.mostrarStatus(texto);
 }
 
+QString TThreadLeitura::esperaEnlace() const {
+    if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack") && ssClientAutomatizacao)
+        return ssClientAutomatizacao->textoEspera();
+    if (m_ciclo.linha.vEsteira == QLatin1String("Torfresma") && ssServerAutomatizacao)
+        return ssServerAutomatizacao->textoEspera();
+    return QString();
+}
+
 void TThreadLeitura::mostrarEstadoEnlace() {
     if (isInterruptionRequested())
         return;
-    QString espera;
-    if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack") && ssClientAutomatizacao)
-        espera = ssClientAutomatizacao->textoEspera();
-    else if (m_ciclo.linha.vEsteira == QLatin1String("Torfresma") && ssServerAutomatizacao)
-        espera = ssServerAutomatizacao->textoEspera();
-    if (!espera.isEmpty()) {
+    if (!esperaEnlace().isEmpty()) {
         definirStatus(textoAguardando());
         m_statusEnlaceMostrado = true;
     } else if (m_statusEnlaceMostrado) {
@@ -59,7 +62,9 @@ void TThreadLeitura::Aguardando() {
     // next one (nor tell an Asuan controller it is ready).
     if (isInterruptionRequested())
         return;
-    m_statusEnlaceMostrado = false;
+    // The text below says what the link waits for while it is down; its
+    // return then brings the waiting text back.
+    m_statusEnlaceMostrado = !esperaEnlace().isEmpty();
     if (m_ciclo.linha.vEsteira == QLatin1String("Asuan")) {
         EscreverItemOPC(opc.TagWrite, VinculoOpc::kTipoEscrita, QStringLiteral("1"));
         definirStatus(textoAguardando());
@@ -71,12 +76,9 @@ void TThreadLeitura::Aguardando() {
 
 QString TThreadLeitura::textoAguardandoFornecedor() const {
     // A controller link that is down: what the line waits for is the link.
-    if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack") && ssClientAutomatizacao &&
-        !ssClientAutomatizacao->textoEspera().isEmpty())
-        return ssClientAutomatizacao->textoEspera();
-    if (m_ciclo.linha.vEsteira == QLatin1String("Torfresma") && ssServerAutomatizacao &&
-        !ssServerAutomatizacao->textoEspera().isEmpty())
-        return ssServerAutomatizacao->textoEspera();
+    const QString enlace = esperaEnlace();
+    if (!enlace.isEmpty())
+        return enlace;
     if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack"))
         return tr("ERP Disponível - Aguardando Retorno Server Aplipack...");
     if (m_ciclo.linha.vEsteira == QLatin1String("Asuan"))

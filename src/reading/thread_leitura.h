@@ -90,6 +90,9 @@ public:
     // [UI] The status line follows the controller link: what it waits for
     // while it is down, the waiting text again once it is back.
     void mostrarEstadoEnlace();
+    // [UI] What the controller link waits for while it is down; empty when
+    // it is up (or the line has no such link).
+    QString esperaEnlace() const;
     // [UI] Writes `valor` to the OPC items of kind `tipo` (98 the write item
     // DSR, 99 the identifier DTR); nothing on other lines. `tag` is not used.
     void EscreverItemOPC(const QString& tag, int tipo, const QString& valor);
