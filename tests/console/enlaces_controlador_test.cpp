@@ -256,7 +256,7 @@ TEST_F(EnlacesControladorTest, TorfresmaEnquadramentoSemFimDeLinha) {
 // Finding 5: the controller sends the identical text again. A box with a
 // final answer (accepted, or refused by its own check) is answered again and
 // not processed again; failure words are events of their own; a box whose
-// label failed is processed again when it comes back.
+// label failed is processed again when it comes back, and labelled then.
 TEST_F(EnlacesControladorTest, TorfresmaTextoRepetido) {
     iniciar(3);
     const qlonglong aceita = preEtiqueta(3, 14);
@@ -290,8 +290,9 @@ TEST_F(EnlacesControladorTest, TorfresmaTextoRepetido) {
     ProcessoSim& outra = sim(kSimTorfresma, {"--connect", endereco(), "--reply-timeout", "30000", "--linger", "0",
                                              "--box", QStringLiteral("1003:%1:5:21350").arg(semEtiqueta)});
     ASSERT_TRUE(outra.terminar(60000));
-    ASSERT_EQ(outra.linhasCom(r).size(), 1) << qPrintable(outra.linhas().join('\n'));
-    EXPECT_NE(outra.linhasCom(r).first(), r + "400: " + MensagensErro::ERROR_9992);
+    // Processed again: the recorded box whose label never printed is
+    // labelled now, and the controller gets its "200".
+    EXPECT_EQ(outra.linhasCom(r), QStringList({r + kOk})) << qPrintable(outra.linhas().join('\n'));
     EXPECT_GT(std::stoi(contar("id_pre_etiqueta = " + std::to_string(semEtiqueta))), std::stoi(linhasAntes));
     EXPECT_TRUE(mesmaThread());
 }
