@@ -17,16 +17,26 @@ namespace {
 using G = ModeloGradeProducao;
 
 // Every column but the message keeps to one line (a long product description
-// is elided, whole in its tooltip).
-class DelegadoUmaLinha : public QStyledItemDelegate {
+// is elided, whole in its tooltip); every row gets some air above and below
+// its text, so wrapped lines of neighbouring rows do not run together.
+class DelegadoGrade : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    DelegadoGrade(bool umaLinha, QObject* parent) : QStyledItemDelegate(parent), m_umaLinha(umaLinha) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, 2 * kAr);
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->features &= ~QStyleOptionViewItem::WrapText;
+        if (m_umaLinha)
+            option->features &= ~QStyleOptionViewItem::WrapText;
     }
+
+private:
+    static constexpr int kAr = 3;
+    bool m_umaLinha;
 };
 
 // The widest value a column of fixed form is made for ('8' stands for any
@@ -66,10 +76,11 @@ VisaoGradeProducao::VisaoGradeProducao(QWidget* parent) : QTableView(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWordWrap(true);
     setTextElideMode(Qt::ElideRight);
-    auto* umaLinha = new DelegadoUmaLinha(this);
+    auto* umaLinha = new DelegadoGrade(true, this);
     for (int c = 0; c < G::QuantidadeColunas; ++c)
         if (c != G::Mensagem)
             setItemDelegateForColumn(c, umaLinha);
+    setItemDelegateForColumn(G::Mensagem, new DelegadoGrade(false, this));
     verticalHeader()->hide();
     // Each row as high as its wrapped message needs.
     verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);

@@ -1,7 +1,9 @@
 // Screenshots of the console (stopped, running, with coloured rows), of the
-// error table in the report preview and of the standard message window, for looking at the windows; not a
-// test. Usage: console_capturas <folder>,
-// under a display (Xvfb) with the private PostgreSQL's KORVA_TEST_PG set.
+// error table in the report preview and of the standard message window, for
+// looking at the windows; not a test (the README's pictures come from the
+// real host, scripts/screenshots). Usage: console_capturas <folder>, under a
+// display (Xvfb) with the private PostgreSQL's KORVA_TEST_PG set. Every wait
+// has a limit: a step that does not happen ends the tool with its reason.
 #include "console/grade_producao.h"
 #include "console/producao_automatizada.h"
 #include "db/db.h"
@@ -10,6 +12,9 @@
 #include "module/exception_router.h"
 #include "module/module_settings.h"
 #include "reading/thread_leitura.h"
+#include "reading/ambiente_linha.h"
+#include "simulador_impressora.h"
+#include "ui/mensagem_padrao.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -19,6 +24,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -37,6 +43,15 @@ void esperar(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }
+}
+
+// Runs the event loop until `condicao` holds; a step that never comes ends
+// the tool (the reading thread is asked to stop first).
+void aguardarOuSair(const std::function<bool()>& condicao, const char* passo, int ms = 60000) {
+    if (korva::test::aguardarComEventos(condicao, ms))
+        return;
+    std::fprintf(stderr, "console_capturas: %s did not happen within %d s\n", passo, ms / 1000);
+    std::_Exit(1);
 }
 
 void salvar(QWidget* w, const QString& arquivo) {
@@ -66,12 +81,15 @@ int main(int argc, char** argv) {
     korva::setExceptionHandler(
         [](QObject*, const std::exception& e) { std::fprintf(stderr, "%s\n", e.what()); });
 
-    QTcpServer livre;
-    livre.listen(QHostAddress::LocalHost, 0);
-    const quint16 porta = livre.serverPort();
-    livre.close();
+    const quint16 porta = korva::test::portaLivre();
     db.exec("update korva_pcp.linha_producao set port_automatizacao = " + std::to_string(porta) +
             " where id_linha_producao = 3");
+    // The demo station (ClientName) prints to a printer of the tool's own, so
+    // the run does not depend on what answers on the demo's port 9100.
+    qputenv("ClientName", "ESTACAO01");
+    korva::test::SimuladorImpressora impressora;
+    db.exec("update korva_pcp.parametro_balanca set porta_impressora_1 = '" +
+            impressora.endereco().toStdString() + "' where upper(estacao) = 'ESTACAO01'");
     const long long dia = std::stoll(db.scalar("select current_date - date '2020-01-01'"));
     const char* mensagens[] = {
         "Gerado Lote Entrada",
@@ -105,8 +123,9 @@ int main(int argc, char** argv) {
     QTimer operador;
     operador.setInterval(50);
     QObject::connect(&operador, &QTimer::timeout, [&] {
-        auto* janela = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!janela || janela == console)
+        // Only the standard message window: the preview has a watcher of its own.
+        auto* janela = qobject_cast<korva::ui::TF_MensagemPadrao*>(QApplication::activeModalWidget());
+        if (!janela)
             return;
         operador.stop();
         salvar(janela, capturaMensagem);
@@ -153,16 +172,27 @@ int main(int argc, char** argv) {
 
     console->cbMonitorar->setChecked(true);
     console->btnInicio->click();
+    aguardarOuSair([&] { return console->processoAtivo(); }, "the start of line 3");
     QTcpSocket controlador;
+    QByteArray resposta;
+    QObject::connect(&controlador, &QTcpSocket::readyRead, [&] { resposta += controlador.readAll(); });
     controlador.connectToHost(QHostAddress::LocalHost, porta);
-    esperar(500);
+    aguardarOuSair([&] { return controlador.state() == QAbstractSocket::ConnectedState; },
+                   "the controller's connection");
+    aguardarOuSair([&] { return console->edtprogresso->text().startsWith(QLatin1String("ERP")); },
+                   "the thread waiting for a box");
     controlador.write(QByteArray("000001003") + QByteArray::number(dia * 1000000 + 3 * 10000 + 50) +
                       QByteArray("R1X05%12345g"));
-    esperar(1500);
+    aguardarOuSair([&] { return !resposta.isEmpty(); }, "the reply to the box");
+    aguardarOuSair([&] { return console->MainTable->rowCount() > int(std::size(mensagens)); },
+                   "the grid with the box");
     salvar(console, pasta + QStringLiteral("/console_executando.png"));
 
     console->btnInicio->click();
-    esperar(500);
+    // The window goes once its thread has ended; meanwhile its messages are
+    // still read and closed.
+    aguardarOuSair([&] { return console->findChildren<TThreadLeitura*>().isEmpty(); },
+                   "the end of the reading thread");
     salvar(console, pasta + QStringLiteral("/console_parado_depois.png"));
 
     delete console;
