@@ -60,7 +60,8 @@ bool publicacaoVencida(std::uint32_t s) {
 
 } // namespace
 
-Assinatura::Assinatura(std::string url) : m_canal(std::move(url)) {
+Assinatura::Assinatura(std::string url, ConfigSeguranca seguranca)
+    : m_canal(std::move(url), std::move(seguranca)) {
     m_canal.m_outraResposta = [this](std::uint32_t pedido, Resposta& r) {
         if (m_publicacao && pedido == *m_publicacao)
             tratarResposta(r);

@@ -26,7 +26,8 @@ namespace korva::opc {
 
 class Assinatura {
 public:
-    explicit Assinatura(std::string url);
+    // Secured as its connection is.
+    Assinatura(std::string url, ConfigSeguranca seguranca);
     ~Assinatura();
     Assinatura(const Assinatura&) = delete;
     Assinatura& operator=(const Assinatura&) = delete;

@@ -1,5 +1,8 @@
 #include "codec.h"
 
+#include "cabecalho_seguranca.h"
+#include "codec_interno.h"
+
 #include <array>
 #include <bit>
 #include <charconv>
@@ -11,79 +14,12 @@
 
 namespace korva::opc {
 
-namespace {
+// The helpers the other decoders of the library share (codec_interno.h)
+// live in `interno`; the rest is only this file's.
+namespace interno {
 
-constexpr const char* kPoliticaNone = "http://opcfoundation.org/UA/SecurityPolicy#None";
 constexpr int kProfundidadeMaxima = 8;     // nesting of variants, data values, diagnostics
 constexpr std::size_t kTextoValorMax = 4096; // text of one value handed to callers
-
-// ---- Reading with bounds ----
-
-class Leitor {
-public:
-    explicit Leitor(std::span<const std::uint8_t> b) : m_b(b) {}
-
-    std::size_t resta() const { return m_b.size() - m_pos; }
-    void exigir(std::size_t n) const {
-        if (n > resta())
-            throw ErroDecodificacao("message ends early");
-    }
-    std::span<const std::uint8_t> tomar(std::size_t n) {
-        exigir(n);
-        auto s = m_b.subspan(m_pos, n);
-        m_pos += n;
-        return s;
-    }
-    std::span<const std::uint8_t> restante() { return tomar(resta()); }
-    std::uint8_t u8() { return tomar(1)[0]; }
-    std::uint16_t u16() {
-        auto s = tomar(2);
-        return static_cast<std::uint16_t>(s[0] | (s[1] << 8));
-    }
-    std::uint32_t u32() {
-        auto s = tomar(4);
-        return static_cast<std::uint32_t>(s[0]) | (static_cast<std::uint32_t>(s[1]) << 8) |
-               (static_cast<std::uint32_t>(s[2]) << 16) | (static_cast<std::uint32_t>(s[3]) << 24);
-    }
-    std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
-    std::uint64_t u64() {
-        const std::uint64_t lo = u32();
-        const std::uint64_t hi = u32();
-        return lo | (hi << 32);
-    }
-    std::int64_t i64() { return static_cast<std::int64_t>(u64()); }
-    float f32() { return std::bit_cast<float>(u32()); }
-    double f64() { return std::bit_cast<double>(u64()); }
-
-    std::optional<std::string> texto() {
-        const std::int32_t n = i32();
-        if (n == -1)
-            return std::nullopt;
-        if (n < 0)
-            throw ErroDecodificacao("negative string length");
-        auto s = tomar(static_cast<std::size_t>(n));
-        return std::string(reinterpret_cast<const char*>(s.data()), s.size());
-    }
-    std::string textoOuVazio() { return texto().value_or(std::string()); }
-
-    // Element count of an array: -1 (null) gives 0; each element takes at
-    // least `minimo` bytes, so a count past the message's end is refused
-    // before anything is allocated.
-    std::size_t contagem(std::size_t minimo = 1) {
-        const std::int32_t n = i32();
-        if (n == -1)
-            return 0;
-        if (n < 0)
-            throw ErroDecodificacao("negative array length");
-        if (static_cast<std::size_t>(n) > resta() / minimo)
-            throw ErroDecodificacao("array longer than the message");
-        return static_cast<std::size_t>(n);
-    }
-
-private:
-    std::span<const std::uint8_t> m_b;
-    std::size_t m_pos = 0;
-};
 
 NodeId lerCorpoNodeId(Leitor& l, std::uint8_t forma) {
     NodeId id;
@@ -371,69 +307,6 @@ void lerValorDado(Leitor& l, int profundidade, ValorDado* v) {
         l.u16();
 }
 
-// ApplicationDescription: nothing of it is kept.
-void pularDescricaoAplicacao(Leitor& l) {
-    l.texto();
-    l.texto();
-    lerTextoLocalizado(l);
-    l.u32();
-    l.texto();
-    l.texto();
-    const std::size_t n = l.contagem(4);
-    for (std::size_t i = 0; i < n; ++i)
-        l.texto();
-}
-
-// EndpointDescription; the anonymous token policy id of an endpoint without
-// security, if this is one.
-std::optional<std::string> lerEndpoint(Leitor& l) {
-    l.texto(); // endpoint URL
-    pularDescricaoAplicacao(l);
-    l.texto();                         // server certificate
-    const std::uint32_t modo = l.u32(); // 1 = None
-    const std::string politica = l.textoOuVazio();
-    std::optional<std::string> anonima;
-    const std::size_t n = l.contagem(4 * 5);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::string id = l.textoOuVazio();
-        const std::uint32_t tipoToken = l.u32();
-        l.texto();
-        l.texto();
-        l.texto();
-        if (tipoToken == 0 && !anonima)
-            anonima = id;
-    }
-    l.texto(); // transport profile
-    l.u8();    // security level
-    if (modo == 1 && politica == kPoliticaNone)
-        return anonima;
-    return std::nullopt;
-}
-
-RespostaCriarSessao lerCriarSessao(Leitor& l) {
-    RespostaCriarSessao r;
-    r.sessao = lerNodeIdBin(l);
-    r.autenticacao = lerNodeIdBin(l);
-    r.timeoutMs = l.f64();
-    l.texto(); // nonce
-    l.texto(); // certificate
-    const std::size_t n = l.contagem(8);
-    for (std::size_t i = 0; i < n; ++i) {
-        std::optional<std::string> a = lerEndpoint(l);
-        if (a && r.politicaAnonima.empty())
-            r.politicaAnonima = *a;
-    }
-    const std::size_t certs = l.contagem(8);
-    for (std::size_t i = 0; i < certs; ++i) {
-        l.texto();
-        l.texto();
-    }
-    l.texto(); // signature algorithm
-    l.texto(); // signature
-    l.u32();   // max request size
-    return r;
-}
-
 ResultadoBrowse lerResultadoBrowse(Leitor& l) {
     ResultadoBrowse r;
     r.status = l.u32();
@@ -685,7 +558,9 @@ template <typename T> std::optional<Bytes> inteiroVariante(Escritor e, const std
     return std::move(e.dados());
 }
 
-} // namespace
+} // namespace interno
+
+using namespace interno;
 
 std::string textoStatus(std::uint32_t s) {
     char b[16];
@@ -1003,76 +878,47 @@ Bytes mensagemHello(const Hello& h) {
     return fecharChunk(e);
 }
 
+Bytes corpoAbrirCanal(const CabecalhoPedido& c, bool renovar, std::uint32_t vidaMs,
+                      std::uint32_t modo, std::span<const std::uint8_t> nonce) {
+    Escritor e;
+    e.tipoServico(AbrirCanalPedido);
+    escreverCabecalhoPedido(e, c);
+    e.u32(0);
+    e.u32(renovar ? 1 : 0);
+    e.u32(modo);
+    if (nonce.empty())
+        e.textoNulo();
+    else
+        e.bytes(nonce);
+    e.u32(vidaMs);
+    return std::move(e.dados());
+}
+
 Bytes mensagemAbrirCanal(const Sequencia& s, const CabecalhoPedido& c, bool renovar,
                          std::uint32_t vidaMs) {
     Escritor e;
     escreverCabecalhoChunk(e, "OPN");
     e.u32(s.canal);
-    e.texto(kPoliticaNone);
-    e.textoNulo();
-    e.textoNulo();
+    escreverCabecalhoAssimetrico(e, CabecalhoAssimetrico{kPoliticaNone, {}, {}});
     e.u32(s.numero);
     e.u32(s.pedido);
-    e.tipoServico(AbrirCanalPedido);
-    escreverCabecalhoPedido(e, c);
-    e.u32(0);
-    e.u32(renovar ? 1 : 0);
-    e.u32(1);
-    e.textoNulo();
-    e.u32(vidaMs);
+    e.bruto(corpoAbrirCanal(c, renovar, vidaMs, 1, {}));
     return fecharChunk(e);
 }
 
-Bytes mensagemFecharCanal(const Sequencia& s, const CabecalhoPedido& c) {
+Bytes corpoFecharCanal(const CabecalhoPedido& c) {
     Escritor corpo;
     corpo.tipoServico(FecharCanalPedido);
     escreverCabecalhoPedido(corpo, c);
-    return mensagemSimetrica("CLO", s, corpo.dados());
+    return std::move(corpo.dados());
+}
+
+Bytes mensagemFecharCanal(const Sequencia& s, const CabecalhoPedido& c) {
+    return mensagemSimetrica("CLO", s, corpoFecharCanal(c));
 }
 
 Bytes mensagemServico(const Sequencia& s, std::span<const std::uint8_t> corpo) {
     return mensagemSimetrica("MSG", s, corpo);
-}
-
-Bytes corpoCriarSessao(const CabecalhoPedido& c, const std::string& url,
-                       const std::string& nomeSessao, double timeoutMs) {
-    Escritor e;
-    e.tipoServico(CriarSessaoPedido);
-    escreverCabecalhoPedido(e, c);
-    e.texto("urn:korva:producao-automatica");
-    e.texto("urn:korva");
-    e.u8(0x02);
-    e.texto("Korva Produção Automática");
-    e.u32(1);
-    e.textoNulo();
-    e.textoNulo();
-    e.i32(-1);
-    e.textoNulo();
-    e.texto(url);
-    e.texto(nomeSessao);
-    e.textoNulo();
-    e.textoNulo();
-    e.f64(timeoutMs);
-    e.u32(0);
-    return std::move(e.dados());
-}
-
-Bytes corpoAtivarSessao(const CabecalhoPedido& c, const std::string& politicaAnonima) {
-    Escritor e;
-    e.tipoServico(AtivarSessaoPedido);
-    escreverCabecalhoPedido(e, c);
-    e.textoNulo();
-    e.textoNulo();
-    e.i32(0);
-    e.i32(0);
-    e.tipoServico(TokenAnonimo);
-    e.u8(0x01);
-    Escritor token;
-    token.texto(politicaAnonima);
-    e.bytes(token.dados());
-    e.textoNulo();
-    e.textoNulo();
-    return std::move(e.dados());
 }
 
 Bytes corpoFecharSessao(const CabecalhoPedido& c) {
@@ -1254,29 +1100,20 @@ CabecalhoChunk lerCabecalhoChunk(std::span<const std::uint8_t> oito, std::uint32
 
 ChunkSimetrico lerChunkMsg(std::span<const std::uint8_t> resto) {
     Leitor l(resto);
-    ChunkSimetrico c;
-    c.canal = l.u32();
-    c.token = l.u32();
-    c.numero = l.u32();
-    c.pedido = l.u32();
-    auto corpo = l.restante();
-    c.corpo.assign(corpo.begin(), corpo.end());
+    const std::uint32_t canal = l.u32();
+    const std::uint32_t token = l.u32();
+    ChunkSimetrico c = lerSequenciaECorpo(l.restante());
+    c.canal = canal;
+    c.token = token;
     return c;
 }
 
 ChunkSimetrico lerChunkOpn(std::span<const std::uint8_t> resto) {
-    Leitor l(resto);
-    ChunkSimetrico c;
-    c.canal = l.u32();
-    const std::string politica = l.textoOuVazio();
-    if (politica != kPoliticaNone)
-        throw ErroDecodificacao("security policy other than None");
-    l.texto();
-    l.texto();
-    c.numero = l.u32();
-    c.pedido = l.u32();
-    auto corpo = l.restante();
-    c.corpo.assign(corpo.begin(), corpo.end());
+    ChunkAssimetrico a = lerChunkAssimetrico(resto);
+    if (a.seguranca.politicaUri != kPoliticaNone)
+        throw ErroDecodificacao("secured OPN without the channel's keys");
+    ChunkSimetrico c = lerSequenciaECorpo(a.protegido);
+    c.canal = a.canal;
     return c;
 }
 
@@ -1320,12 +1157,16 @@ Resposta lerResposta(std::span<const std::uint8_t> corpo) {
         a.token = l.u32();
         a.criado = l.i64();
         a.vidaMs = l.u32();
-        l.texto();
+        if (std::optional<std::string> nonce = l.texto())
+            a.nonce.assign(nonce->begin(), nonce->end());
         r.corpo = a;
         break;
     }
     case CriarSessaoResposta:
         r.corpo = lerCriarSessao(l);
+        break;
+    case ObterEndpointsResposta:
+        r.corpo = lerEndpoints(l);
         break;
     case AtivarSessaoResposta: {
         l.texto(); // server nonce
@@ -1381,8 +1222,15 @@ Mensagem lerMensagem(std::span<const std::uint8_t> bytes, std::uint32_t maximo) 
         m.conteudo = lerAck(resto);
     else if (c.tipoE("ERR"))
         m.conteudo = lerErro(resto);
-    else if (c.tipoE("OPN"))
-        m.conteudo = lerResposta(lerChunkOpn(resto).corpo);
+    else if (c.tipoE("OPN")) {
+        ChunkAssimetrico a = lerChunkAssimetrico(resto);
+        if (a.seguranca.politicaUri == kPoliticaNone)
+            m.conteudo = lerResposta(lerSequenciaECorpo(a.protegido).corpo);
+        else
+            m.conteudo = ChunkOpnProtegido{
+                a.canal, a.seguranca.politicaUri,
+                a.seguranca.certificado ? a.seguranca.certificado->size() : 0, a.protegido.size()};
+    }
     else if (c.tipoE("MSG") && c.final == 'F')
         m.conteudo = lerResposta(lerChunkMsg(resto).corpo);
     else

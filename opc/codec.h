@@ -54,6 +54,9 @@ enum TipoServico : std::uint32_t {
     EscritaPedido = 673,
     EscritaResposta = 676,
     TokenAnonimo = 321,
+    TokenUsuario = 324, // UserNameIdentityToken
+    ObterEndpointsPedido = 428,
+    ObterEndpointsResposta = 431,
     CriarItensMonitoradosPedido = 751,
     CriarItensMonitoradosResposta = 754,
     ApagarItensMonitoradosPedido = 781,
@@ -158,17 +161,20 @@ struct Sequencia {
     std::uint32_t pedido = 0;
 };
 
-// OPN chunk: Issue (renovar = false) or Renew.
+// OPN chunk of a channel without security: Issue (renovar = false) or Renew.
 Bytes mensagemAbrirCanal(const Sequencia& s, const CabecalhoPedido& c, bool renovar,
                          std::uint32_t vidaMs);
-// CLO chunk.
+// The OpenSecureChannel request itself (type id, header, fields), for any
+// security mode (1 None, 2 Sign, 3 SignAndEncrypt) and client nonce.
+Bytes corpoAbrirCanal(const CabecalhoPedido& c, bool renovar, std::uint32_t vidaMs,
+                      std::uint32_t modo, std::span<const std::uint8_t> nonce);
+// CLO chunk, and the CloseSecureChannel request in it.
 Bytes mensagemFecharCanal(const Sequencia& s, const CabecalhoPedido& c);
+Bytes corpoFecharCanal(const CabecalhoPedido& c);
 // MSG chunk around a service body (type id, request header and fields).
 Bytes mensagemServico(const Sequencia& s, std::span<const std::uint8_t> corpo);
 
-Bytes corpoCriarSessao(const CabecalhoPedido& c, const std::string& url,
-                       const std::string& nomeSessao, double timeoutMs);
-Bytes corpoAtivarSessao(const CabecalhoPedido& c, const std::string& politicaAnonima);
+// CreateSession, ActivateSession and GetEndpoints: endpoints_sessao.h.
 Bytes corpoFecharSessao(const CabecalhoPedido& c);
 Bytes corpoBrowse(const CabecalhoPedido& c, const NodeId& no, std::uint32_t maxReferencias);
 Bytes corpoBrowseNext(const CabecalhoPedido& c, const std::string& continuacao, bool liberar);
@@ -249,12 +255,37 @@ struct RespostaAbrirCanal {
     std::uint32_t token = 0;
     std::int64_t criado = 0;
     std::uint32_t vidaMs = 0;
+    Bytes nonce; // the server's, for the token's keys
+};
+// A user token policy of an endpoint.
+struct PoliticaToken {
+    std::string id;
+    std::uint32_t tipo = 0; // 0 anonymous, 1 user name, 2 certificate, 3 issued
+    std::string politicaUri; // how a secret is protected; empty: the endpoint's policy
+};
+// An EndpointDescription, with what the client decides on.
+struct Endpoint {
+    std::string url;
+    std::string uriServidor; // the server's application URI
+    Bytes certificado;       // the server's, DER
+    std::uint32_t modo = 0;  // 1 None, 2 Sign, 3 SignAndEncrypt
+    std::string politicaUri;
+    std::vector<PoliticaToken> tokens;
+    std::uint8_t nivel = 0;
+};
+struct RespostaEndpoints {
+    std::vector<Endpoint> endpoints;
 };
 struct RespostaCriarSessao {
     NodeId sessao;
     NodeId autenticacao;
     double timeoutMs = 0;
     std::string politicaAnonima; // empty when the server lists none for policy None
+    Bytes nonce;
+    Bytes certificado;
+    std::vector<Endpoint> endpoints;
+    std::string algoritmoAssinatura; // the server's signature of our certificate and nonce
+    Bytes assinatura;
 };
 struct RespostaSimples {}; // ActivateSession, CloseSession: the header says it all
 struct Referencia {
@@ -320,7 +351,8 @@ struct RespostaPublicar {
 
 using Corpo = std::variant<RespostaAbrirCanal, RespostaCriarSessao, RespostaSimples, RespostaBrowse,
                            RespostaTraduzir, RespostaLeitura, RespostaEscrita,
-                           RespostaCriarAssinatura, RespostaCriarItens, RespostaPublicar>;
+                           RespostaCriarAssinatura, RespostaCriarItens, RespostaPublicar,
+                           RespostaEndpoints>;
 
 struct Resposta {
     std::uint32_t tipo = 0; // service type id (ServiceFault included)
@@ -332,9 +364,17 @@ struct Resposta {
 Resposta lerResposta(std::span<const std::uint8_t> corpo);
 
 // One whole message as it arrives from a server (single chunk): ACK, ERR,
-// OPN or MSG; what the fuzz test feeds. Throws ErroDecodificacao.
+// OPN or MSG; what the fuzz test feeds. An OPN under a security policy comes
+// back as its security header and the still protected rest (its body needs
+// the channel's keys). Throws ErroDecodificacao.
+struct ChunkOpnProtegido {
+    std::uint32_t canal = 0;
+    std::string politicaUri;
+    std::size_t certificado = 0; // bytes of the sender's certificate
+    std::size_t protegido = 0;   // bytes after the security header
+};
 struct Mensagem {
-    std::variant<Ack, Erro, Resposta> conteudo;
+    std::variant<Ack, Erro, Resposta, ChunkOpnProtegido> conteudo;
 };
 Mensagem lerMensagem(std::span<const std::uint8_t> bytes, std::uint32_t maximo);
 

@@ -10,7 +10,6 @@ namespace korva::opc {
 
 namespace {
 
-constexpr std::uint32_t kBufferRecepcao = 65535;
 constexpr std::size_t kChunksMaximos = 4096;
 constexpr std::size_t kNomesMaximos = 10000; // variable names kept from a browse
 constexpr std::size_t kNosVisitados = 2000;  // objects browsed while listing them
@@ -90,7 +89,13 @@ Configuracao& configuracao() {
     return c;
 }
 
-Conexao::Conexao(std::string url) : m_url(std::move(url)) {}
+UltimoErro& ultimoErro() {
+    thread_local UltimoErro e;
+    return e;
+}
+
+Conexao::Conexao(std::string url, ConfigSeguranca seguranca)
+    : m_url(std::move(url)), m_config(std::move(seguranca)) {}
 
 Conexao::~Conexao() {
     fecharTransporte();
@@ -114,19 +119,14 @@ CabecalhoPedido Conexao::cabecalho() {
     return c;
 }
 
-Sequencia Conexao::proximaSequencia() {
+std::uint32_t Conexao::proximoNumero() {
     // Sequence numbers wrap below 1024 before reaching the top of the range.
     if (m_sequencia >= 0xFFFFFBFFu)
         m_sequencia = 0;
-    Sequencia s;
-    s.canal = m_canal;
-    s.token = m_token;
-    s.numero = ++m_sequencia;
-    s.pedido = ++m_pedido;
-    return s;
+    return ++m_sequencia;
 }
 
-void Conexao::abrir() {
+void Conexao::abrirTransporte() {
     std::string host;
     std::uint16_t porta = 0;
     if (!lerUrl(m_url, &host, &porta))
@@ -136,13 +136,14 @@ void Conexao::abrir() {
     m_transporte.conectar(host, porta, prazo);
 
     Hello h;
-    h.bufferRecepcao = kBufferRecepcao;
-    h.bufferEnvio = kBufferRecepcao;
+    m_bufferRecepcao = static_cast<std::uint32_t>(configuracao().bufferChunk.load());
+    h.bufferRecepcao = m_bufferRecepcao;
+    h.bufferEnvio = m_bufferRecepcao;
     h.mensagemMaxima = static_cast<std::uint32_t>(configuracao().mensagemMaxima.load());
     h.chunksMaximos = kChunksMaximos;
     h.url = m_url;
     m_transporte.enviar(mensagemHello(h), prazo);
-    auto [c, resto] = m_transporte.receberChunk(kBufferRecepcao, prazo);
+    auto [c, resto] = m_transporte.receberChunk(m_bufferRecepcao, prazo);
     if (c.tipoE("ERR")) {
         const Erro e = lerErro(resto);
         throw ErroOpc(OPC_ERRO_SERVIDOR,
@@ -153,30 +154,37 @@ void Conexao::abrir() {
     const Ack ack = lerAck(resto);
     if (ack.bufferRecepcao < 8192)
         throw ErroOpc(OPC_ERRO_PROTOCOLO, "server buffer too small", true);
-    m_bufferEnvio = std::min<std::uint32_t>(ack.bufferRecepcao, 1u << 24);
+    // The server's receive buffer, never more than we offered to send.
+    m_bufferEnvio = std::min<std::uint32_t>({ack.bufferRecepcao, m_bufferRecepcao, 1u << 24});
+    m_chunksEnvio = ack.chunksMaximos;
 
     m_canal = 0;
     m_token = 0;
     m_autenticacao = NodeId{};
+    m_recebidas.reiniciar();
     m_ativa = true; // from here pedir() may run; any failure closes again
-    abrirCanal(false);
+}
 
-    const Resposta criar = pedir(corpoCriarSessao(cabecalho(), m_url, "korva-producao", 60000.0));
-    const auto* sessao = std::get_if<RespostaCriarSessao>(&criar.corpo);
-    if (!sessao)
-        throw ErroOpc(OPC_ERRO_PROTOCOLO, "unexpected answer to CreateSession", true);
-    m_autenticacao = sessao->autenticacao;
-    const std::string politica =
-        sessao->politicaAnonima.empty() ? std::string("anonymous") : sessao->politicaAnonima;
-    const Resposta ativar = pedir(corpoAtivarSessao(cabecalho(), politica));
-    if (ativar.tipo != AtivarSessaoResposta)
-        throw ErroOpc(OPC_ERRO_PROTOCOLO, "unexpected answer to ActivateSession", true);
-
+void Conexao::abrir() {
+    try {
+        prepararSeguranca();
+        abrirTransporte();
+        abrirPrimeiroCanal();
+        abrirSessao();
+    } catch (...) {
+        // Nothing half made is taken for an open session.
+        fecharTransporte();
+        throw;
+    }
     ++m_sessoes;
+    const std::string seguranca =
+        m_seguranca.protegido() ? std::string(" (") + m_seguranca.politica().nome + "/" +
+                                      nomeModo(m_seguranca.modo()) + ")"
+                                : std::string();
     if (m_perdaRelatada)
-        qCInfo(logOpc, "%s: connection back, new session", m_url.c_str());
+        qCInfo(logOpc, "%s: connection back, new session%s", m_url.c_str(), seguranca.c_str());
     else
-        qCInfo(logOpc, "%s: session open", m_url.c_str());
+        qCInfo(logOpc, "%s: session open%s", m_url.c_str(), seguranca.c_str());
     m_perdaRelatada = false;
     // A new session: item names are resolved again before their next use.
     for (auto& [h2, item] : m_itens) {
@@ -197,13 +205,21 @@ void Conexao::relatarFalha(std::int32_t codigo, const char* texto, bool perdida)
 void Conexao::abrirCanal(bool renovar) {
     const Prazo prazo = novoPrazo();
     const std::uint32_t vida = static_cast<std::uint32_t>(configuracao().vidaCanalMs.load());
-    const Sequencia s = proximaSequencia();
-    m_transporte.enviar(mensagemAbrirCanal(s, cabecalho(), renovar, vida), prazo);
-    const Resposta r = receberResposta(s.pedido, true, prazo);
+    const Bytes nonce = m_seguranca.novoNonce();
+    const Bytes corpo = corpoAbrirCanal(cabecalho(), renovar, vida,
+                                        static_cast<std::uint32_t>(m_seguranca.modo()), nonce);
+    const std::uint32_t pedido = ++m_pedido;
+    m_transporte.enviar(m_seguranca.chunkAbrirCanal(m_canal, proximoNumero(), pedido, corpo),
+                        prazo);
+    const Resposta r = receberResposta(pedido, true, prazo);
     const auto* a = std::get_if<RespostaAbrirCanal>(&r.corpo);
     if (r.tipo == ServiceFault || statusRuim(r.cabecalho.resultado) || !a)
         throw ErroOpc(OPC_ERRO_SERVIDOR,
-                      "secure channel refused: " + textoStatus(r.cabecalho.resultado), true);
+                      "secure channel refused: " + textoStatus(r.cabecalho.resultado), true,
+                      r.cabecalho.resultado);
+    if (renovar && a->canal != m_canal)
+        throw ErroOpc(OPC_ERRO_PROTOCOLO, "renewal answered for another channel", true);
+    m_seguranca.instalarToken(a->token, a->nonce);
     m_canal = a->canal;
     m_token = a->token;
     const std::uint32_t revista = a->vidaMs ? a->vidaMs : vida;
@@ -225,24 +241,28 @@ Resposta Conexao::receberResposta(std::optional<std::uint32_t> pedido, bool cana
     Bytes corpo;
     std::size_t chunks = 0;
     for (;;) {
-        auto [c, resto] = m_transporte.receberChunk(kBufferRecepcao, prazo);
+        auto [c, resto] = m_transporte.receberChunk(m_bufferRecepcao, prazo);
         try {
             if (c.tipoE("ERR")) {
                 const Erro e = lerErro(resto);
                 throw ErroOpc(OPC_ERRO_SERVIDOR,
-                              "server error " + textoStatus(e.codigo) + " " + e.motivo, true);
+                              "server error " + textoStatus(e.codigo) + " " + e.motivo, true,
+                              e.codigo);
             }
             if (canal && c.tipoE("OPN")) {
-                ChunkSimetrico ch = lerChunkOpn(resto);
+                ChunkSimetrico ch = m_seguranca.abrirChunkAbrirCanal(chunkInteiro(c, resto));
+                m_recebidas.aceitar(ch.numero);
                 if (ch.pedido != *pedido)
                     continue;
                 return lerResposta(ch.corpo);
             }
             if (!c.tipoE("MSG"))
                 throw ErroOpc(OPC_ERRO_PROTOCOLO, "unexpected message from the server", true);
-            ChunkSimetrico ch = lerChunkMsg(resto);
+            ChunkSimetrico ch = m_seguranca.abrirChunk(chunkInteiro(c, resto));
             if (ch.canal != m_canal)
                 throw ErroOpc(OPC_ERRO_PROTOCOLO, "message of another channel", true);
+            // Every chunk of the channel counts, also those of answers not waited for.
+            m_recebidas.aceitar(ch.numero);
             if (!pedido)
                 pedido = ch.pedido;
             if (recebido)
@@ -272,15 +292,21 @@ Resposta Conexao::receberResposta(std::optional<std::uint32_t> pedido, bool cana
     }
 }
 
+std::uint32_t Conexao::enviarMensagem(const char* tipo, const Bytes& corpo, Prazo prazo) {
+    const std::uint32_t pedido = ++m_pedido;
+    const std::vector<Bytes> chunks = m_seguranca.chunksMensagem(
+        tipo, m_canal, m_token, pedido, corpo, m_bufferEnvio, [this] { return proximoNumero(); });
+    if (m_chunksEnvio && chunks.size() > m_chunksEnvio)
+        throw ErroOpc(OPC_ERRO_ARGUMENTO, "request larger than the server accepts", false);
+    for (const Bytes& chunk : chunks)
+        m_transporte.enviar(chunk, prazo);
+    return pedido;
+}
+
 std::uint32_t Conexao::enviarPedido(const Bytes& corpo) {
     if (Relogio::now() >= m_renovarEm)
         abrirCanal(true);
-    const Sequencia s = proximaSequencia();
-    const Bytes msg = mensagemServico(s, corpo);
-    if (msg.size() > m_bufferEnvio)
-        throw ErroOpc(OPC_ERRO_ARGUMENTO, "request larger than the server accepts", false);
-    m_transporte.enviar(msg, novoPrazo());
-    return s.pedido;
+    return enviarMensagem("MSG", corpo, novoPrazo());
 }
 
 bool Conexao::receberAvulsa(Prazo ate) {
@@ -538,7 +564,7 @@ std::int32_t Conexao::vigiarItem(std::int32_t grupo, std::int32_t item) {
         no = resolver(*it);
         it->vigiado = true;
         if (!m_assinatura)
-            m_assinatura = std::make_unique<Assinatura>(m_url);
+            m_assinatura = std::make_unique<Assinatura>(m_url, m_config);
         return OPC_OK;
     });
     // The subscription's own lock, not this connection's: the window thread
@@ -594,11 +620,13 @@ void Conexao::desconectar() {
     // Polite close with a short limit; the socket is closed whatever happens.
     try {
         pedir(corpoFecharSessao(cabecalho()));
-        m_transporte.enviar(mensagemFecharCanal(proximaSequencia(), cabecalho()),
-                            Relogio::now() + std::chrono::milliseconds(1000));
+        enviarMensagem("CLO", corpoFecharCanal(cabecalho()),
+                       Relogio::now() + std::chrono::milliseconds(1000));
     } catch (const ErroOpc& e) {
         qCDebug(logOpc, "%s: no polite close: %s", m_url.c_str(), e.what());
     } catch (const ErroDecodificacao& e) {
+        qCDebug(logOpc, "%s: no polite close: %s", m_url.c_str(), e.what());
+    } catch (const cripto::ErroCripto& e) {
         qCDebug(logOpc, "%s: no polite close: %s", m_url.c_str(), e.what());
     }
     qCInfo(logOpc, "%s: disconnected", m_url.c_str());

@@ -5,6 +5,7 @@
 // thread may call at once; each returns a handle or an OPC_ERRO_* code.
 #include "codec.h"
 #include "korva_opc.h"
+#include "seguranca_canal.h"
 #include "transporte.h"
 
 #include <atomic>
@@ -19,19 +20,50 @@
 
 namespace korva::opc {
 
-// Settings shared by every connection (SetOPCOption).
+// How a connection is secured (SetOPCTextOption); taken by each connection
+// when it is made.
+struct ConfigSeguranca {
+    const Politica* politica = &politicaNone();
+    ModoSeguranca modo = ModoSeguranca::Nenhum;
+    std::string pastaPki;
+    std::string usuario;
+    std::string arquivoSenha;
+};
+
+// Settings shared by every connection (SetOPCOption, SetOPCTextOption).
 struct Configuracao {
     std::atomic<int> prazoPedidoMs{5000};
     std::atomic<int> vidaCanalMs{600000};
     std::atomic<int> mensagemMaxima{16 * 1024 * 1024};
+    std::atomic<int> bufferChunk{65535}; // chunk size asked for both ways
+
+    ConfigSeguranca seguranca() const {
+        std::lock_guard<std::mutex> trava(m_mutex);
+        return m_seguranca;
+    }
+    template <typename F> void alterarSeguranca(F&& f) {
+        std::lock_guard<std::mutex> trava(m_mutex);
+        f(m_seguranca);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    ConfigSeguranca m_seguranca;
 };
 Configuracao& configuracao();
+
+// Why the calling thread's last call failed (GetOPCLastError).
+struct UltimoErro {
+    std::int32_t motivo = OPC_MOTIVO_NENHUM;
+    std::string detalhe;
+};
+UltimoErro& ultimoErro();
 
 class Assinatura;
 
 class Conexao {
 public:
-    explicit Conexao(std::string url);
+    Conexao(std::string url, ConfigSeguranca seguranca);
     ~Conexao();
 
     // Opens channel and session; OPC_OK or a failure code.
@@ -73,7 +105,18 @@ private:
     void fecharTransporte();
     // The log of the connection's state: a loss once per outage, the return.
     void relatarFalha(std::int32_t codigo, const char* texto, bool perdida);
+    // TCP connection and Hello/Acknowledge.
+    void abrirTransporte();
     void abrirCanal(bool renovar);
+    // conexao_segura.cpp: the endpoint of the configured policy and mode from
+    // the server's list, its certificate checked; the channel's security and
+    // the session's proofs and login.
+    void prepararSeguranca();
+    std::vector<Endpoint> obterEndpoints();
+    // The channel's first OpenSecureChannel; a refusal of the station's
+    // certificate says which file the server must trust.
+    void abrirPrimeiroCanal();
+    void abrirSessao();
     // Sends a request and waits for its answer; Bad results throw.
     Resposta pedir(const Bytes& corpo);
     // Sends a request without waiting; its request id.
@@ -88,7 +131,9 @@ private:
     Resposta receberResposta(std::optional<std::uint32_t> pedido, bool canal, Prazo prazo,
                              std::uint32_t* recebido = nullptr);
     CabecalhoPedido cabecalho();
-    Sequencia proximaSequencia();
+    std::uint32_t proximoNumero();
+    // Sends a whole message as chunks of the channel.
+    std::uint32_t enviarMensagem(const char* tipo, const Bytes& corpo, Prazo prazo);
     Prazo novoPrazo() const;
 
     NodeId resolver(Item& item);
@@ -102,6 +147,7 @@ private:
 
     std::mutex m_mutex;
     const std::string m_url;
+    const ConfigSeguranca m_config;
     Transporte m_transporte;
     bool m_ativa = false;
     // secure channel
@@ -112,6 +158,13 @@ private:
     std::uint32_t m_handle = 0;
     Prazo m_renovarEm;
     std::uint32_t m_bufferEnvio = 8192; // what the server accepts in one chunk
+    std::uint32_t m_bufferRecepcao = 65535; // our chunks, as the Hello asked
+    std::uint32_t m_chunksEnvio = 0;    // the server's chunk limit per message (0: none)
+    SegurancaCanal m_seguranca;
+    SequenciaRecebida m_recebidas;
+    std::optional<Endpoint> m_endpoint; // chosen from the server's list (secured or with a user)
+    // The server's certificate a password is encrypted for on a channel without security.
+    std::shared_ptr<const cripto::Certificado> m_certificadoSenha;
     // session
     NodeId m_autenticacao;
     std::uint64_t m_sessoes = 0; // sessions opened so far: a new one has no subscription
@@ -134,7 +187,9 @@ template <typename F> std::int32_t Conexao::executar(F&& f) {
         try {
             if (!m_ativa)
                 abrir();
-            return f();
+            const std::int32_t r = f();
+            ultimoErro() = UltimoErro{};
+            return r;
         } catch (const ErroOpc& e) {
             relatarFalha(e.codigo, e.what(), e.perdida);
             if (e.perdida)
@@ -143,14 +198,23 @@ template <typename F> std::int32_t Conexao::executar(F&& f) {
             // open a new one at once instead of losing this call too.
             if (e.perdida && reaproveitada && tentativa == 0 && e.codigo == OPC_ERRO_CONEXAO)
                 continue;
+            ultimoErro() = UltimoErro{e.motivo ? e.motivo : OPC_MOTIVO_OUTRO,
+                                      e.motivo ? e.detalhe : std::string(e.what())};
             return e.codigo;
         } catch (const ErroDecodificacao& e) {
             relatarFalha(OPC_ERRO_PROTOCOLO, e.what(), true);
             fecharTransporte();
+            ultimoErro() = UltimoErro{OPC_MOTIVO_OUTRO, e.what()};
+            return OPC_ERRO_PROTOCOLO;
+        } catch (const cripto::ErroCripto& e) {
+            relatarFalha(OPC_ERRO_PROTOCOLO, e.what(), true);
+            fecharTransporte();
+            ultimoErro() = UltimoErro{OPC_MOTIVO_OUTRO, e.what()};
             return OPC_ERRO_PROTOCOLO;
         } catch (const std::bad_alloc&) {
             relatarFalha(OPC_ERRO_PROTOCOLO, "a message too large to hold", true);
             fecharTransporte();
+            ultimoErro() = UltimoErro{OPC_MOTIVO_OUTRO, "out of memory"};
             return OPC_ERRO_PROTOCOLO;
         }
     }

@@ -48,10 +48,12 @@ void configurarDoAmbiente() {
 extern "C" {
 
 int32_t ConnectOPC(const char* /*maquina*/, const char* servidor, int32_t /*buffering*/) {
-    if (!servidor || !*servidor)
+    if (!servidor || !*servidor) {
+        ultimoErro() = UltimoErro{OPC_MOTIVO_OUTRO, "no server name"};
         return -1;
+    }
     configurarDoAmbiente();
-    auto c = std::make_shared<Conexao>(servidor);
+    auto c = std::make_shared<Conexao>(servidor, configuracao().seguranca());
     if (c->conectar() != OPC_OK)
         return -1;
     std::lock_guard<std::mutex> trava(g_mutex);
@@ -184,9 +186,50 @@ int32_t SetOPCOption(const char* nome, int32_t valor) {
         configuracao().vidaCanalMs = valor;
     else if (n == "max_message_bytes" && valor >= 65536 && valor <= 64 * 1024 * 1024)
         configuracao().mensagemMaxima = valor;
+    else if (n == "chunk_bytes" && valor >= 8192 && valor <= 65535)
+        configuracao().bufferChunk = valor;
     else
         return OPC_ERRO_ARGUMENTO;
     return OPC_OK;
+}
+
+int32_t SetOPCTextOption(const char* nome, const char* valor) {
+    if (!nome || !valor)
+        return OPC_ERRO_ARGUMENTO;
+    const std::string n(nome);
+    const std::string v(valor, strnlen(valor, 4096));
+    if (n == "security_policy") {
+        const Politica* p = politicaPorNome(v);
+        if (!p)
+            return OPC_ERRO_ARGUMENTO;
+        configuracao().alterarSeguranca([&](ConfigSeguranca& s) { s.politica = p; });
+    } else if (n == "security_mode") {
+        const std::optional<ModoSeguranca> m = modoPorNome(v);
+        if (!m)
+            return OPC_ERRO_ARGUMENTO;
+        configuracao().alterarSeguranca([&](ConfigSeguranca& s) { s.modo = *m; });
+    } else if (n == "pki_dir") {
+        configuracao().alterarSeguranca([&](ConfigSeguranca& s) { s.pastaPki = v; });
+    } else if (n == "user") {
+        configuracao().alterarSeguranca([&](ConfigSeguranca& s) { s.usuario = v; });
+    } else if (n == "password_file") {
+        configuracao().alterarSeguranca([&](ConfigSeguranca& s) { s.arquivoSenha = v; });
+    } else {
+        return OPC_ERRO_ARGUMENTO;
+    }
+    return OPC_OK;
+}
+
+int32_t GetOPCLastError(int32_t* motivo, char* detalhe, int32_t tamanho) {
+    const UltimoErro& e = ultimoErro();
+    if (motivo)
+        *motivo = e.motivo;
+    if (detalhe && tamanho > 0) {
+        const std::size_t n = std::min(e.detalhe.size(), static_cast<std::size_t>(tamanho - 1));
+        std::memcpy(detalhe, e.detalhe.data(), n);
+        detalhe[n] = 0;
+    }
+    return e.motivo;
 }
 
 } // extern "C"

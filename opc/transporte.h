@@ -2,6 +2,7 @@
 // A TCP connection to an OPC UA server where every operation has a deadline
 // and every chunk read is bounded in size before anything is allocated.
 #include "codec.h"
+#include "korva_opc.h"
 
 #include <chrono>
 #include <cstdint>
@@ -14,14 +15,25 @@ using Relogio = std::chrono::steady_clock;
 using Prazo = Relogio::time_point;
 
 // A failed request: `codigo` is one of the library's OPC_ERRO_* results.
-// `perdida` tells that the connection is no longer usable.
+// `perdida` tells that the connection is no longer usable. A refusal the
+// operator must act on (a certificate, a login, the endpoint) also carries
+// its OPC_MOTIVO_* and what to name (a file, the server's reason).
 class ErroOpc : public std::runtime_error {
 public:
     ErroOpc(std::int32_t codigo, const std::string& texto, bool perdida, std::uint32_t status = 0)
         : std::runtime_error(texto), codigo(codigo), perdida(perdida), status(status) {}
+    static ErroOpc recusa(std::int32_t motivo, const std::string& detalhe,
+                          const std::string& texto, std::uint32_t status = 0) {
+        ErroOpc e(OPC_ERRO_SEGURANCA, texto, true, status);
+        e.motivo = motivo;
+        e.detalhe = detalhe;
+        return e;
+    }
     std::int32_t codigo;
     bool perdida;
     std::uint32_t status; // the server's Bad status code, when it gave one
+    std::int32_t motivo = 0; // OPC_MOTIVO_*
+    std::string detalhe;
 };
 
 // host and port of "opc.tcp://host:port[/path]"; false when the text is not such a URL.

@@ -1,8 +1,10 @@
 /* OPC client library of the production module: the eleven entry points the
  * reading thread calls for conveyor controllers reached over OPC (and a wait
  * for an item's change), spoken to
- * the controller as OPC UA binary over TCP (security policy None, anonymous
- * user).
+ * the controller as OPC UA binary over TCP: security policy None,
+ * Basic256Sha256 or Aes128_Sha256_RsaOaep in mode None, Sign or
+ * SignAndEncrypt, anonymous or with a user name and password
+ * (SetOPCTextOption).
  *
  *  - The server name is the endpoint URL: opc.tcp://host:port[/path].
  *  - Item names are NodeId texts ("ns=1;s=Linha4.DTR", "i=2258") or browse
@@ -40,7 +42,8 @@ enum {
     OPC_ERRO_SERVIDOR = -4,  /* ERR message, service fault or Bad status code */
     OPC_ERRO_ARGUMENTO = -5, /* unknown handle, bad name or value text */
     OPC_ERRO_ITEM = -6,      /* the item name does not resolve on the server */
-    OPC_ERRO_ASSINATURA = -7 /* the server refuses subscriptions (WatchOPCItem) */
+    OPC_ERRO_ASSINATURA = -7, /* the server refuses subscriptions (WatchOPCItem) */
+    OPC_ERRO_SEGURANCA = -8   /* endpoint, certificate or login refused (GetOPCLastError) */
 };
 
 /* Results of WaitOPCItemChange besides the failures. */
@@ -99,6 +102,47 @@ KORVA_OPC_API int32_t RemoveOPCGroup(int32_t conexao, int32_t grupo);
 KORVA_OPC_API int32_t WatchOPCItem(int32_t conexao, int32_t grupo, int32_t item);
 KORVA_OPC_API int32_t WaitOPCItemChange(int32_t conexao, int32_t grupo, int32_t item,
                                         int32_t limiteMs, OpcVariant* valor);
+
+/* Security, for every connection made from then on (each value a text):
+ *   "security_policy" "None" (default), "Basic256Sha256", "Aes128_Sha256_RsaOaep"
+ *   "security_mode"   "None" (default), "Sign", "SignAndEncrypt"; None goes
+ *                     with policy None only
+ *   "pki_dir"         the PKI folder: own/certs and own/private hold the
+ *                     station's certificate and key (made on first use,
+ *                     the key mode 0600), trusted/certs the servers'
+ *                     certificates (or their issuers) it trusts; a server
+ *                     certificate refused for want of trust is copied to
+ *                     rejected/certs
+ *   "user"            user name of the login; empty (default): anonymous
+ *   "password_file"   file holding the user's password (its first line),
+ *                     readable by its owner only; read at each login, the
+ *                     password is kept no longer than the login takes
+ * OPC_OK or OPC_ERRO_ARGUMENTO. */
+KORVA_OPC_API int32_t SetOPCTextOption(const char* nome, const char* valor);
+
+/* Why the calling thread's last failed call failed, for the operator:
+ * OPC_MOTIVO_* in `motivo`, and in `detalhe` (zero-terminated, cut to
+ * `tamanho`) what to name: the file of a refused certificate, the server's
+ * reason for a refused login, the endpoints the server offers. Returns the
+ * motive (OPC_MOTIVO_NENHUM after a success). */
+enum {
+    OPC_MOTIVO_NENHUM = 0,
+    OPC_MOTIVO_OUTRO = 1,                      /* any other failure; detalhe: the text */
+    OPC_MOTIVO_SEM_ENDPOINT = 2,               /* detalhe: what the server offers */
+    OPC_MOTIVO_CERTIFICADO_NAO_CONFIAVEL = 3,  /* detalhe: the copy in rejected/certs */
+    OPC_MOTIVO_CERTIFICADO_VENCIDO = 4,        /* detalhe: its end of validity */
+    OPC_MOTIVO_CERTIFICADO_AINDA_NAO_VALIDO = 5, /* detalhe: its start of validity */
+    OPC_MOTIVO_CERTIFICADO_URI = 6,            /* detalhe: its URIs and the server's */
+    OPC_MOTIVO_CERTIFICADO_INVALIDO = 7,       /* unreadable, weak key, bad signature */
+    OPC_MOTIVO_LOGIN_RECUSADO = 8,             /* detalhe: the server's status */
+    OPC_MOTIVO_SENHA = 9,                      /* password file missing or open to others */
+    OPC_MOTIVO_PKI = 10,                       /* the station's own certificate or key */
+    OPC_MOTIVO_CERTIFICADO_PROPRIO_RECUSADO = 11, /* the server refused the station's
+                                                     certificate; detalhe: its file */
+    OPC_MOTIVO_LOGIN_NAO_OFERECIDO = 12,      /* detalhe: "anonymous" or "user" */
+    OPC_MOTIVO_SENHA_DESPROTEGIDA = 13        /* the password would travel unencrypted */
+};
+KORVA_OPC_API int32_t GetOPCLastError(int32_t* motivo, char* detalhe, int32_t tamanho);
 
 /* Settings, for every connection from the next request on:
  *   "request_timeout_ms"  time limit of one request (connect included), 100..600000

@@ -72,6 +72,10 @@ const BibliotecaOpc& carregarBibliotecaOpc(const QString& arquivo) {
             b.WatchOPCItem = nullptr;
             b.WaitOPCItemChange = nullptr;
         }
+        b.SetOPCTextOption =
+            reinterpret_cast<decltype(b.SetOPCTextOption)>(dlsym(handle, "SetOPCTextOption"));
+        b.GetOPCLastError =
+            reinterpret_cast<decltype(b.GetOPCLastError)>(dlsym(handle, "GetOPCLastError"));
     } catch (...) {
         dlclose(handle);
         throw;

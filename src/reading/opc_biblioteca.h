@@ -35,6 +35,9 @@ struct BibliotecaOpc {
     // then reads instead of waiting for reports.
     decltype(&::WatchOPCItem) WatchOPCItem = nullptr;
     decltype(&::WaitOPCItemChange) WaitOPCItemChange = nullptr;
+    // Optional as well: a library without them speaks no security.
+    decltype(&::SetOPCTextOption) SetOPCTextOption = nullptr;
+    decltype(&::GetOPCLastError) GetOPCLastError = nullptr;
 };
 
 // The library's file name beside the executable.

@@ -70,8 +70,12 @@ void TThreadLeitura::ConectarServidorOPC(const QString& servidor) {
     }
     opc.myconnectionhandle = -1;
     Monitoragem(QStringLiteral("Servidor OPC não conectado: ") + servidor);
-    korva::devices::mostrarAdvertencia(MensagensErro::ERROR_9995);
-    falhaVinculoOpc(MensagensErro::ERROR_9995);
+    // A refusal the operator can act on (certificate, login, security) is named.
+    const QString motivo = m_vinculoOpc->motivoFalha();
+    const QString erro = motivo.isEmpty() ? MensagensErro::ERROR_9995
+                                          : MensagensErro::ERROR_9995 + QStringLiteral(": ") + motivo;
+    korva::devices::mostrarAdvertencia(erro);
+    falhaVinculoOpc(erro);
 }
 
 void TThreadLeitura::AdicionarItemOPC(const QString& nome, int tipo) {

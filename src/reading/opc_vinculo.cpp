@@ -1,6 +1,7 @@
 #include "reading/opc_vinculo.h"
 
 #include "module/metricas_estacao.h"
+#include "reading/opc_seguranca.h"
 
 #include <QMutexLocker>
 #include <cstring>
@@ -29,9 +30,14 @@ bool VinculoOpc::conectar(const QString& servidor) {
     myrate = 0;
     mydeadband = 0;
     mygroupname.clear();
-    m_conexao = m_biblioteca->ConnectOPC(mymachinename.constData(), mysvrname, -1);
-    if (m_conexao == -1)
+    m_motivoFalha = aplicarSegurancaOpc(*m_biblioteca);
+    if (!m_motivoFalha.isEmpty())
         return false;
+    m_conexao = m_biblioteca->ConnectOPC(mymachinename.constData(), mysvrname, -1);
+    if (m_conexao == -1) {
+        m_motivoFalha = motivoFalhaOpc(*m_biblioteca);
+        return false;
+    }
     mygrouphandle =
         m_biblioteca->AddOPCGroup(m_conexao, mygroupname.constData(), &myrate, &mydeadband);
     const int n = std::min(m_biblioteca->NumberOfOPCItems(m_conexao), int(kMaximoItens));
@@ -190,6 +196,11 @@ void VinculoOpc::desconectar() {
     m_vigiados.clear();
     m_numselecteditems = 0;
     m_conexao = -1;
+}
+
+QString VinculoOpc::motivoFalha() const {
+    QMutexLocker trava(&m_mutex);
+    return m_motivoFalha;
 }
 
 int VinculoOpc::myconnectionhandle() const {

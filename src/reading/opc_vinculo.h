@@ -36,9 +36,11 @@ public:
     bool ativo() const { return m_ativo; }
 
     // Connects to the server named by `servidor` (the endpoint URL), creates
-    // the group and lists up to 100 of the server's item names. False when
-    // the connection failed (handle -1).
+    // the group and lists up to 100 of the server's item names, secured as
+    // the settings say (opc_seguranca.h). False when the connection failed
+    // (handle -1); motivoFalha() then says why when the operator can act on it.
     bool conectar(const QString& servidor);
+    QString motivoFalha() const;
     // Registers `nome` (cut to 100 bytes) as an item of kind `tipo`; false
     // when the server refused it or no slot is left.
     bool adicionarItem(const QString& nome, int tipo);
@@ -98,4 +100,5 @@ private:
     bool m_assinaturaLigada = true;
     bool m_assinaturaRecusada = false;
     std::set<int> m_vigiados; // item handles watched on this connection
+    QString m_motivoFalha;
 };

@@ -6,9 +6,12 @@
 #include "console/controlador_fixture.h"
 #include "reading/mensagens_erro.h"
 #include "sim_asuan.h"
+#include "support/arquivo_privado.h"
 #include "support/verificacao_etiqueta.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using korva::test::SimAsuan;
 
@@ -286,6 +289,120 @@ TEST_F(AsuanTest, FalhaAoVincularOControladorGravaOErroENaoTravaOConsole) {
     }
     // Nothing was ever offered the module's "ready".
     EXPECT_EQ(sim.contar(QStringLiteral("write DSR")), 0);
+}
+
+// A secured line: the controller offers Basic256Sha256 in SignAndEncrypt
+// only and a user login; the station's settings name the policy, its PKI
+// folder (trusting the controller) and the user with its password file.
+class AsuanSeguroTest : public AsuanTest {
+protected:
+    void SetUp() override {
+        AsuanTest::SetUp();
+        usuarios = arquivo(QStringLiteral("usuarios"), "operador:" + kSenha + "\n");
+        senha = arquivo(QStringLiteral("senha"), kSenha + "\n");
+        pki = pasta.filePath(QStringLiteral("pki"));
+        usarBiblioteca(QStringLiteral(KORVA_OPC_LIBRARY),
+                       "politica_seguranca=Basic256Sha256\nmodo_seguranca=SignAndEncrypt\npki=" +
+                           pki.toUtf8() + "\nusuario=operador\narquivo_senha=" + senha.toUtf8() +
+                           "\n");
+    }
+    QStringList opcoesSim() const {
+        return {QStringLiteral("--line"), QStringLiteral("4"), QStringLiteral("--policies"),
+                QStringLiteral("Basic256Sha256"), QStringLiteral("--modes"),
+                QStringLiteral("SignAndEncrypt"), QStringLiteral("--users-file"), usuarios,
+                QStringLiteral("--no-anonymous"), QStringLiteral("--cert-dir"),
+                pasta.filePath(QStringLiteral("sim"))};
+    }
+    QString arquivo(const QString& nome, const QByteArray& conteudo) {
+        return korva::test::arquivoPrivado(pasta.filePath(nome), conteudo);
+    }
+    void confiarNoSimulador() {
+        const QString destino = pki + QStringLiteral("/trusted/certs");
+        QDir().mkpath(destino);
+        ASSERT_TRUE(QFile::copy(pasta.filePath(QStringLiteral("sim/own/certs/asuan_sim.pem")),
+                                destino + QStringLiteral("/asuan.pem")));
+    }
+    // Nothing of the module holds the password: the session table, the monitor.
+    void senhaEmLugarNenhum() {
+        EXPECT_EQ(scalar("select count(*) from korva.sessao_korva_session where c_value || name like " +
+                         aspas(QStringLiteral("%") + QString::fromUtf8(kSenha) + QStringLiteral("%"))),
+                  "0");
+        EXPECT_FALSE(monitor().contains(QString::fromUtf8(kSenha)));
+    }
+
+    inline static const QByteArray kSenha = "senha-da-linha-4";
+    QTemporaryDir pasta;
+    QString usuarios, senha, pki;
+};
+
+TEST_F(AsuanSeguroTest, CaixaGravadaNumaLinhaCifradaComUsuario) {
+    const QString aceita = caixa(21, QStringLiteral("04"));
+    SimAsuan sim(opcoesSim() << QStringLiteral("--box") << aceita);
+    ASSERT_FALSE(sim.url().isEmpty());
+    confiarNoSimulador();
+    iniciarLinha(sim.url());
+    ASSERT_NE(thread, nullptr);
+    ASSERT_FALSE(sim.esperarLinha(QStringLiteral("done"), 120000).isEmpty())
+        << sim.processo().linhas().join(QLatin1Char('\n')).toStdString() << monitor().toStdString();
+    EXPECT_TRUE(aguardar([&] {
+        return contar("string_plc = " + aspas(aceita) +
+                      " and mensagem_erro = 'Gerado Lote Entrada' and id_lote_entrada is not null") ==
+               "1";
+    }, 30000)) << monitor().toStdString();
+    const std::string numero = scalar("select le.numero_caixa from korva_pcp.producao_automatica pa"
+                                      "  join korva_pcp.lote_entrada le on le.id_lote_entrada = pa.id_lote_entrada"
+                                      " where pa.string_plc = " + aspas(aceita));
+    EXPECT_TRUE(aguardar([&] {
+        for (const QByteArray& t : impressora->trabalhos())
+            if (!numero.empty() && t.contains(QByteArray::fromStdString(numero)))
+                return true;
+        return false;
+    }, 30000)) << monitor().toStdString();
+    ASSERT_TRUE(aguardar([&] { return handshake(sim).size() >= 6; }));
+    console->btnInicio->click();
+    EXPECT_TRUE(threadTerminou());
+    EXPECT_TRUE(parado());
+    // The items' session and the subscription's, both secured and logged in.
+    EXPECT_EQ(sim.contar(QStringLiteral("channel secured policy=Basic256Sha256 mode=SignAndEncrypt")),
+              2);
+    EXPECT_EQ(sim.contar(QStringLiteral("login user=operador accepted")), 2);
+    EXPECT_EQ(linhasDaLinha4("mensagem_erro like 'ERROR_99%'"), "0");
+    senhaEmLugarNenhum();
+}
+
+// The controller's certificate not trusted yet: the run ends at its start
+// with a row and a warning that name the copy in rejected/ and where to move
+// it; once moved, "Iniciar" runs the line.
+TEST_F(AsuanSeguroTest, CertificadoDoControladorNaoConfiavelDizOQueMover) {
+    SimAsuan sim(opcoesSim());
+    ASSERT_FALSE(sim.url().isEmpty());
+    avisos.clear();
+    iniciarLinha(sim.url());
+    EXPECT_TRUE(threadTerminou());
+    EXPECT_TRUE(parado());
+    const QStringList rejeitados =
+        QDir(pki + QStringLiteral("/rejected/certs")).entryList(QDir::Files);
+    ASSERT_EQ(rejeitados.size(), 1);
+    const QString rejeitado = pki + QStringLiteral("/rejected/certs/") + rejeitados[0];
+    const QString erro = MensagensErro::ERROR_9995 +
+                         QStringLiteral(": certificado do servidor OPC não confiável, copiado "
+                                        "para %1; se é o do controlador da linha, mova-o para "
+                                        "%2/trusted/certs/")
+                             .arg(rejeitado, pki);
+    EXPECT_EQ(linhasDaLinha4("true"), "1");
+    EXPECT_EQ(linhasDaLinha4("mensagem_erro = " + aspas(erro)), "1");
+    EXPECT_EQ(avisos, QStringList{erro});
+    EXPECT_EQ(sim.contar(QStringLiteral("login user")), 0);
+
+    QDir().mkpath(pki + QStringLiteral("/trusted/certs"));
+    ASSERT_TRUE(QFile::rename(rejeitado, pki + QStringLiteral("/trusted/certs/") + rejeitados[0]));
+    console->btnInicio->click();
+    thread = vThreadLeitura;
+    EXPECT_TRUE(aguardar([&] { return sim.contar(QStringLiteral("write DSR=1")) >= 1; }, 30000))
+        << monitor().toStdString();
+    console->btnInicio->click();
+    EXPECT_TRUE(threadTerminou());
+    senhaEmLugarNenhum();
 }
 
 TEST_F(AsuanTest, ControladorReiniciadoNoMeioDaCorrida) {

@@ -3,25 +3,21 @@
 // time limits, another thread reading and writing meanwhile, a server killed
 // and restarted, a server that stops answering, a peer that sends garbage.
 #include "cliente_opc.h"
+#include "retransmissor.h"
 #include "sim_asuan.h"
 #include "suite_sim_asuan.h"
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
-#include <netinet/in.h>
-#include <poll.h>
-#include <random>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 using korva::test::ConexaoTeste;
 using korva::test::esperarAte;
+using korva::test::Retransmissor;
 using korva::test::SimAsuan;
 
 namespace {
@@ -65,107 +61,6 @@ int32_t esperarFalha(const ConexaoTeste& c, int32_t item, int* semMudanca = null
         ms);
     return ultimo < 0 ? ultimo : 0;
 }
-
-// A TCP relay between the library and the simulator on real sockets; told
-// to, it sends the client random bytes in place of what the server answers.
-class Intermediario {
-public:
-    explicit Intermediario(int destino) : m_destino(destino) {
-        m_escuta = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a = endereco(0);
-        ::bind(m_escuta, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(m_escuta, 8);
-        socklen_t n = sizeof a;
-        ::getsockname(m_escuta, reinterpret_cast<sockaddr*>(&a), &n);
-        m_porta = ntohs(a.sin_port);
-        m_thread = std::thread([this] { servir(); });
-    }
-    ~Intermediario() {
-        m_parar = true;
-        m_thread.join();
-        for (const Par& p : m_pares) {
-            ::close(p.cliente);
-            ::close(p.servidor);
-        }
-        ::close(m_escuta);
-    }
-    QByteArray url() const { return "opc.tcp://127.0.0.1:" + QByteArray::number(m_porta); }
-    void lixo(bool ligado) { m_lixo = ligado; }
-
-private:
-    struct Par {
-        int cliente;
-        int servidor;
-    };
-    static sockaddr_in endereco(int porta) {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(uint16_t(porta));
-        return a;
-    }
-    void aceitar() {
-        const int c = ::accept4(m_escuta, nullptr, nullptr, SOCK_CLOEXEC);
-        if (c < 0)
-            return;
-        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const sockaddr_in a = endereco(m_destino);
-        if (::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
-            ::close(c);
-            ::close(s);
-            return;
-        }
-        m_pares.push_back({c, s});
-    }
-    // False when the pair ended.
-    bool passar(int de, int para, bool doServidor) {
-        char b[16384];
-        const ssize_t n = ::recv(de, b, sizeof b, 0);
-        if (n <= 0)
-            return false;
-        if (doServidor && m_lixo)
-            for (ssize_t i = 0; i < n; ++i)
-                b[i] = char(m_aleatorio());
-        return ::send(para, b, size_t(n), MSG_NOSIGNAL) == n;
-    }
-    void servir() {
-        while (!m_parar) {
-            std::vector<pollfd> fds{{m_escuta, POLLIN, 0}};
-            for (const Par& p : m_pares) {
-                fds.push_back({p.cliente, POLLIN, 0});
-                fds.push_back({p.servidor, POLLIN, 0});
-            }
-            if (::poll(fds.data(), fds.size(), 50) <= 0)
-                continue;
-            std::vector<Par> vivos;
-            for (size_t i = 0; i < m_pares.size(); ++i) {
-                const Par& p = m_pares[i];
-                const pollfd& c = fds[1 + 2 * i];
-                const pollfd& s = fds[2 + 2 * i];
-                const bool ok = (!c.revents || passar(p.cliente, p.servidor, false)) &&
-                                (!s.revents || passar(p.servidor, p.cliente, true));
-                if (ok) {
-                    vivos.push_back(p);
-                } else {
-                    ::close(p.cliente);
-                    ::close(p.servidor);
-                }
-            }
-            m_pares = std::move(vivos);
-            if (fds[0].revents)
-                aceitar();
-        }
-    }
-
-    int m_destino;
-    int m_escuta = -1;
-    int m_porta = 0;
-    std::atomic<bool> m_parar{false};
-    std::atomic<bool> m_lixo{false};
-    std::mt19937 m_aleatorio{20261215};
-    std::vector<Par> m_pares;
-    std::thread m_thread;
-};
 
 struct OpcoesAssinaturaOpc {
     static QStringList lista() { return {"--type-nodes", "--box", "123"}; }
@@ -257,7 +152,7 @@ TEST_F(AssinaturaOpc, ASilentServerFailsTheWaitInTime) {
 // Garbage instead of the server's answers: the wait fails (no crash, no
 // hang); with the answers back, the next waits connect again and report.
 TEST_F(AssinaturaOpc, GarbageFromThePeerFailsTheWaitAndTheNextOneReconnects) {
-    Intermediario relay(sim().porta());
+    Retransmissor relay(uint16_t(sim().porta()));
     ConexaoTeste c(relay.url());
     ASSERT_GT(c.handle, 0);
     const int32_t item = c.item("Tipos/UInt32");

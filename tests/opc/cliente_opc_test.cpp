@@ -164,15 +164,11 @@ TEST_F(ClienteOpc, RenewsTheChannelTokenBeforeItExpires) {
     EXPECT_EQ(falhas, 0);
     ASSERT_EQ(c.escrever(marca, "renovacao-fim"), OPC_OK);
     ASSERT_FALSE(sim().esperarLinha("write Tipos.String=renovacao-fim").isEmpty());
-    const QStringList linhas = sim().processo().linhas();
-    const qsizetype ini = linhas.indexOf("write Tipos.String=renovacao-inicio");
-    const qsizetype fim = linhas.indexOf("write Tipos.String=renovacao-fim");
-    ASSERT_GE(ini, 0);
     int renovacoes = 0;
-    for (qsizetype i = ini; i < fim; ++i) {
-        EXPECT_FALSE(linhas[i].startsWith("channel") || linhas[i].startsWith("session"))
-            << linhas[i].toStdString();
-        renovacoes += linhas[i].startsWith("token renewed");
+    for (const QString& l : sim().linhasEntre("write Tipos.String=renovacao-inicio",
+                                              "write Tipos.String=renovacao-fim")) {
+        EXPECT_FALSE(l.startsWith("channel") || l.startsWith("session")) << l.toStdString();
+        renovacoes += l.startsWith("token renewed");
     }
     EXPECT_GE(renovacoes, 3);
 }

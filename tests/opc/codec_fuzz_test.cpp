@@ -1,5 +1,7 @@
-// The decoder fed random bytes and mutations of well-formed messages: every
-// input either decodes or throws ErroDecodificacao; nothing else happens.
+// The decoder fed random bytes and mutations of well-formed messages (secured
+// OPN headers and endpoint lists among them): every input either decodes or
+// throws ErroDecodificacao; nothing else happens.
+#include "cabecalho_seguranca.h"
 #include "codec.h"
 #include "respostas_exemplo.h"
 
@@ -72,6 +74,13 @@ void alimentar(std::span<const uint8_t> m, int* decodificadas) {
     if (m.size() > 24) {
         try {
             lerResposta(m.subspan(24));
+        } catch (const ErroDecodificacao&) {
+        }
+    }
+    // a decrypted secured chunk's padding, with a symmetric and an RSA signature
+    for (const auto& [assinatura, extra] : {std::pair<size_t, bool>{32, false}, {256, true}}) {
+        try {
+            semPreenchimento(m, assinatura, extra);
         } catch (const ErroDecodificacao&) {
         }
     }

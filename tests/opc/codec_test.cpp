@@ -11,7 +11,7 @@ namespace {
 
 TEST(CodecOpc, WellFormedMessagesDecode) {
     const std::vector<Bytes> m = korva::test::respostasExemplo();
-    ASSERT_EQ(m.size(), 14u);
+    ASSERT_EQ(m.size(), 16u);
     const auto ack = std::get<Ack>(lerMensagem(m[0], 65535).conteudo);
     EXPECT_EQ(ack.bufferRecepcao, 65535u);
     const auto erro = std::get<Erro>(lerMensagem(m[1], 65535).conteudo);
@@ -58,7 +58,7 @@ TEST(CodecOpc, WellFormedMessagesDecode) {
 
 TEST(CodecOpc, SubscriptionAnswersDecode) {
     const std::vector<Bytes> m = korva::test::respostasExemplo();
-    ASSERT_EQ(m.size(), 14u);
+    ASSERT_EQ(m.size(), 16u);
     const auto assinatura = std::get<RespostaCriarAssinatura>(
         std::get<Resposta>(lerMensagem(m[10], 65535).conteudo).corpo);
     EXPECT_EQ(assinatura.id, 11u);

@@ -1,6 +1,8 @@
 #include "respostas_exemplo.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace korva::opc;
 
@@ -27,6 +29,48 @@ Bytes envolver(const char* tipo, std::span<const uint8_t> resto) {
     e.u32(uint32_t(8 + resto.size()));
     e.bruto(resto);
     return std::move(e.dados());
+}
+
+// An EndpointDescription: the server's application, certificate, mode,
+// policy and user token policies {id, type, policy URI}.
+struct Token {
+    const char* id;
+    uint32_t tipo;
+    const char* politica;
+};
+void endpoint(Escritor& e, const char* uriServidor, const std::vector<std::string>& urlsDescoberta,
+              const Bytes& certificado, uint32_t modo, const char* politica,
+              const std::vector<Token>& tokens, uint8_t nivel) {
+    e.texto("opc.tcp://127.0.0.1:4840");
+    e.texto(uriServidor);
+    e.texto("urn:sim:product");
+    e.u8(0x02);
+    e.texto("Sim");
+    e.u32(0);
+    e.textoNulo();
+    e.textoNulo();
+    e.i32(int32_t(urlsDescoberta.size()));
+    for (const std::string& u : urlsDescoberta)
+        e.texto(u);
+    if (certificado.empty())
+        e.textoNulo();
+    else
+        e.bytes(certificado);
+    e.u32(modo);
+    e.texto(politica);
+    e.i32(int32_t(tokens.size()));
+    for (const Token& t : tokens) {
+        e.texto(t.id);
+        e.u32(t.tipo);
+        e.textoNulo();
+        e.textoNulo();
+        if (*t.politica)
+            e.texto(t.politica);
+        else
+            e.textoNulo();
+    }
+    e.texto("http://opcfoundation.org/UA-Profile/Transport/uatcp-uasc-uabinary");
+    e.u8(nivel);
 }
 
 void dataValue(Escritor& e, uint8_t tipo, const std::function<void(Escritor&)>& valor) {
@@ -93,32 +137,9 @@ std::vector<Bytes> respostasExemplo() {
         e.texto(std::string(32, 'n'));
         e.textoNulo();
         e.i32(1); // one endpoint
-        e.texto("opc.tcp://127.0.0.1:4840");
-        e.texto("urn:sim");
-        e.texto("urn:sim:product");
-        e.u8(0x02);
-        e.texto("Sim");
-        e.u32(0);
-        e.textoNulo();
-        e.textoNulo();
-        e.i32(1);
-        e.texto("opc.tcp://127.0.0.1:4840");
-        e.textoNulo();
-        e.u32(1);
-        e.texto("http://opcfoundation.org/UA/SecurityPolicy#None");
-        e.i32(2);
-        e.texto("anonymous");
-        e.u32(0);
-        e.textoNulo();
-        e.textoNulo();
-        e.textoNulo();
-        e.texto("username_basic");
-        e.u32(1);
-        e.textoNulo();
-        e.textoNulo();
-        e.textoNulo();
-        e.texto("http://opcfoundation.org/UA-Profile/Transport/uatcp-uasc-uabinary");
-        e.u8(0);
+        endpoint(e, "urn:sim", {"opc.tcp://127.0.0.1:4840"}, Bytes(), 1,
+                 "http://opcfoundation.org/UA/SecurityPolicy#None",
+                 {{"anonymous", 0, ""}, {"username_basic", 1, ""}}, 0);
         e.i32(0);
         e.textoNulo();
         e.textoNulo();
@@ -282,6 +303,34 @@ std::vector<Bytes> respostasExemplo() {
         e.i32(0);
         e.i32(0);
         e.i32(0);
+        r.push_back(chunkMsg(e.dados()));
+    }
+    {
+        // An OPN under Basic256Sha256: certificate, thumbprint, then what
+        // only the channel's keys open.
+        Escritor e;
+        e.u32(5);
+        e.texto("http://opcfoundation.org/UA/SecurityPolicy#Basic256Sha256");
+        e.bytes(Bytes(120, 0x30));
+        e.bytes(Bytes(20, 0xAB));
+        for (int i = 0; i < 256; ++i)
+            e.u8(uint8_t(i));
+        r.push_back(envolver("OPN", e.dados()));
+    }
+    {
+        // GetEndpoints: None with anonymous, and Basic256Sha256/SignAndEncrypt
+        // with a user name whose password the token policy protects.
+        Escritor e;
+        cabecalhoResposta(e, ObterEndpointsResposta);
+        e.i32(2);
+        endpoint(e, "urn:sim:asuan", {}, Bytes(64, 0x40), 1,
+                 "http://opcfoundation.org/UA/SecurityPolicy#None", {{"anonymous", 0, ""}}, 0);
+        endpoint(e, "urn:sim:asuan", {}, Bytes(64, 0x41), 3,
+                 "http://opcfoundation.org/UA/SecurityPolicy#Basic256Sha256",
+                 {{"anonymous", 0, ""},
+                  {"username_basic256", 1,
+                   "http://opcfoundation.org/UA/SecurityPolicy#Aes128_Sha256_RsaOaep"}},
+                 10);
         r.push_back(chunkMsg(e.dados()));
     }
     return r;

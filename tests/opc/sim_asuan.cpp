@@ -31,6 +31,13 @@ SimAsuan::SimAsuan(const QStringList& opcoes) : m_processo(std::make_unique<Proc
 
 SimAsuan::~SimAsuan() = default;
 
+QStringList SimAsuan::linhasEntre(const QString& inicio, const QString& fim) {
+    const QStringList l = m_processo->linhas();
+    const qsizetype a = l.indexOf(inicio);
+    const qsizetype b = l.indexOf(fim);
+    return a >= 0 && b > a ? l.mid(a + 1, b - a - 1) : QStringList{QStringLiteral("no such lines")};
+}
+
 void SimAsuan::matar() {
     m_processo->sinal(SIGKILL);
     m_processo->terminar(10000);

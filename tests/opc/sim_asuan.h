@@ -27,6 +27,9 @@ public:
         return m_processo->esperarLinha(inicio, ms);
     }
     int contar(const QString& inicio) { return int(m_processo->linhasCom(inicio).size()); }
+    // The lines printed between the line `inicio` and the line `fim` (both
+    // whole lines); {"no such lines"} when they are not there in that order.
+    QStringList linhasEntre(const QString& inicio, const QString& fim);
 
 private:
     std::unique_ptr<ProcessoSim> m_processo;

@@ -1,12 +1,15 @@
 // The module's side of the OPC library: loading it, the tag binding of a
 // reading thread and the read side of the Asuan handshake, against the Asuan
 // controller simulator.
+#include "module/module_settings.h"
 #include "reading/mensagens_erro.h"
 #include "reading/opc_biblioteca.h"
 #include "reading/opc_leitura_asuan.h"
 #include "reading/opc_vinculo.h"
 #include "sim_asuan.h"
+#include "support/arquivo_privado.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -301,6 +304,91 @@ TEST_F(VinculoOpcTeste, AStaleReportOfOneIsReadAgainAndDoesNotEndTheWait) {
     EXPECT_EQ(g_chamadas.leituras, antes + 2);
     EXPECT_EQ(log, QStringList{QStringLiteral("Valor DTR = 0")});
     v.desconectar();
+}
+
+// A secured line as the settings give it: what the operator reads when the
+// controller's certificate is not trusted yet, the password is wrong or a
+// setting is off, and the line bound once the certificate is trusted.
+TEST(VinculoOpcSeguro, TheSettingsSecureTheLineAndRefusalsSayWhatToFix) {
+    QTemporaryDir pasta;
+    const auto escrever = [&](const QString& nome, const QByteArray& conteudo) {
+        return korva::test::arquivoPrivado(pasta.filePath(nome), conteudo);
+    };
+    escrever(QStringLiteral("usuarios"), "operador:certa\n");
+    escrever(QStringLiteral("senha"), "certa\n");
+    escrever(QStringLiteral("errada"), "errada\n");
+    SimAsuan sim({"--policies", "Aes128_Sha256_RsaOaep", "--modes", "SignAndEncrypt",
+                  "--users-file", pasta.filePath(QStringLiteral("usuarios")), "--cert-dir",
+                  pasta.filePath(QStringLiteral("sim"))});
+    ASSERT_FALSE(sim.url().isEmpty());
+    const auto configurar = [&](const QByteArray& opc) {
+        escrever(QStringLiteral("korva.ini"), "[opc]\n" + opc);
+        qputenv("KORVA_SETTINGS", pasta.filePath(QStringLiteral("korva.ini")).toLocal8Bit());
+        korva::ModuleSettings::instance().reload();
+    };
+    // The PKI folder and the password file relative to the settings file.
+    const QByteArray seguro = "politica_seguranca=Aes128_Sha256_RsaOaep\npki=pki\n"
+                              "usuario=operador\n";
+    const BibliotecaOpc& real = carregarBibliotecaOpc(kBiblioteca);
+    const QString pki = pasta.filePath(QStringLiteral("pki"));
+
+    configurar(seguro + "arquivo_senha=senha\n");
+    VinculoOpc v(QStringLiteral("Asuan"), &real);
+    EXPECT_FALSE(v.conectar(sim.url()));
+    const QStringList rejeitados =
+        QDir(pki + QStringLiteral("/rejected/certs")).entryList(QDir::Files);
+    ASSERT_EQ(rejeitados.size(), 1);
+    const QString rejeitado = pki + QStringLiteral("/rejected/certs/") + rejeitados[0];
+    EXPECT_EQ(v.motivoFalha(),
+              QStringLiteral("certificado do servidor OPC não confiável, copiado para %1; se é o "
+                             "do controlador da linha, mova-o para %2/trusted/certs/")
+                  .arg(rejeitado, pki));
+
+    // The operator trusts it: the line binds and reads.
+    ASSERT_TRUE(QFile::rename(rejeitado, pki + QStringLiteral("/trusted/certs/") + rejeitados[0]));
+    ASSERT_TRUE(v.conectar(sim.url())) << v.motivoFalha().toStdString();
+    ASSERT_TRUE(v.adicionarItem(QStringLiteral("Linha4/DTR"), VinculoOpc::kTipoIdentificador));
+    EXPECT_EQ(v.lerItem(VinculoOpc::kTipoIdentificador), QStringLiteral("0"));
+    v.desconectar();
+
+    const struct {
+        QByteArray opc;
+        QString texto;
+    } casos[] = {
+        {seguro + "arquivo_senha=errada\n",
+         QStringLiteral("login recusado pelo servidor OPC: BadUserAccessDenied (0x801F0000)")},
+        {"politica_seguranca=Basic256Sha256\nmodo_seguranca=Sign\npki=pki\n",
+         QStringLiteral("o servidor OPC não oferece a segurança configurada Basic256Sha256/Sign "
+                        "(oferece: Aes128_Sha256_RsaOaep/SignAndEncrypt)")},
+        {"politica_seguranca=Basic128Rsa15\n",
+         QStringLiteral("valor inválido na configuração opc/politica_seguranca: \"Basic128Rsa15\"")},
+        {"politica_seguranca=Basic256Sha256\nmodo_seguranca=None\n",
+         QStringLiteral("a política de segurança Basic256Sha256 não combina com o modo None "
+                        "(opc/politica_seguranca, opc/modo_seguranca)")},
+        {seguro, QStringLiteral("o usuário OPC operador não tem arquivo de senha (opc/arquivo_senha)")},
+    };
+    for (const auto& c : casos) {
+        configurar(c.opc);
+        VinculoOpc w(QStringLiteral("Asuan"), &real);
+        EXPECT_FALSE(w.conectar(sim.url())) << c.opc.toStdString();
+        EXPECT_EQ(w.motivoFalha(), c.texto) << c.opc.toStdString();
+        EXPECT_EQ(w.myconnectionhandle(), -1);
+    }
+    // A library that speaks no security is not asked to connect a secured line.
+    BibliotecaOpc antiga = real;
+    antiga.SetOPCTextOption = nullptr;
+    antiga.GetOPCLastError = nullptr;
+    configurar(seguro + "arquivo_senha=senha\n");
+    VinculoOpc w(QStringLiteral("Asuan"), &antiga);
+    EXPECT_FALSE(w.conectar(sim.url()));
+    EXPECT_TRUE(w.motivoFalha().startsWith(QStringLiteral("a biblioteca OPC não oferece segurança")));
+
+    configurar("");
+    qunsetenv("KORVA_SETTINGS");
+    korva::ModuleSettings::instance().reload();
+    ASSERT_EQ(real.SetOPCTextOption("security_policy", "None"), OPC_OK);
+    ASSERT_EQ(real.SetOPCTextOption("security_mode", "None"), OPC_OK);
+    ASSERT_EQ(real.SetOPCTextOption("user", ""), OPC_OK);
 }
 
 } // namespace

@@ -9,6 +9,12 @@
 // It plays boxes through the handshake: waits for DSR = 1, writes the box's
 // 32 codes, sets DTR = 1, waits for DTR = 0 from the module, then the next box.
 // Every step is printed on stdout; the first line is "ready port=N url=...".
+//
+// Security: --policies and --modes choose the endpoints it offers (every
+// policy but None in every mode but None, plus None/None when both lists
+// name None); --users-file gives the user list of UserName logins. Its own
+// certificate is made in --cert-dir on the first start unless --certificate
+// and --private-key name one. Client certificates are accepted.
 "use strict";
 
 const path = require("path");
@@ -31,8 +37,24 @@ function ajuda() {
   --data-type T         Byte or Int16 for the data items (default Byte)
   --extra-vars N        N more Int32 variables under Objects/Extras (browse tests)
   --type-nodes          one writable variable per data type under Objects/Tipos
+  --long-text N         with --type-nodes: Objects/Tipos/Longo, a String of N
+                        characters (digits 0-9 over and over)
   --token-lifetime MS   longest secure channel lifetime granted (default 600000)
   --cert-dir DIR        certificate folder (default <project>/var/asuan-sim/pki)
+  --policies LIST       security policies offered, comma separated: None,
+                        Basic256Sha256, Aes128_Sha256_RsaOaep (default None)
+  --modes LIST          security modes offered: None, Sign, SignAndEncrypt
+                        (default None)
+  --users-file FILE     user list, one "name:password" per line: UserName
+                        logins are offered and checked against it
+  --no-anonymous        refuse anonymous logins
+  --strict-clients      refuse client certificates not in --cert-dir/trusted
+                        (default: accept any)
+  --certificate FILE    the server's own certificate (PEM) instead of the one
+                        made in --cert-dir; needs --private-key
+  --private-key FILE    its private key (PEM)
+  --application-uri URI the server's application URI (default: the one of
+                        its certificate)
   --restart-after N     after box N is taken: stop the server, wait --restart-pause, start again
   --restart-pause MS    (default 1000)
   --stall-after N       after box N is taken: stop answering for --stall-ms
@@ -45,10 +67,13 @@ function ajuda() {
 function lerOpcoes(argv) {
     const o = {
         port: 0, line: "4", boxes: [], fromDb: null, lineId: null, count: 1, boxesTool: null,
-        interval: 0, signalType: "Int16", dataType: "Byte", extraVars: 0, typeNodes: false,
+        interval: 0, signalType: "Int16", dataType: "Byte", extraVars: 0, typeNodes: false, longText: 0,
         tokenLifetime: 600000, certDir: null, restartAfter: 0, restartPause: 1000,
         stallAfter: 0, stallMs: 5000, garbage: false, exitWhenDone: false,
+        policies: ["None"], modes: ["None"], usersFile: null, anonymous: true,
+        certificate: null, privateKey: null, applicationUri: null, strictClients: false,
     };
+    const lista = (i) => valor(i).split(",").map((x) => x.trim()).filter((x) => x);
     const valor = (i) => {
         if (i + 1 >= argv.length) throw new Error(`${argv[i]} needs a value`);
         return argv[i + 1];
@@ -74,6 +99,7 @@ function lerOpcoes(argv) {
         case "--data-type": o.dataType = valor(i++); break;
         case "--extra-vars": o.extraVars = inteiro(i++); break;
         case "--type-nodes": o.typeNodes = true; break;
+        case "--long-text": o.longText = inteiro(i++); break;
         case "--token-lifetime": o.tokenLifetime = inteiro(i++); break;
         case "--cert-dir": o.certDir = valor(i++); break;
         case "--restart-after": o.restartAfter = inteiro(i++); break;
@@ -82,6 +108,14 @@ function lerOpcoes(argv) {
         case "--stall-ms": o.stallMs = inteiro(i++); break;
         case "--garbage": o.garbage = true; break;
         case "--exit-when-done": o.exitWhenDone = true; break;
+        case "--policies": o.policies = lista(i++); break;
+        case "--modes": o.modes = lista(i++); break;
+        case "--users-file": o.usersFile = valor(i++); break;
+        case "--no-anonymous": o.anonymous = false; break;
+        case "--strict-clients": o.strictClients = true; break;
+        case "--certificate": o.certificate = valor(i++); break;
+        case "--private-key": o.privateKey = valor(i++); break;
+        case "--application-uri": o.applicationUri = valor(i++); break;
         default: throw new Error(`unknown option ${a}`);
         }
     }
@@ -90,11 +124,31 @@ function lerOpcoes(argv) {
     if (!/^[A-Za-z0-9_]+$/.test(o.line)) throw new Error("--line: letters and digits only");
     for (const b of o.boxes)
         if (b.length > 32) throw new Error(`box longer than 32 characters: ${b}`);
+    for (const p of o.policies)
+        if (!["None", "Basic256Sha256", "Aes128_Sha256_RsaOaep"].includes(p))
+            throw new Error(`--policies: unknown policy ${p}`);
+    for (const m of o.modes)
+        if (!["None", "Sign", "SignAndEncrypt"].includes(m)) throw new Error(`--modes: unknown mode ${m}`);
+    if (!o.policies.length || !o.modes.length) throw new Error("--policies and --modes name at least one");
+    if (!!o.certificate !== !!o.privateKey) throw new Error("--certificate and --private-key go together");
     return o;
 }
 
 function dizer(texto) {
     process.stdout.write(texto + "\n");
+}
+
+// "name:password" per line; blank lines and lines starting with # are skipped.
+function lerUsuarios(arquivo) {
+    const usuarios = new Map();
+    for (const linha of fs.readFileSync(arquivo, "utf8").split("\n")) {
+        const l = linha.replace(/\r$/, "");
+        if (!l.trim() || l.startsWith("#")) continue;
+        const dp = l.indexOf(":");
+        if (dp <= 0) throw new Error(`${arquivo}: a line without "name:password"`);
+        usuarios.set(l.substring(0, dp), l.substring(dp + 1));
+    }
+    return usuarios;
 }
 
 // Box patterns from the database, through the project's box tool.
@@ -270,6 +324,11 @@ async function main() {
                     tipos[nome] = v;
                     dizer(`write Tipos.${nome}=${v}`);
                 });
+            if (o.longText) {
+                let longo = "";
+                for (let i = 0; i < o.longText; ++i) longo += String(i % 10);
+                variavel(ns, t, "Longo", "Tipos.Longo", DataType.String, () => longo, () => {});
+            }
         }
         if (o.extraVars) {
             const e = ns.addFolder(objetos, { browseName: "Extras", nodeId: "s=Extras" });
@@ -280,21 +339,36 @@ async function main() {
         }
     }
 
+    const usuarios = o.usersFile ? lerUsuarios(o.usersFile) : null;
+    // A user is told apart by name only; the password is never printed.
+    const gerenteUsuarios = {
+        isValidUser: (nome, senha) => {
+            const ok = !!usuarios && usuarios.has(nome) && usuarios.get(nome) === senha;
+            dizer(`login user=${nome} ${ok ? "accepted" : "refused"}`);
+            return ok;
+        },
+    };
+
     async function iniciar() {
-        const gerenciador = new OPCUACertificateManager({ rootFolder: certDir, automaticallyAcceptUnknownCertificate: true });
-        servidor = new OPCUAServer({
+        const gerenciador = new OPCUACertificateManager({
+            rootFolder: certDir, automaticallyAcceptUnknownCertificate: !o.strictClients,
+        });
+        const opcoes = {
             port: porta,
             host: "127.0.0.1",
             hostname: "127.0.0.1",
-            securityPolicies: [SecurityPolicy.None],
-            securityModes: [MessageSecurityMode.None],
-            allowAnonymous: true,
+            securityPolicies: o.policies.map((p) => SecurityPolicy[p]),
+            securityModes: o.modes.map((m) => MessageSecurityMode[m]),
+            allowAnonymous: o.anonymous,
             serverCertificateManager: gerenciador,
-            certificateFile: path.join(certDir, "own", "certs", "asuan_sim.pem"),
-            privateKeyFile: path.join(certDir, "own", "private", "private_key.pem"),
+            certificateFile: o.certificate || path.join(certDir, "own", "certs", "asuan_sim.pem"),
+            privateKeyFile: o.privateKey || path.join(certDir, "own", "private", "private_key.pem"),
             defaultSecureTokenLifetime: o.tokenLifetime,
             buildInfo: { productName: "Asuan controller simulator" },
-        });
+        };
+        if (usuarios) opcoes.userManager = gerenteUsuarios;
+        if (o.applicationUri) opcoes.serverInfo = { applicationUri: o.applicationUri };
+        servidor = new OPCUAServer(opcoes);
         await servidor.initialize();
         montar(servidor.engine.addressSpace);
         servidor.on("newChannel", (canal) => {
@@ -307,6 +381,10 @@ async function main() {
                 if (token !== null) dizer(`token renewed id=${t}`);
                 token = t;
             });
+        });
+        servidor.on("channelSecured", (canal) => {
+            const politica = String(canal.securityPolicy || "").split("#").pop();
+            dizer(`channel secured policy=${politica} mode=${MessageSecurityMode[canal.securityMode]}`);
         });
         servidor.on("closeChannel", () => dizer("channel closed"));
         servidor.on("create_session", () => dizer("session created"));
