@@ -2,10 +2,10 @@
 
 #include <openssl/bio.h>
 #include <openssl/bn.h>
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/rsa.h>
@@ -36,7 +36,6 @@ using Bio = std::unique_ptr<BIO, Liberar<BIO, BIO_free_all>>;
 using X509Ptr = std::unique_ptr<X509, Liberar<X509, X509_free>>;
 using CtxPkey = std::unique_ptr<EVP_PKEY_CTX, Liberar<EVP_PKEY_CTX, EVP_PKEY_CTX_free>>;
 using CtxMd = std::unique_ptr<EVP_MD_CTX, Liberar<EVP_MD_CTX, EVP_MD_CTX_free>>;
-using CtxCifra = std::unique_ptr<EVP_CIPHER_CTX, Liberar<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free>>;
 using Store = std::unique_ptr<X509_STORE, Liberar<X509_STORE, X509_STORE_free>>;
 using CtxStore = std::unique_ptr<X509_STORE_CTX, Liberar<X509_STORE_CTX, X509_STORE_CTX_free>>;
 
@@ -86,6 +85,24 @@ void adicionarExtensao(X509* x, int nid, const std::string& valor) {
         falhar("X509_add_ext");
 }
 
+// Algorithms fetched once: OpenSSL 3 looks an algorithm up (under a lock) at
+// every implicit use, which on a line reading DTR 20 times a second costs
+// more than the hashing and encrypting itself.
+struct Algoritmos {
+    EVP_MD* sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    EVP_MD* sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    EVP_MAC* hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    EVP_CIPHER* aes128 = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+    EVP_CIPHER* aes256 = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+};
+const Algoritmos& algoritmos() {
+    static const Algoritmos a;
+    if (!a.sha1 || !a.sha256 || !a.hmac || !a.aes128 || !a.aes256)
+        falhar("OpenSSL algorithms");
+    return a;
+}
+
+
 } // namespace
 
 Bytes aleatorio(std::size_t n) {
@@ -98,52 +115,81 @@ Bytes aleatorio(std::size_t n) {
 Bytes sha1(Dados d) {
     Bytes r(EVP_MAX_MD_SIZE);
     unsigned int n = 0;
-    if (EVP_Digest(d.data(), d.size(), r.data(), &n, EVP_sha1(), nullptr) != 1)
+    if (EVP_Digest(d.data(), d.size(), r.data(), &n, algoritmos().sha1, nullptr) != 1)
         falhar("SHA-1");
-    r.resize(n);
-    return r;
-}
-
-Bytes hmacSha256(Dados chave, Dados dados) {
-    Bytes r(EVP_MAX_MD_SIZE);
-    unsigned int n = 0;
-    if (!HMAC(EVP_sha256(), chave.data(), static_cast<int>(chave.size()), dados.data(),
-              dados.size(), r.data(), &n))
-        falhar("HMAC-SHA256");
     r.resize(n);
     return r;
 }
 
 Bytes pSha256(Dados segredo, Dados semente, std::size_t n) {
     // A(0) = seed, A(i) = HMAC(secret, A(i-1)); output HMAC(secret, A(i) + seed)...
+    const Hmac hmac(segredo);
     Bytes saida;
     Bytes a(semente.begin(), semente.end());
     while (saida.size() < n) {
-        a = hmacSha256(segredo, a);
-        Bytes entrada = a;
-        entrada.insert(entrada.end(), semente.begin(), semente.end());
-        const Bytes parte = hmacSha256(segredo, entrada);
+        a = hmac(a);
+        const Bytes parte = hmac(a, semente);
         saida.insert(saida.end(), parte.begin(), parte.end());
     }
     saida.resize(n);
     return saida;
 }
 
-Bytes aesCbc(bool cifrar, Dados chave, Dados iv, Dados dados) {
-    const EVP_CIPHER* tipo = chave.size() == 32   ? EVP_aes_256_cbc()
-                             : chave.size() == 16 ? EVP_aes_128_cbc()
+Hmac::Hmac(Dados chave) {
+    m_ctx = EVP_MAC_CTX_new(algoritmos().hmac);
+    char digest[] = "SHA256";
+    const OSSL_PARAM parametros[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_END};
+    if (!m_ctx || EVP_MAC_init(m_ctx, chave.data(), chave.size(), parametros) != 1) {
+        EVP_MAC_CTX_free(m_ctx);
+        falhar("HMAC-SHA256");
+    }
+}
+
+Hmac::~Hmac() {
+    EVP_MAC_CTX_free(m_ctx);
+}
+
+Bytes Hmac::operator()(Dados dados, Dados mais) const {
+    Bytes r(EVP_MAX_MD_SIZE);
+    std::size_t n = 0;
+    // Without a key, init starts again with the key already set.
+    if (EVP_MAC_init(m_ctx, nullptr, 0, nullptr) != 1 ||
+        EVP_MAC_update(m_ctx, dados.data(), dados.size()) != 1 ||
+        (!mais.empty() && EVP_MAC_update(m_ctx, mais.data(), mais.size()) != 1) ||
+        EVP_MAC_final(m_ctx, r.data(), &n, r.size()) != 1)
+        falhar("HMAC-SHA256");
+    r.resize(n);
+    return r;
+}
+
+CifraCbc::CifraCbc(Dados chave, bool cifrar) {
+    const EVP_CIPHER* tipo = chave.size() == 32   ? algoritmos().aes256
+                             : chave.size() == 16 ? algoritmos().aes128
                                                   : nullptr;
-    if (!tipo || iv.size() != 16 || dados.size() % 16 != 0)
-        throw ErroCripto("AES-CBC: key, IV or data of the wrong size");
-    CtxCifra ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), tipo, nullptr, chave.data(), iv.data(), cifrar) != 1)
+    if (!tipo)
+        throw ErroCripto("AES-CBC: key of the wrong size");
+    m_ctx = EVP_CIPHER_CTX_new();
+    if (!m_ctx || EVP_CipherInit_ex2(m_ctx, tipo, chave.data(), nullptr, cifrar, nullptr) != 1) {
+        EVP_CIPHER_CTX_free(m_ctx);
         falhar("AES-CBC");
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+    }
+    EVP_CIPHER_CTX_set_padding(m_ctx, 0);
+}
+
+CifraCbc::~CifraCbc() {
+    EVP_CIPHER_CTX_free(m_ctx);
+}
+
+Bytes CifraCbc::operator()(Dados iv, Dados dados) const {
+    if (iv.size() != 16 || dados.size() % 16 != 0)
+        throw ErroCripto("AES-CBC: IV or data of the wrong size");
+    // A new IV on the same key schedule.
     Bytes r(dados.size() + 16);
     int n = 0, fim = 0;
-    if (EVP_CipherUpdate(ctx.get(), r.data(), &n, dados.data(), static_cast<int>(dados.size())) !=
-            1 ||
-        EVP_CipherFinal_ex(ctx.get(), r.data() + n, &fim) != 1)
+    if (EVP_CipherInit_ex2(m_ctx, nullptr, nullptr, iv.data(), -1, nullptr) != 1 ||
+        EVP_CipherUpdate(m_ctx, r.data(), &n, dados.data(), static_cast<int>(dados.size())) != 1 ||
+        EVP_CipherFinal_ex(m_ctx, r.data() + n, &fim) != 1)
         falhar("AES-CBC");
     r.resize(static_cast<std::size_t>(n + fim));
     return r;
@@ -265,7 +311,7 @@ Bytes Chave::decifrarOaep(Dados cifrado) const {
 Bytes Chave::assinar(Dados dados) const {
     CtxMd ctx(EVP_MD_CTX_new());
     std::size_t n = 0;
-    if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, EVP_sha256(), nullptr, m_k) != 1 ||
+    if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, algoritmos().sha256, nullptr, m_k) != 1 ||
         EVP_DigestSign(ctx.get(), nullptr, &n, dados.data(), dados.size()) != 1)
         falhar("RSA-SHA256 sign");
     Bytes r(n);
@@ -277,7 +323,7 @@ Bytes Chave::assinar(Dados dados) const {
 
 bool Chave::verificar(Dados dados, Dados assinatura) const {
     CtxMd ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, EVP_sha256(), nullptr, m_k) != 1)
+    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, algoritmos().sha256, nullptr, m_k) != 1)
         falhar("RSA-SHA256 verify");
     const int r = EVP_DigestVerify(ctx.get(), assinatura.data(), assinatura.size(), dados.data(),
                                    dados.size());

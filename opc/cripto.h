@@ -16,6 +16,8 @@
 #include <vector>
 
 typedef struct evp_pkey_st EVP_PKEY;
+typedef struct evp_mac_ctx_st EVP_MAC_CTX;
+typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
 
 namespace korva::opc::cripto {
 
@@ -28,12 +30,38 @@ using Dados = std::span<const std::uint8_t>;
 
 Bytes aleatorio(std::size_t n);
 Bytes sha1(Dados d);
-Bytes hmacSha256(Dados chave, Dados dados);
 // P_SHA256(segredo, semente), `n` bytes.
 Bytes pSha256(Dados segredo, Dados semente, std::size_t n);
-// AES-CBC without padding (the caller pads): `dados` a whole number of
-// blocks; the key's length picks AES-128 or AES-256.
-Bytes aesCbc(bool cifrar, Dados chave, Dados iv, Dados dados);
+// HMAC-SHA256 and AES-CBC with one key for many messages: the key is set up
+// once (HMAC's inner and outer blocks, AES's key schedule), each message
+// only pays for its own bytes. One message at a time (the channel's lock).
+class Hmac {
+public:
+    explicit Hmac(Dados chave);
+    ~Hmac();
+    Hmac(const Hmac&) = delete;
+    Hmac& operator=(const Hmac&) = delete;
+    // The HMAC of `dados` followed by `mais`.
+    Bytes operator()(Dados dados, Dados mais = {}) const;
+
+private:
+    EVP_MAC_CTX* m_ctx = nullptr;
+};
+
+class CifraCbc {
+public:
+    // AES-128 or AES-256 by the key's length; `cifrar` or decrypt.
+    CifraCbc(Dados chave, bool cifrar);
+    ~CifraCbc();
+    CifraCbc(const CifraCbc&) = delete;
+    CifraCbc& operator=(const CifraCbc&) = delete;
+    // `dados` a whole number of blocks, no padding added or removed.
+    Bytes operator()(Dados iv, Dados dados) const;
+
+private:
+    EVP_CIPHER_CTX* m_ctx = nullptr;
+};
+
 // Compares in time independent of where the bytes differ.
 bool iguais(Dados a, Dados b);
 // Overwrites a secret before its memory is given back.

@@ -40,12 +40,6 @@ Bytes chunkInteiro(const CabecalhoChunk& c, std::span<const std::uint8_t> resto)
     return std::move(e.dados());
 }
 
-SegurancaCanal::Chaves::~Chaves() {
-    for (Bytes* b :
-         {&assinarEnvio, &cifrarEnvio, &ivEnvio, &assinarRecepcao, &cifrarRecepcao, &ivRecepcao})
-        cripto::apagar(*b);
-}
-
 SegurancaCanal::SegurancaCanal(const Politica& politica, ModoSeguranca modo,
                                std::shared_ptr<const IdentidadePropria> propria,
                                cripto::Certificado servidor)
@@ -144,14 +138,15 @@ void SegurancaCanal::instalarToken(std::uint32_t token, const Bytes& nonceServid
     Bytes servidor = cripto::pSha256(m_nonceCliente, nonceServidor, a + c + b);
     while (m_chaves.size() > 1)
         m_chaves.erase(m_chaves.begin());
+    const auto parte = [](const Bytes& chaves, std::size_t de, std::size_t n) {
+        return cripto::Dados(chaves.data() + de, n);
+    };
     Chaves& k = m_chaves[token];
-    k.assinarEnvio.assign(cliente.begin(), cliente.begin() + static_cast<long>(a));
-    k.cifrarEnvio.assign(cliente.begin() + static_cast<long>(a),
-                         cliente.begin() + static_cast<long>(a + c));
+    k.assinarEnvio = std::make_unique<cripto::Hmac>(parte(cliente, 0, a));
+    k.cifrarEnvio = std::make_unique<cripto::CifraCbc>(parte(cliente, a, c), true);
     k.ivEnvio.assign(cliente.begin() + static_cast<long>(a + c), cliente.end());
-    k.assinarRecepcao.assign(servidor.begin(), servidor.begin() + static_cast<long>(a));
-    k.cifrarRecepcao.assign(servidor.begin() + static_cast<long>(a),
-                            servidor.begin() + static_cast<long>(a + c));
+    k.assinarRecepcao = std::make_unique<cripto::Hmac>(parte(servidor, 0, a));
+    k.decifrarRecepcao = std::make_unique<cripto::CifraCbc>(parte(servidor, a, c), false);
     k.ivRecepcao.assign(servidor.begin() + static_cast<long>(a + c), servidor.end());
     cripto::apagar(cliente);
     cripto::apagar(servidor);
@@ -206,14 +201,13 @@ SegurancaCanal::chunksMensagem(const char* tipo, std::uint32_t canal, std::uint3
                 total = e.tamanho() + assinatura;
             }
             e.corrigirU32(4, static_cast<std::uint32_t>(total));
-            const Bytes mac = cripto::hmacSha256(k->assinarEnvio, e.dados());
+            const Bytes mac = (*k->assinarEnvio)(e.dados());
             e.bruto(mac);
             if (cifra()) {
                 Bytes& tudo = e.dados();
                 const Bytes cifrado =
-                    cripto::aesCbc(true, k->cifrarEnvio, k->ivEnvio,
-                                   cripto::Dados(tudo.data() + kCabecalhoSimetrico,
-                                                 tudo.size() - kCabecalhoSimetrico));
+                    (*k->cifrarEnvio)(k->ivEnvio, cripto::Dados(tudo.data() + kCabecalhoSimetrico,
+                                                                tudo.size() - kCabecalhoSimetrico));
                 std::copy(cifrado.begin(), cifrado.end(), tudo.begin() + kCabecalhoSimetrico);
             }
         } else {
@@ -239,10 +233,10 @@ ChunkSimetrico SegurancaCanal::abrirChunk(std::span<const std::uint8_t> chunk) c
         if (protegida.size() % m_politica->blocoCifra != 0 ||
             protegida.size() < assinatura + kSequencia + 1)
             recusar("encrypted chunk of a wrong size");
-        plano = cripto::aesCbc(false, k.cifrarRecepcao, k.ivRecepcao, protegida);
-        Bytes assinado(chunk.begin(), chunk.begin() + kCabecalhoSimetrico);
-        assinado.insert(assinado.end(), plano.begin(), plano.end() - static_cast<long>(assinatura));
-        const Bytes mac = cripto::hmacSha256(k.assinarRecepcao, assinado);
+        plano = (*k.decifrarRecepcao)(k.ivRecepcao, protegida);
+        const Bytes mac =
+            (*k.assinarRecepcao)(chunk.first(kCabecalhoSimetrico),
+                                 cripto::Dados(plano.data(), plano.size() - assinatura));
         if (!cripto::iguais(mac,
                             cripto::Dados(plano.data() + plano.size() - assinatura, assinatura)))
             recusar("a message of the server has a wrong signature");
@@ -251,7 +245,7 @@ ChunkSimetrico SegurancaCanal::abrirChunk(std::span<const std::uint8_t> chunk) c
         if (protegida.size() < assinatura + kSequencia)
             recusar("signed chunk too short");
         const std::size_t fim = chunk.size() - assinatura;
-        const Bytes mac = cripto::hmacSha256(k.assinarRecepcao, chunk.first(fim));
+        const Bytes mac = (*k.assinarRecepcao)(chunk.first(fim));
         if (!cripto::iguais(mac, chunk.subspan(fim)))
             recusar("a message of the server has a wrong signature");
         conteudo = chunk.subspan(kCabecalhoSimetrico, fim - kCabecalhoSimetrico);

@@ -58,10 +58,12 @@ public:
     ChunkSimetrico abrirChunk(std::span<const std::uint8_t> chunk) const;
 
 private:
+    // A token's keys, set up for use: the client's to sign and encrypt what
+    // it sends, the server's to check and decrypt what arrives.
     struct Chaves {
-        Bytes assinarEnvio, cifrarEnvio, ivEnvio;          // the client's
-        Bytes assinarRecepcao, cifrarRecepcao, ivRecepcao; // the server's
-        ~Chaves();
+        std::unique_ptr<cripto::Hmac> assinarEnvio, assinarRecepcao;
+        std::unique_ptr<cripto::CifraCbc> cifrarEnvio, decifrarRecepcao;
+        Bytes ivEnvio, ivRecepcao;
     };
     bool cifra() const { return m_modo == ModoSeguranca::AssinarCifrar; }
     const Chaves& chaves(std::uint32_t token) const;
