@@ -233,9 +233,13 @@ async function main() {
         dizer(`box ${n + 1} offered at=${Date.now()}: ${padrao}`);
     }
 
+    // One offer pending at a time, --interval after the last reason for it
+    // (the module's DSR = 1, the previous box taken).
+    let ofertaPendente = null;
     function agendarOferta() {
-        if (o.interval > 0) setTimeout(oferecer, o.interval);
-        else setImmediate(oferecer);
+        if (o.interval <= 0) return setImmediate(oferecer);
+        clearTimeout(ofertaPendente);
+        ofertaPendente = setTimeout(oferecer, o.interval);
     }
 
     function tomada() {
