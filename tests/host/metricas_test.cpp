@@ -141,13 +141,16 @@ TEST(MetricasHost, CountsAreTheLogsAndPrometheusScrapesThem) {
                   numeroDoBanco(db, "SELECT count(*) " + linha + " AND id_lote_entrada IS NULL AND mensagem_erro LIKE '" +
                                         codigo + "%'"))
             << codigo;
-    // The controllers have gone: the link is down; one that stays connected brings it up.
-    EXPECT_EQ(amostra(texto, QStringLiteral("korva_controller_link_up")), QStringLiteral("0"));
     EXPECT_EQ(amostra(texto, QStringLiteral("korva_printer_up")), QStringLiteral("0"));
     EXPECT_EQ(amostra(texto, QStringLiteral("korva_database_up")), QStringLiteral("1"));
     EXPECT_EQ(amostra(texto, QStringLiteral("korva_journal_rows_waiting")), QStringLiteral("0"));
     EXPECT_FALSE(amostra(texto, QStringLiteral("korva_seconds_since_last_box")).isEmpty());
 
+    // The controllers have gone (the station sees it once their connection's
+    // end reaches it): the link is down; one that stays connected brings it up.
+    EXPECT_TRUE(esperarAte(
+        [&] { return amostra(obter(rede, url), QStringLiteral("korva_controller_link_up")) == QStringLiteral("0"); },
+        30000));
     {
         const QString espera = pasta.filePath(QStringLiteral("espera.txt"));
         QFile f(espera);
