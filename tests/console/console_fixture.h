@@ -23,8 +23,10 @@
 
 class ConsoleTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        db = std::make_unique<korva::test::TestDatabase>("korva_demo_tpl");
+    static void SetUpTestSuite() { prepararSuite(std::make_unique<korva::test::TestDatabase>("korva_demo_tpl")); }
+    // The suite on `banco` (a suite on a cluster of its own passes its copy).
+    static void prepararSuite(std::unique_ptr<korva::test::TestDatabase> banco) {
+        db = std::move(banco);
         dataBase().open(QString::fromStdString(db->connInfo()));
         // The Torfresma server listens on loopback only in tests.
         pasta = std::make_unique<QTemporaryDir>();

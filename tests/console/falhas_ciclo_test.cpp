@@ -9,11 +9,13 @@
 #include "console/controlador_fixture.h"
 #include "console/figuras_linha.h"
 #include "reading/mensagens_erro.h"
+#include "support/cluster_proprio.h"
 #include "support/fifo_dispositivo.h"
 
 #include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <libpq-fe.h>
 #include <memory>
 
@@ -711,4 +713,80 @@ TEST_F(CaixaDesviadaTest, PararAbandonaAEtiquetaEACaixaDeNovoELabelada) {
     EXPECT_EQ(registros(pre), "1");
     EXPECT_EQ(registroDa(pre, "etiqueta_impressa"), "1");
     EXPECT_EQ(contar("id_pre_etiqueta = " + std::to_string(pre) + " and mensagem_erro = " + aspas(kReimpressa)), "1");
+}
+
+// The same console on a cluster of the suite's own, which the test stops.
+class FalhasCicloServidorTest : public FalhasCicloTest {
+protected:
+    static void SetUpTestSuite() {
+        cluster = std::make_unique<korva::test::ClusterProprio>();
+        cluster->criarComDemo("korva");
+        // The box in flight is held by a prepared transaction's lock.
+        cluster->exec("postgres", "ALTER SYSTEM SET max_prepared_transactions = 4");
+        cluster->parar();
+        cluster->iniciar();
+        prepararSuite(std::make_unique<korva::test::TestDatabase>("korva", cluster->servidor()));
+    }
+    static void TearDownTestSuite() {
+        cluster->iniciar();
+        ConsoleTest::TearDownTestSuite();
+        cluster.reset();
+    }
+    static inline std::unique_ptr<korva::test::ClusterProprio> cluster;
+};
+
+// The server stopped for 3 s while a box is in flight: the box is refused
+// at once ("400: ERROR_9991..."), so is a box sent meanwhile, the status says
+// the line waits for the database; once the server is back the line waits
+// for boxes by itself, both rows are in the log once, and both boxes sent
+// again as they were are recorded. Nobody presses "Iniciar".
+TEST_F(FalhasCicloServidorTest, ServidorParado3sComUmaCaixaEmVoo) {
+    iniciar();
+    const QString semBanco = QStringLiteral("400: ") + MensagensErro::ERROR_9991;
+    const qlonglong antes = preEtiqueta(3, 1);
+    EXPECT_EQ(respostasDe(caixa(antes), 1), QStringList{kOk});
+
+    // Its record waits for a lock that outlives the server's sessions.
+    exec("BEGIN; LOCK TABLE korva_pcp.lote_entrada IN EXCLUSIVE MODE; PREPARE TRANSACTION 'trava_console'");
+    const qlonglong emVoo = preEtiqueta(3, 2);
+    const qsizetype inicio = respostas.size();
+    enviar(caixa(emVoo));
+    ASSERT_TRUE(aguardar([&] {
+        return scalar("select count(*) from pg_stat_activity where datname = current_database()"
+                      " and wait_event_type = 'Lock'") != "0";
+    }, 30000)) << monitor().toStdString();
+    cluster->parar();
+    QDeadlineTimer fora(3000);
+    EXPECT_TRUE(aguardar([&] { return respostasDesde(inicio).size() >= 1; }, 30000));
+    EXPECT_EQ(respostasDesde(inicio), QStringList{semBanco}) << monitor().toStdString();
+    EXPECT_TRUE(aguardar([&] {
+        return console->edtprogresso->text().startsWith(QStringLiteral("Aguardando o banco de dados..."));
+    })) << console->edtprogresso->text().toStdString();
+    const qlonglong durante = preEtiqueta(3, 3);
+    EXPECT_EQ(respostasDe(caixa(durante), 1), QStringList{semBanco});
+    EXPECT_EQ(console->edtprogresso->text(),
+              QStringLiteral("Aguardando o banco de dados... 2 registro(s) no diário local"));
+    aguardar([] { return false; }, int(std::max<qint64>(0, fora.remainingTime())));
+    cluster->iniciar();
+    exec("ROLLBACK PREPARED 'trava_console'");
+
+    EXPECT_TRUE(aguardar([&] { return console->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando..."); },
+                         30000))
+        << console->edtprogresso->text().toStdString() << monitor().toStdString();
+    EXPECT_TRUE(console->processoAtivo());
+    EXPECT_EQ(thread, vThreadLeitura);
+    EXPECT_TRUE(console->property("estadoBanco").toString().startsWith(QStringLiteral("restabelecido hora=")))
+        << console->property("estadoBanco").toString().toStdString();
+    EXPECT_TRUE(monitor().contains(QStringLiteral("Banco de dados de volta"))) << monitor().toStdString();
+    for (const qlonglong pre : {emVoo, durante}) {
+        EXPECT_EQ(linhasComErro(pre, MensagensErro::ERROR_9991), "1") << pre;
+        EXPECT_EQ(contar("id_pre_etiqueta = " + std::to_string(pre)), "1") << pre;
+        EXPECT_EQ(registros(pre), "0") << pre;
+    }
+    // Sent again as they were (the last one repeats the line's last text):
+    // nothing of them was kept, each is a new box.
+    for (const qlonglong pre : {durante, emVoo}) {
+        EXPECT_EQ(respostasDe(caixa(pre), 1), QStringList{kOk}) << pre;
+        EXPECT_EQ(registros(pre), "1") << pre;
+    }
 }

@@ -75,15 +75,23 @@ std::string templateOfThisRun(const std::string& templateName) {
 
 } // namespace
 
-TestDatabase::TestDatabase(const std::string& templateName) {
+TestDatabase::TestDatabase(const std::string& templateName) : m_cluster(clusterConnInfo()) {
+    create(templateOfThisRun(templateName), templateName == "korva_demo_tpl");
+}
+
+TestDatabase::TestDatabase(const std::string& templateName, const std::string& cluster)
+    : m_cluster(cluster) {
+    create(templateName, true);
+}
+
+void TestDatabase::create(const std::string& source, bool demo) {
     // t_PID_...: `scripts/pg templates` drops it only once this process is
     // gone; the random part keeps a reused PID from meeting a leftover.
     static const unsigned tag = std::random_device{}() % 1000000;
     static std::atomic<int> counter{0};
     m_name = "t_" + std::to_string(getpid()) + "_" + std::to_string(tag) + "_" +
              std::to_string(counter++);
-    const std::string source = templateOfThisRun(templateName);
-    const std::string admin = clusterConnInfo() + " dbname=postgres";
+    const std::string admin = m_cluster + " dbname=postgres";
     PGconn* c = connectOrThrow(admin);
     // Another suite may be copying the same template this instant; retry briefly.
     for (int attempt = 0;; ++attempt) {
@@ -99,8 +107,8 @@ TestDatabase::TestDatabase(const std::string& templateName) {
         }
     }
     PQfinish(c);
-    m_connInfo = clusterConnInfo() + " dbname=" + m_name;
-    if (templateName == "korva_demo_tpl")
+    m_connInfo = m_cluster + " dbname=" + m_name;
+    if (demo)
         bringDemoToToday();
 }
 
@@ -119,7 +127,7 @@ void TestDatabase::bringDemoToToday() const {
 
 TestDatabase::~TestDatabase() {
     try {
-        PGconn* c = connectOrThrow(clusterConnInfo() + " dbname=postgres");
+        PGconn* c = connectOrThrow(m_cluster + " dbname=postgres");
         PGresult* r = PQexec(c, ("DROP DATABASE IF EXISTS " + m_name + " WITH (FORCE)").c_str());
         PQclear(r);
         PQfinish(c);

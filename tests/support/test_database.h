@@ -15,6 +15,9 @@ public:
     // "korva_tpl": schema and routines only; "korva_demo_tpl": plus the demo
     // plant, with today's programme (see bringDemoToToday).
     explicit TestDatabase(const std::string& templateName = "korva_tpl");
+    // A copy of `templateName` (as named) on another cluster, `cluster` being
+    // its connection string without a database (a test's own cluster).
+    TestDatabase(const std::string& templateName, const std::string& cluster);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -34,6 +37,9 @@ public:
     void bringDemoToToday() const;
 
 private:
+    void create(const std::string& source, bool demo);
+
+    std::string m_cluster;
     std::string m_name;
     std::string m_connInfo;
 };
