@@ -30,7 +30,8 @@ const PoliticaToken* acharToken(const std::vector<PoliticaToken>& tokens, std::u
 std::string lerSenha(const std::string& arquivo) {
     if (arquivo.empty())
         falhaSenha("no password file set for the user");
-    const int fd = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not held up by a pipe or a device in its place: those are refused below.
+    const int fd = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         falhaSenha("the password file " + arquivo + " cannot be read: " + std::strerror(errno));
     struct stat st {};

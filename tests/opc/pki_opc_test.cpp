@@ -218,6 +218,10 @@ TEST(ArquivoSenha, OnlyAFileItsOwnerAloneReadsGivesThePassword) {
     }
     EXPECT_THROW(lerSenha(pasta.filePath(QStringLiteral("nenhum")).toStdString()), ErroOpc);
     EXPECT_THROW(lerSenha(pasta.path().toStdString()), ErroOpc);
+    // A pipe in its place is refused at once; nobody writing to it holds up the login.
+    const std::string fila = pasta.filePath(QStringLiteral("fila")).toStdString();
+    ASSERT_EQ(::mkfifo(fila.c_str(), 0600), 0);
+    EXPECT_THROW(lerSenha(fila), ErroOpc);
 }
 
 } // namespace

@@ -342,6 +342,42 @@ TEST(SegurancaOpcServidor, AnExpiredCertificateAndAMissingEndpointAreRefused) {
     ASSERT_EQ(SetOPCTextOption("security_mode", "None"), OPC_OK);
 }
 
+// A controller with a 4096-bit key: what the station encrypts for it goes in
+// RSA blocks of 470 bytes (the password too), its signatures have 512.
+TEST(SegurancaOpcServidor, AControllerWithA4096BitKeyIsReachedAndLoggedInto) {
+    QTemporaryDir pasta;
+    const auto grande = korva::test::criarCertificadoTeste(
+        pasta.filePath(QStringLiteral("certs")), QStringLiteral("grande"),
+        QStringLiteral("urn:asuan:grande"), std::chrono::hours(-1), std::chrono::hours(24), 4096);
+    const QString usuarios =
+        arquivo(pasta, QStringLiteral("usuarios"), QByteArray(kUsuario) + ":" + kSenha + "\n");
+    const QString senha = arquivo(pasta, QStringLiteral("senha"), QByteArray(kSenha) + "\n");
+    SimAsuan sim({"--policies", "Basic256Sha256", "--modes", "SignAndEncrypt", "--certificate",
+                  grande.certificado, "--private-key", grande.chave, "--application-uri",
+                  "urn:asuan:grande", "--users-file", usuarios, "--no-anonymous", "--cert-dir",
+                  pasta.filePath(QStringLiteral("sim"))});
+    ASSERT_FALSE(sim.url().isEmpty());
+    const QString pki = pasta.filePath(QStringLiteral("pki"));
+    korva::test::confiar(pki, {grande.certificado});
+    for (const auto& [opcao, valor] :
+         {std::pair<const char*, QString>{"pki_dir", pki}, {"security_policy", "Basic256Sha256"},
+          {"security_mode", "SignAndEncrypt"}, {"user", kUsuario}, {"password_file", senha}})
+        ASSERT_EQ(SetOPCTextOption(opcao, valor.toUtf8().constData()), OPC_OK);
+    {
+        ConexaoTeste c(sim.urlLatin1());
+        ASSERT_GT(c.handle, 0);
+        int32_t r = -1;
+        EXPECT_EQ(c.ler(c.item("Linha4/DTR"), &r), "0");
+        EXPECT_EQ(r, OPC_OK);
+    }
+    EXPECT_TRUE(esperarAte(
+        [&] { return sim.contar(QStringLiteral("login user=operador accepted")) == 1; }, 15000));
+    for (const auto& [opcao, valor] : {std::pair<const char*, const char*>{"security_policy", "None"},
+                                       {"security_mode", "None"},
+                                       {"user", ""}})
+        ASSERT_EQ(SetOPCTextOption(opcao, valor), OPC_OK);
+}
+
 // A controller that trusts only the client certificates it was given: the
 // refusal names the station's certificate file to trust there.
 TEST(SegurancaOpcServidor, AControllerThatRefusesTheStationNamesTheFileToTrust) {
