@@ -14,6 +14,7 @@
 #include "reading/opc_leitura_asuan.h"
 #include "reading/opc_vinculo.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -126,17 +127,26 @@ Figuras medir(QProcess& sim, QByteArray& saida, const QString& url, int primeira
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int caixas = 5;
-    int esperaMs = 2000;
-    bool compassada = false;
-    for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--paced") == 0)
-            compassada = true;
-        else if (qstrcmp(argv[i], "--boxes") == 0 && i + 1 < argc)
-            caixas = std::max(1, atoi(argv[++i]));
-        else if (qstrcmp(argv[i], "--wait-ms") == 0 && i + 1 < argc)
-            esperaMs = std::max(100, atoi(argv[++i]));
-    }
+    QCommandLineParser opcoes;
+    opcoes.setApplicationDescription(QStringLiteral(
+        "An Asuan line waiting for its box against the controller simulator, without security and over "
+        "Basic256Sha256 SignAndEncrypt: the CPU the wait for DTR costs and the time from DTR = 1 to the "
+        "pattern read."));
+    opcoes.addHelpOption();
+    const QCommandLineOption optCaixas(QStringLiteral("boxes"), QStringLiteral("Boxes per run (default 5)."),
+                                       QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption optEspera(QStringLiteral("wait-ms"),
+                                       QStringLiteral("The controller offers each box this long after DSR = 1 "
+                                                      "(default 2000, at least 100)."),
+                                       QStringLiteral("ms"), QStringLiteral("2000"));
+    const QCommandLineOption optCompassada(QStringLiteral("paced"),
+                                           QStringLiteral("Read DTR every opc/intervalo_dtr_ms instead of "
+                                                          "waiting for the server's reports."));
+    opcoes.addOptions({optCaixas, optEspera, optCompassada});
+    opcoes.process(app);
+    const int caixas = std::max(1, opcoes.value(optCaixas).toInt());
+    const int esperaMs = std::max(100, opcoes.value(optEspera).toInt());
+    const bool compassada = opcoes.isSet(optCompassada);
     // The controller offers None and Basic256Sha256/SignAndEncrypt, a user,
     // its own certificate; the station trusts it.
     QTemporaryDir pasta;

@@ -102,6 +102,9 @@ QList<int> numeros(const QString& parametros) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // It only draws into an image: no display needed, or wanted.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
