@@ -269,7 +269,7 @@ void TF_ProducaoAutomatizada::retranslate() {
     pnFiguras->retranslate();
     if (MainTable) {
         emit MainTable->headerDataChanged(Qt::Horizontal, 0, ModeloGradeProducao::QuantidadeColunas - 1);
-        cxGrid1->ajustarColunas();
+        cxGrid1->ajustar();
     }
 }
 

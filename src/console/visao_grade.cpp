@@ -82,8 +82,8 @@ VisaoGradeProducao::VisaoGradeProducao(QWidget* parent) : QTableView(parent) {
             setItemDelegateForColumn(c, umaLinha);
     setItemDelegateForColumn(G::Mensagem, new DelegadoGrade(false, this));
     verticalHeader()->hide();
-    // Each row as high as its wrapped message needs.
-    verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Each row as high as its wrapped message needs (set by ajustar()).
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     QHeaderView* cabecalho = horizontalHeader();
     cabecalho->setSectionResizeMode(QHeaderView::Fixed);
     cabecalho->setStretchLastSection(false);
@@ -111,7 +111,7 @@ void VisaoGradeProducao::definirTamanhoFonte(int pixels) {
     const QFontMetrics mt(titulo);
     horizontalHeader()->setFixedHeight(2 * mt.lineSpacing() + 10);
     verticalHeader()->setMinimumSectionSize(QFontMetrics(f).lineSpacing() + 10);
-    ajustarColunas();
+    ajustar();
 }
 
 int VisaoGradeProducao::larguraNecessaria(int coluna) const {
@@ -135,9 +135,16 @@ int VisaoGradeProducao::larguraNecessaria(int coluna) const {
     return largura + margem;
 }
 
-void VisaoGradeProducao::ajustarColunas() {
+void VisaoGradeProducao::ajustar() {
     if (!model() || model()->columnCount() < G::QuantidadeColunas)
         return;
+    // A window nobody sees (a headless station's) is not drawn: its grid is
+    // measured when it is drawn, not after every box.
+    if (!window()->updatesEnabled()) {
+        m_pendente = true;
+        return;
+    }
+    m_pendente = false;
     int fixas = 0;
     for (int c = 0; c < G::QuantidadeColunas; ++c) {
         if (c == G::Descricao || c == G::Mensagem)
@@ -154,6 +161,15 @@ void VisaoGradeProducao::ajustarColunas() {
     const int descricao = std::max(minimo, resto / 4);
     setColumnWidth(G::Descricao, descricao);
     setColumnWidth(G::Mensagem, std::max(minimo, resto - descricao));
+    const int altura = verticalHeader()->minimumSectionSize();
+    for (int r = 0; r < model()->rowCount(); ++r)
+        setRowHeight(r, std::max(altura, sizeHintForRow(r)));
+}
+
+bool VisaoGradeProducao::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Paint && m_pendente)
+        ajustar();
+    return QTableView::viewportEvent(event);
 }
 
 void VisaoGradeProducao::setModel(QAbstractItemModel* modelo) {
@@ -162,20 +178,20 @@ void VisaoGradeProducao::setModel(QAbstractItemModel* modelo) {
     QTableView::setModel(modelo);
     if (!modelo)
         return;
-    // New rows may hold a wider value.
-    connect(modelo, &QAbstractItemModel::modelReset, this, &VisaoGradeProducao::ajustarColunas);
-    connect(modelo, &QAbstractItemModel::rowsInserted, this, &VisaoGradeProducao::ajustarColunas);
-    ajustarColunas();
+    // New rows may hold a wider value or a longer message.
+    connect(modelo, &QAbstractItemModel::modelReset, this, &VisaoGradeProducao::ajustar);
+    connect(modelo, &QAbstractItemModel::rowsInserted, this, &VisaoGradeProducao::ajustar);
+    ajustar();
 }
 
 void VisaoGradeProducao::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
-    ajustarColunas();
+    ajustar();
 }
 
 void VisaoGradeProducao::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     // Headings in another language have other widths.
     if (event->type() == QEvent::LanguageChange)
-        ajustarColunas();
+        ajustar();
 }
