@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDynamicPropertyChangeEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -87,7 +88,14 @@ class ObservadorProducao {
 public:
     bool abrir(const QString& connInfo, qint64 idLinha) {
         m_linha = QByteArray::number(idLinha);
-        m_con.reset(PQconnectdb(connInfo.toUtf8().constData()));
+        // It runs on the window's thread: a server that went away without a
+        // word must not hold it for long (short connect and keep-alive times;
+        // the connection string's own come later and win).
+        const QByteArray info = connInfo.toUtf8();
+        const char* chaves[] = {"connect_timeout", "keepalives_idle", "keepalives_interval",
+                                "keepalives_count", "dbname", nullptr};
+        const char* valores[] = {"2", "5", "2", "2", info.constData(), nullptr};
+        m_con.reset(PQconnectdbParams(chaves, valores, 1));
         if (PQstatus(m_con.get()) != CONNECTION_OK) {
             aviso(QStringLiteral("cannot watch the production log: ") +
                   QString::fromUtf8(PQerrorMessage(m_con.get())).trimmed());
@@ -120,8 +128,7 @@ public:
                 1, nullptr));
             m_preparada = PQresultStatus(p.get()) == PGRES_COMMAND_OK;
             if (!m_preparada) {
-                if (PQstatus(m_con.get()) == CONNECTION_BAD)
-                    PQreset(m_con.get());
+                reabrirSePerdida();
                 return;
             }
         }
@@ -130,8 +137,7 @@ public:
         if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
             // A new session has no statement of ours.
             m_preparada = false;
-            if (PQstatus(m_con.get()) == CONNECTION_BAD)
-                PQreset(m_con.get());
+            reabrirSePerdida();
             return;
         }
         const auto campo = [&](int i, int c) {
@@ -151,7 +157,19 @@ public:
     }
 
 private:
+    // A lost session is opened again at most every few seconds while the
+    // server is away, so the window's thread keeps working meanwhile.
+    void reabrirSePerdida() {
+        if (PQstatus(m_con.get()) != CONNECTION_BAD)
+            return;
+        if (m_ultimaTentativa.isValid() && !m_ultimaTentativa.hasExpired(5000))
+            return;
+        m_ultimaTentativa.start();
+        PQreset(m_con.get());
+    }
+
     std::unique_ptr<PGconn, FechaConexao> m_con;
+    QElapsedTimer m_ultimaTentativa;
     QByteArray m_ultimo = "0";
     QByteArray m_linha = "0";
     bool m_preparada = false;

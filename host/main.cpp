@@ -89,7 +89,13 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("no database given: use --db CONNINFO or set KORVA_DB (or "
                                    "PGHOST, PGDATABASE, PGSERVICE)"));
 
-    PGconn* conn = PQconnectdb(o.connInfo.toUtf8().constData());
+    // The module opens this session again when the server restarts or a
+    // standby takes over: an attempt that gets no answer must end (a
+    // connect_timeout of the connection string comes later and wins).
+    const QByteArray info = o.connInfo.toUtf8();
+    const char* chaves[] = {"connect_timeout", "dbname", nullptr};
+    const char* valores[] = {"10", info.constData(), nullptr};
+    PGconn* conn = PQconnectdbParams(chaves, valores, 1);
     if (PQstatus(conn) != CONNECTION_OK) {
         const QString why = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
         PQfinish(conn);
