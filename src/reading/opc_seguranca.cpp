@@ -21,12 +21,9 @@ QString caminho(const QString& valor) {
     return QFileInfo(korva::ModuleSettings::instance().fileName()).absoluteDir().filePath(valor);
 }
 
+// The station's state folder keeps it: the service's own writable folder.
 QString pastaPkiPadrao() {
-    // systemd's StateDirectory= (the service's own writable folder), else beside the settings.
-    const QByteArray estado = qgetenv("STATE_DIRECTORY");
-    if (!estado.isEmpty())
-        return QDir(QString::fromLocal8Bit(estado.split(':').first())).filePath(QStringLiteral("pki"));
-    return caminho(QStringLiteral("pki"));
+    return QDir(korva::ModuleSettings::instance().stateFolder()).filePath(QStringLiteral("pki"));
 }
 
 } // namespace

@@ -5,9 +5,8 @@
 //   opc/modo_seguranca      Sign or SignAndEncrypt (default with a policy);
 //                           None with policy None
 //   opc/pki                 the PKI folder (station certificate, trusted and
-//                           rejected server certificates); default
-//                           $STATE_DIRECTORY/pki under systemd, else "pki"
-//                           beside the settings file
+//                           rejected server certificates); default "pki" in
+//                           the station's state folder (ModuleSettings::stateFolder)
 //   opc/usuario             user name of the login; empty: anonymous
 //   opc/arquivo_senha       the file holding its password, readable by the
 //                           service user only (the module never reads it)

@@ -351,10 +351,17 @@ TEST(VinculoOpcSeguro, TheSettingsSecureTheLineAndRefusalsSayWhatToFix) {
     EXPECT_EQ(v.lerItem(VinculoOpc::kTipoIdentificador), QStringLiteral("0"));
     v.desconectar();
 
+    // Without opc/pki the folder is the station's state folder's pki/.
+    const QString estado = pasta.filePath(QStringLiteral("estado"));
+    const QString pkiEstado = estado + QStringLiteral("/pki");
     const struct {
         QByteArray opc;
         QString texto;
     } casos[] = {
+        {"politica_seguranca=Aes128_Sha256_RsaOaep\n[estado]\npasta=" + estado.toUtf8() + "\n",
+         QStringLiteral("certificado do servidor OPC não confiável, copiado para %1; se é o "
+                        "do controlador da linha, mova-o para %2/trusted/certs/")
+             .arg(pkiEstado + QStringLiteral("/rejected/certs/") + rejeitados[0], pkiEstado)},
         {seguro + "arquivo_senha=errada\n",
          QStringLiteral("login recusado pelo servidor OPC: BadUserAccessDenied (0x801F0000)")},
         {"politica_seguranca=Basic256Sha256\nmodo_seguranca=Sign\npki=pki\n",
