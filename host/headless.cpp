@@ -303,7 +303,9 @@ int runHeadless(const HeadlessOptions& options, const QString& connInfo) {
             indice = i;
     }
     if (indice < 0) {
-        aviso(QStringLiteral("line %1 is not available to this user; lines: %2")
+        aviso(QStringLiteral("line %1 is not available to this user; lines: %2 (a line is offered to the "
+                             "users korva_pcp.usuario_linha_producao lists for it, its company among "
+                             "korva.empresas_permitidas: README, \"A station's database user\")")
                   .arg(idLinha)
                   .arg(disponiveis.join(QStringLiteral(", "))));
         janela->close();
