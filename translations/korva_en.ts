@@ -740,6 +740,10 @@
         <source>Inicia ou para a automação da linha (tecla F10)</source>
         <translation>Starts or stops the line&apos;s automation (F10 key)</translation>
     </message>
+    <message>
+        <source>Aguardando o banco de dados para iniciar a linha...</source>
+        <translation>Waiting for the database to start the line...</translation>
+    </message>
 </context>
 <context>
     <name>TF_Single_Form5</name>

@@ -751,6 +751,10 @@
         <source>Inicia ou para a automação da linha (tecla F10)</source>
         <translation>Inicia o detiene la automatización de la línea (tecla F10)</translation>
     </message>
+    <message>
+        <source>Aguardando o banco de dados para iniciar a linha...</source>
+        <translation>Esperando la base de datos para iniciar la línea...</translation>
+    </message>
 </context>
 <context>
     <name>TF_Single_Form5</name>

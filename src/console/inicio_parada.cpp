@@ -2,6 +2,7 @@
 #include "console/editor_data.h"
 #include "console/log.h"
 #include "console/producao_automatizada.h"
+#include "db/database_error.h"
 #include "module/exception_router.h"
 #include "module/utilitarios.h"
 #include "reading/thread_leitura.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 void TF_ProducaoAutomatizada::AtualizarBotaoInicio() {
     const bool completo = !edtestacao->text().trimmed().isEmpty() &&
@@ -43,6 +45,9 @@ bool TF_ProducaoAutomatizada::threadEncerrando() const {
 }
 
 void TF_ProducaoAutomatizada::btnInicioClick() {
+    // The operator decides now: an automatic start still pending is dropped.
+    TimerReinicioBanco->stop();
+    m_pausaReinicioMs = 0;
     if (!m_processoAtivo) {
         if (threadEncerrando())
             return;
@@ -163,7 +168,21 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura* Sender) {
     AtualizarBotaoInicio();
     if (reiniciar && !threadEncerrando()) {
         qCInfo(logConsole, "starting the line again");
+        reiniciarAutomaticamente();
+    }
+}
+
+void TF_ProducaoAutomatizada::reiniciarAutomaticamente() {
+    try {
         criarThreadEIniciar();
+        m_pausaReinicioMs = 0;
+    } catch (const korva::db::DatabaseError& e) {
+        if (!e.connectionLost())
+            throw;
+        m_pausaReinicioMs = m_pausaReinicioMs == 0 ? 250 : std::min(m_pausaReinicioMs * 2, 5000);
+        qCWarning(logConsole, "the line waits for the database to start again: %s", e.what());
+        edtprogresso->setText(tr("Aguardando o banco de dados para iniciar a linha..."));
+        TimerReinicioBanco->start(m_pausaReinicioMs);
     }
 }
 
@@ -174,5 +193,5 @@ void TF_ProducaoAutomatizada::TimerThreadTimer() {
     if (threadEncerrando())
         m_reiniciarAoTerminar = true;
     else
-        btnInicioClick();
+        reiniciarAutomaticamente();
 }

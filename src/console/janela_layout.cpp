@@ -245,6 +245,9 @@ void TF_ProducaoAutomatizada::montarJanela() {
     TimerFiguras = new QTimer(this);
     TimerFiguras->setObjectName(QStringLiteral("TimerFiguras"));
     TimerFiguras->setInterval(60000);
+    TimerReinicioBanco = new QTimer(this);
+    TimerReinicioBanco->setObjectName(QStringLiteral("TimerReinicioBanco"));
+    TimerReinicioBanco->setSingleShot(true);
 
     // The smallest screen the console is made for; shown maximised.
     resize(1366, 768);

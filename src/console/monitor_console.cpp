@@ -14,6 +14,7 @@ void TF_ProducaoAutomatizada::edtprogressoChange() {
     // A line that waits for the database takes no box either.
     const bool parada =
         edtprogresso->text() == tr("Parado") ||
+        edtprogresso->text() == tr("Aguardando o banco de dados para iniciar a linha...") ||
         edtprogresso->text().startsWith(
             QCoreApplication::translate("TThreadLeitura", "Aguardando o banco de dados..."));
     p.setColor(QPalette::Text, parada ? QColor(Qt::red) : QColor(Qt::black));

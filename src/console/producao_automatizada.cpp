@@ -82,6 +82,8 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent) : QDialog(pare
     connect(cbReiniciaThread, &QCheckBox::toggled, this, [this](bool marcado) { m_reiniciaMarcado = marcado; });
     connect(TimerThread, &QTimer::timeout, this, [this] { korva::guarded(this, [this] { TimerThreadTimer(); }); });
     connect(TimerFiguras, &QTimer::timeout, this, [this] { atualizarFiguras(); });
+    connect(TimerReinicioBanco, &QTimer::timeout, this,
+            [this] { korva::guarded(this, [this] { reiniciarAutomaticamente(); }); });
 
     // The window sees its keys before its controls do (F10).
     qApp->installEventFilter(this);

@@ -122,6 +122,8 @@ public:
     QTimer* TimerThread = nullptr;
     // Refreshes the figures once a minute: the rate falls when the line stops.
     QTimer* TimerFiguras = nullptr;
+    // An automatic start that met the database away tries again (single shot).
+    QTimer* TimerReinicioBanco = nullptr;
 
     // The error table (tabela_erros_console.cpp): the button reopens
     // Q_ListError and previews ppRListError, whose logo is loaded once per
@@ -164,6 +166,11 @@ private:
     // inicio_parada.cpp
     void btnInicioClick();
     void criarThreadEIniciar();
+    // A start nobody asked for (after a failure with "Reiniciar Processo
+    // Automaticamente", the Asuan line's scheduled restart): when it meets
+    // the database away it is tried again, with a growing pause, until the
+    // server answers or the operator starts or stops the line.
+    void reiniciarAutomaticamente();
     void TimerThreadTimer();
     // A reading thread of this window that was asked to end is still running:
     // no new one starts beside it.
@@ -190,6 +197,8 @@ private:
     bool m_processoAtivo = false;
     // The Asuan timer's restart waits for the old thread to end.
     bool m_reiniciarAoTerminar = false;
+    // The pause before the next automatic start (0: none pending).
+    int m_pausaReinicioMs = 0;
     bool m_mostrada = false;
 
     QLabel* lbLinha = nullptr;

@@ -790,3 +790,41 @@ TEST_F(FalhasCicloServidorTest, ServidorParado3sComUmaCaixaEmVoo) {
         EXPECT_EQ(registros(pre), "1") << pre;
     }
 }
+
+// A failure that ends the run (a product code with letters) while the server
+// is away, with "Reiniciar Processo Automaticamente" checked: the failure's
+// row is kept in the journal, the restart waits for the server instead of
+// leaving the line stopped, and once the server answers the line runs again
+// by itself and the row is in the log once.
+TEST_F(FalhasCicloServidorTest, ReinicioAutomaticoEsperaOBanco) {
+    reabrirConsole();
+    selecionarLinha(3);
+    console->cbReiniciaThread->setChecked(true);
+    console->btnInicio->click();
+    ASSERT_TRUE(console->processoAtivo());
+    thread = vThreadLeitura;
+    conectarControlador();
+    const qlonglong antes = preEtiqueta(3, 11);
+    EXPECT_EQ(respostasDe(caixa(antes), 1), QStringList{kOk});
+
+    cluster->parar();
+    const QString falha = QStringLiteral("ABCDEFGHI%1R1X05%21350g").arg(preEtiqueta(3, 12), 10, 10, QLatin1Char('0'));
+    enviar(falha);
+    ASSERT_TRUE(threadTerminou(30000)) << monitor().toStdString();
+    EXPECT_TRUE(aguardar([&] {
+        return console->edtprogresso->text() == QStringLiteral("Aguardando o banco de dados para iniciar a linha...");
+    })) << console->edtprogresso->text().toStdString();
+    cluster->iniciar();
+
+    ASSERT_TRUE(aguardar([&] { return console->processoAtivo() && vThreadLeitura != nullptr; }, 30000))
+        << console->edtprogresso->text().toStdString() << monitor().toStdString();
+    thread = vThreadLeitura;
+    conectarControlador();
+    // The failure's row (the text it failed on, nothing decoded yet).
+    const std::string linhaFalha = "string_plc = " + aspas(falha);
+    EXPECT_TRUE(aguardar([&] { return contar(linhaFalha) == "1"; }, 30000)) << monitor().toStdString();
+    const qlonglong depois = preEtiqueta(3, 13);
+    EXPECT_EQ(respostasDe(caixa(depois), 1), QStringList{kOk});
+    EXPECT_EQ(registros(depois), "1");
+    EXPECT_EQ(contar(linhaFalha), "1");
+}
