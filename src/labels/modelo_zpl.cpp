@@ -3,6 +3,7 @@
 #include "module/utilitarios.h"
 
 #include <QHash>
+#include <optional>
 
 namespace korva::labels {
 
@@ -16,17 +17,54 @@ struct Marcador {
     QString valor;
 };
 
-// A field's data: from its ^FD (or ^FV) to its ^FS.
+// A field's data: from its ^FD (or ^FV) to the next command, its ^FS as a rule.
 struct DadosCampo {
-    qsizetype posFd = 0; // of "^FD"
-    qsizetype fim = 0;   // of "^FS" (or the template's end)
-    bool temFh = false;  // the field already asks for hexadecimal escapes
+    qsizetype posFd = 0;                  // of "^FD"
+    qsizetype fim = 0;                    // of the next command (or the template's end)
+    QChar circunflexo = QLatin1Char('^'); // the template's command character here
+    bool temFh = false;                   // the field already asks for hexadecimal escapes
     QChar indicador = kIndicadorPadrao;
     bool escapar = false; // decided from the values placed in it
 };
 
-bool comandoEm(const QString& texto, qsizetype pos, const char* comando) {
-    return texto.mid(pos, 3).compare(QLatin1String(comando), Qt::CaseInsensitive) == 0;
+// The characters that start a command anywhere in the template: '^' and
+// '~', and whatever ^CC / ~CC (command) and ^CT / ~CT (control) make one.
+// Counted wherever they stand, field data included, so none can start a
+// command from a value.
+QString caracteresDeComando(const QString& modelo) {
+    QString caracteres = QStringLiteral("^~");
+    for (qsizetype i = 0; i + 3 < modelo.size(); ++i) {
+        if (!caracteres.contains(modelo[i]))
+            continue;
+        const QString nome = modelo.mid(i + 1, 2).toUpper();
+        if ((nome == QLatin1String("CC") || nome == QLatin1String("CT")) &&
+            !caracteres.contains(modelo[i + 3]))
+            caracteres += modelo[i + 3];
+    }
+    return caracteres;
+}
+
+// The indicator of the ^FH the filler adds: '_', unless the template made
+// it a command character.
+QChar indicadorLivre(const QString& caracteres) {
+    for (const QChar c : QStringLiteral("_#@$%&"))
+        if (!caracteres.contains(c))
+            return c;
+    return kIndicadorPadrao;
+}
+
+// The command `nome` (two letters, any case) starts at `pos` with `circunflexo`.
+bool comandoEm(const QString& texto, qsizetype pos, QChar circunflexo, const char* nome) {
+    return pos < texto.size() && texto[pos] == circunflexo &&
+           texto.mid(pos + 1, 2).compare(QLatin1String(nome), Qt::CaseInsensitive) == 0;
+}
+
+qsizetype proximoComando(const QString& texto, qsizetype de, QChar circunflexo, const char* nome) {
+    for (qsizetype i = texto.indexOf(circunflexo, de); i >= 0;
+         i = texto.indexOf(circunflexo, i + 1))
+        if (comandoEm(texto, i, circunflexo, nome))
+            return i;
+    return -1;
 }
 
 // Values of the placeholders the template holds, keyed by the placeholder's
@@ -68,50 +106,92 @@ std::vector<Marcador> marcadores(const QString& modelo, const QHash<QString, QSt
     return lista;
 }
 
-std::vector<DadosCampo> camposDoModelo(const QString& modelo) {
+// The fields of the template, found as the printer reads it: with the
+// command and control characters it sets with ^CC and ^CT as it goes.
+std::vector<DadosCampo> camposDoModelo(const QString& modelo, QChar indicador) {
     std::vector<DadosCampo> campos;
+    QChar circunflexo = QLatin1Char('^');
+    QChar til = QLatin1Char('~');
     qsizetype inicioCampo = 0;
     for (qsizetype i = 0; i + 2 < modelo.size(); ++i) {
-        if (modelo[i] != QLatin1Char('^'))
+        if (modelo[i] != circunflexo && modelo[i] != til)
             continue;
-        if (comandoEm(modelo, i, "^FS")) {
+        if ((comandoEm(modelo, i, modelo[i], "CC") || comandoEm(modelo, i, modelo[i], "CT")) &&
+            i + 3 < modelo.size()) {
+            (modelo[i + 2].toUpper() == QLatin1Char('C') ? circunflexo : til) = modelo[i + 3];
+            i += 3;
+            continue;
+        }
+        if (comandoEm(modelo, i, circunflexo, "FS")) {
             inicioCampo = i + 3;
-        } else if (comandoEm(modelo, i, "^FD") || comandoEm(modelo, i, "^FV")) {
+        } else if (comandoEm(modelo, i, circunflexo, "FD") ||
+                   comandoEm(modelo, i, circunflexo, "FV")) {
             DadosCampo c;
             c.posFd = i;
-            qsizetype fim = modelo.indexOf(QLatin1String("^FS"), i + 3, Qt::CaseInsensitive);
-            c.fim = fim < 0 ? modelo.size() : fim;
-            const qsizetype fh = modelo.mid(inicioCampo, i - inicioCampo)
-                                     .lastIndexOf(QLatin1String("^FH"), -1, Qt::CaseInsensitive);
+            c.circunflexo = circunflexo;
+            c.indicador = indicador;
+            // The data ends where the next command begins (its ^FS, as a rule):
+            // field data holds no command or control character.
+            c.fim = modelo.size();
+            for (const QChar comando : {circunflexo, til}) {
+                const qsizetype fim = modelo.indexOf(comando, i + 3);
+                if (fim >= 0 && fim < c.fim)
+                    c.fim = fim;
+            }
+            const QString antes = modelo.mid(inicioCampo, i - inicioCampo);
+            qsizetype fh = -1;
+            for (qsizetype k = proximoComando(antes, 0, circunflexo, "FH"); k >= 0;
+                 k = proximoComando(antes, k + 1, circunflexo, "FH"))
+                fh = k;
             if (fh >= 0) {
                 c.temFh = true;
+                c.indicador = kIndicadorPadrao;
                 const qsizetype pos = inicioCampo + fh + 3;
-                if (pos < i && modelo[pos] != QLatin1Char('^') && modelo[pos] != QLatin1Char('~') &&
+                if (pos < i && modelo[pos] != circunflexo && modelo[pos] != til &&
                     !modelo[pos].isSpace())
                     c.indicador = modelo[pos];
             }
             campos.push_back(c);
-            inicioCampo = c.fim + 3;
-            i = c.fim + 2;
+            inicioCampo = c.fim;
+            i = c.fim - 1; // the command that ends the data is read next
         }
     }
     return campos;
 }
 
-bool especial(QChar c) {
-    return c == QLatin1Char('^') || c == QLatin1Char('~') || c == QLatin1Char('\\');
+// A value's character that must not reach the printer raw.
+bool especial(QChar c, const QString& caracteres) {
+    return c == QLatin1Char('\\') || caracteres.contains(c);
 }
 
-QString hexa(QChar c, QChar indicador) {
-    return indicador + QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+// `c` as ^FH escapes of its bytes ("_5E" for '^'), in hexadecimal digits of
+// a case the template does not use as command characters; nothing when it
+// uses both.
+std::optional<QString> hexa(QChar c, QChar indicador, const QString& caracteres) {
+    const QByteArray bytes = QString(c).toUtf8();
+    for (const bool maiusculas : {true, false}) {
+        QString escape;
+        bool livre = true;
+        for (const char b : bytes) {
+            QString digitos = QStringLiteral("%1").arg(uchar(b), 2, 16, QLatin1Char('0'));
+            digitos = maiusculas ? digitos.toUpper() : digitos.toLower();
+            livre = livre && !caracteres.contains(digitos[0]) && !caracteres.contains(digitos[1]);
+            escape += indicador + digitos;
+        }
+        if (livre)
+            return escape;
+    }
+    return std::nullopt;
 }
 
-QString comEscapes(const QString& valor, QChar indicador) {
+// A value in a field's data: every character that could start a command, or
+// read as an escape, escaped (one that cannot be is left out).
+QString comEscapes(const QString& valor, QChar indicador, const QString& caracteres) {
     QString saida;
     saida.reserve(valor.size());
     for (const QChar c : valor) {
-        if (especial(c) || c == indicador)
-            saida += hexa(c, indicador);
+        if (especial(c, caracteres) || c == indicador)
+            saida += hexa(c, indicador, caracteres).value_or(QString());
         else
             saida += c;
     }
@@ -120,17 +200,17 @@ QString comEscapes(const QString& valor, QChar indicador) {
 
 // The template's text of a field: only the indicator is escaped; its '^'
 // and '~' are the template's own commands.
-QString comIndicadorEscapado(const QString& texto, QChar indicador) {
+QString comIndicadorEscapado(const QString& texto, QChar indicador, const QString& caracteres) {
     QString saida;
     saida.reserve(texto.size());
     for (const QChar c : texto)
-        saida += c == indicador ? hexa(c, indicador) : QString(c);
+        saida += c == indicador ? hexa(c, indicador, caracteres).value_or(QString(c)) : QString(c);
     return saida;
 }
 
-QString semComandos(QString valor) {
-    valor.remove(QLatin1Char('^'));
-    valor.remove(QLatin1Char('~'));
+QString semComandos(QString valor, const QString& caracteres) {
+    for (const QChar c : caracteres)
+        valor.remove(c);
     return valor;
 }
 
@@ -148,13 +228,15 @@ QString preencherModelo(const QString& modelo,
     const std::vector<Marcador> lista = marcadores(modelo, valoresPorMarcador(modelo, colunas));
     if (lista.empty())
         return modelo;
-    std::vector<DadosCampo> campos = camposDoModelo(modelo);
+    const QString caracteres = caracteresDeComando(modelo);
+    const QChar indicador = indicadorLivre(caracteres);
+    std::vector<DadosCampo> campos = camposDoModelo(modelo, indicador);
     for (const Marcador& m : lista) {
         DadosCampo* c = campoDe(campos, m);
         if (!c)
             continue;
         for (const QChar ch : m.valor)
-            if (especial(ch) || (c->temFh && ch == c->indicador))
+            if (especial(ch, caracteres) || (c->temFh && ch == c->indicador))
                 c->escapar = true;
     }
 
@@ -175,7 +257,7 @@ QString preencherModelo(const QString& modelo,
             const qsizetype fimDados = qMin(ate, c.fim);
             saida += modelo.mid(de, inicioDados - de);
             saida += comIndicadorEscapado(modelo.mid(inicioDados, fimDados - inicioDados),
-                                          c.indicador);
+                                          c.indicador, caracteres);
             de = fimDados;
         }
         saida += modelo.mid(de, ate - de);
@@ -191,7 +273,7 @@ QString preencherModelo(const QString& modelo,
             copiarTexto(copiado, c.posFd);
             copiado = c.posFd;
             if (c.escapar && !c.temFh)
-                saida += QStringLiteral("^FH") + kIndicadorPadrao;
+                saida += c.circunflexo + QStringLiteral("FH") + c.indicador;
         }
         copiarTexto(copiado, ate);
         copiado = ate;
@@ -200,9 +282,9 @@ QString preencherModelo(const QString& modelo,
         copiarAte(m.inicio);
         const DadosCampo* c = campoDe(campos, m);
         if (!c)
-            saida += semComandos(m.valor);
+            saida += semComandos(m.valor, caracteres);
         else if (c->escapar)
-            saida += comEscapes(m.valor, c->indicador);
+            saida += comEscapes(m.valor, c->indicador, caracteres);
         else
             saida += m.valor;
         copiado = m.fim;

@@ -16,12 +16,18 @@ namespace korva::labels {
 // column of a name wins. Placeholders are filled in one pass over the
 // template: a value holding "<<...>>" is printed, never filled again.
 //
-// A value inside a field's data (^FD/^FV .. ^FS) that holds '^', '~' or '\'
-// is written with hexadecimal escapes (^FH, indicator '_' unless the field
-// names its own): the field gets "^FH_" before its ^FD when it has none, and
-// every value of that field is escaped, and so is every '_' of the field's
-// own template text then, which prints as written. A value outside field data (a
-// command's argument) loses its '^' and '~', so it cannot start a command.
+// A value inside a field's data (^FD/^FV up to the next command, its ^FS as
+// a rule) that holds '^', '~' or '\' is written with hexadecimal escapes
+// (^FH, indicator '_' unless the field names its own): the field gets "^FH_"
+// before its ^FD when it has none, and every value of that field is escaped,
+// and so is every '_' of the field's own template text then, which prints as
+// written. A value outside field data (a command's argument) loses its '^'
+// and '~', so it cannot start a command.
+// A template that makes other characters its command or control character
+// (^CC, ^CT) has them treated as '^' and '~' are, and its fields found and
+// given their ^FH with its own command character; no escape the filler
+// writes holds one of them (a value's character that cannot be written
+// without one is left out).
 QString preencherModelo(const QString& modelo,
                         const std::vector<std::pair<QString, QString>>& colunas);
 

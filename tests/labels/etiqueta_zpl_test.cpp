@@ -334,6 +334,19 @@ TEST(ModeloZpl, ValuesPrintAsTextAndAreFilledOnce) {
          QStringLiteral("~JA^XA~SD20^FD<<A>>^FS^XZ"),
          {{QStringLiteral("A"), QStringLiteral("~")}},
          QStringLiteral("~JA^XA~SD20^FH_^FD_7E^FS^XZ")},
+        {"the template's own command character (^CC) escaped and stripped like '^'",
+         QStringLiteral("^XA^CC+\n+FO1,1+FD<<A>>+FS+PQ<<Q>>+XZ"),
+         {{QStringLiteral("A"), QStringLiteral("x+FSy^z")},
+          {QStringLiteral("Q"), QStringLiteral("2+XZ")}},
+         QStringLiteral("^XA^CC+\n+FO1,1+FH_+FDx_2BFSy_5Ez+FS+PQ2XZ+XZ")},
+        {"the template's own control character (~CT) escaped like '~'",
+         QStringLiteral("~CT#^XA^FO1,1^FD<<A>>^FS^XZ"),
+         {{QStringLiteral("A"), QStringLiteral("a#JAb")}},
+         QStringLiteral("~CT#^XA^FO1,1^FH_^FDa_23JAb^FS^XZ")},
+        {"a command character '_' moves the added ^FH's indicator off it",
+         QStringLiteral("^CC_\n_XA_FO1,1_FD<<A>>_FS_XZ"),
+         {{QStringLiteral("A"), QStringLiteral("x_y")}},
+         QStringLiteral("^CC_\n_XA_FO1,1_FH#_FDx#5Fy_FS_XZ")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
