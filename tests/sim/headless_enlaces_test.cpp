@@ -104,12 +104,17 @@ TEST_F(HeadlessEnlaces, AplipackStartedAfterTheHostAndBackAfterItWentAway) {
     EXPECT_TRUE(cadaCaixaUmaVez(anunciadas));
     EXPECT_EQ(linhas(2), "6");
     EXPECT_EQ(impressora.aguardarTrabalhos(6).size(), 6);
+    // The line never stopped before SIGTERM (the stop itself may show "Parado"
+    // twice: once when the console stops, once when the thread has ended).
+    const QStringList antesDoSinal = host.linhas();
     parar(host);
     const QString erros = host.erros();
     EXPECT_EQ(erros.count(QStringLiteral("korva.reading.enlace: Aplipack: conectado ao controlador ") + endereco), 2)
         << qPrintable(erros);
-    // The line never stopped before SIGTERM.
-    EXPECT_EQ(host.linhasCom(QStringLiteral("status Parado")).size(), 1) << qPrintable(host.linhas().join('\n') + erros);
+    EXPECT_FALSE(antesDoSinal.contains(QStringLiteral("status Parado"))) << qPrintable(antesDoSinal.join('\n'));
+    const QStringList status = host.linhasCom(QStringLiteral("status "));
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_EQ(status.last(), QStringLiteral("status Parado")) << qPrintable(host.linhas().join('\n') + erros);
 }
 
 // A Torfresma line left running: controllers connect, leave, connect again,
