@@ -49,6 +49,10 @@ void TThreadLeitura::caixaSemBanco(const korva::db::DatabaseError& erro) {
         m_vigiaBanco->perdido(erro.message());
     m_ciclo.linha.vERRO = MensagensErro::ERROR_9991;
     m_ciclo.producao.vIdLoteEntrada = 0;
+    // A box whose pattern was still being built from the database (an
+    // Aplipack message) is named by the controller's text.
+    if (m_ciclo.FRetorno.isEmpty())
+        m_ciclo.FRetorno = m_textoCaixa;
     // A cause outside the box: the same text sent again is a new try.
     m_ciclo.falhaExterna = true;
     // A commit cut off on its way may have been kept: the row then names the

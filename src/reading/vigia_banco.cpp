@@ -64,6 +64,9 @@ void VigiaBanco::conferirServidor() {
         antes = m_servidorAntes;
         m_servidorAntes = agora;
     }
+    // The first session the line sees is no change of server.
+    if (antes.isEmpty())
+        return;
     EventoBanco e = evento(EventoBanco::Trocado);
     e.servidor = agora;
     e.anterior = antes;
