@@ -16,7 +16,7 @@ QStringList filtrosLinha() {
         QStringLiteral("   and l.utiliza_esteira_automatizada = 1"),
         QStringLiteral("   and exists (select 1 from korva_pcp.usuario_linha_producao u"),
         QStringLiteral("                where u.id_linha_producao = l.id_linha_producao"),
-        QStringLiteral("                  and u.usuario = trim(user))"),
+        QStringLiteral("                  and u.usuario = trim(session_user))"),
     };
 }
 

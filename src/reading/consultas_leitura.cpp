@@ -26,7 +26,7 @@ QStringList Q_LinhaProducao() {
         QStringLiteral("   and l.codigo_empresa in (select ep.codigo_empresa from korva.empresas_permitidas ep)"),
         QStringLiteral("   and exists (select 1 from korva_pcp.usuario_linha_producao u"),
         QStringLiteral("                where u.id_linha_producao = l.id_linha_producao"),
-        QStringLiteral("                  and u.usuario = trim(user))"),
+        QStringLiteral("                  and u.usuario = trim(session_user))"),
     };
 }
 
