@@ -166,8 +166,10 @@ bool especial(QChar c, const QString& caracteres) {
 
 // `c` as ^FH escapes of its bytes ("_5E" for '^'), in hexadecimal digits of
 // a case the template does not use as command characters; nothing when it
-// uses both.
+// uses both, or uses the indicator itself.
 std::optional<QString> hexa(QChar c, QChar indicador, const QString& caracteres) {
+    if (caracteres.contains(indicador))
+        return std::nullopt; // a field whose ^FH names a command character
     const QByteArray bytes = QString(c).toUtf8();
     for (const bool maiusculas : {true, false}) {
         QString escape;

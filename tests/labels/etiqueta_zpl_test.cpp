@@ -343,6 +343,11 @@ TEST(ModeloZpl, ValuesPrintAsTextAndAreFilledOnce) {
          QStringLiteral("~CT#^XA^FO1,1^FD<<A>>^FS^XZ"),
          {{QStringLiteral("A"), QStringLiteral("a#JAb")}},
          QStringLiteral("~CT#^XA^FO1,1^FH_^FDa_23JAb^FS^XZ")},
+        {"a field's own ^FH whose indicator is a control character: a special character is "
+         "left out, since no escape can be written",
+         QStringLiteral("~CT_^XA^FO1,1^FH^FD<<A>>^FS"),
+         {{QStringLiteral("A"), QStringLiteral("a^b")}},
+         QStringLiteral("~CT_^XA^FO1,1^FH^FDab^FS")},
         {"a command character '_' moves the added ^FH's indicator off it",
          QStringLiteral("^CC_\n_XA_FO1,1_FD<<A>>_FS_XZ"),
          {{QStringLiteral("A"), QStringLiteral("x_y")}},
