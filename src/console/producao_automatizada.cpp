@@ -264,6 +264,11 @@ void TF_ProducaoAutomatizada::advertencia(const QString& texto) {
     QMessageBox::warning(this, QStringLiteral(".:: Advertência ::."), texto);
 }
 
+void TF_ProducaoAutomatizada::advertenciaSemEsperar(const QString& texto) {
+    korva::console::mostrarSemEsperar(this, QMessageBox::Warning, QStringLiteral(".:: Advertência ::."),
+                                      texto);
+}
+
 void TF_ProducaoAutomatizada::erroOperador(const QString& texto) {
     korva::console::mostrarSemEsperar(this, QMessageBox::Critical, QString(), texto);
 }

@@ -73,6 +73,7 @@ public:
     void ligarBalancaSerial(korva::devices::PacketFramer* framer) override;
     void ligarClienteBalanca(QTcpSocket* socket) override;
     void advertencia(const QString& texto) override;
+    void advertenciaSemEsperar(const QString& texto) override;
     void erroOperador(const QString& texto) override;
     void mostrarStatus(const QString& texto) override;
     void limparMonitor() override;

@@ -108,6 +108,8 @@ QString TThreadLeitura::textoAguardando() const {
         return pendentes > 0
                    ? tr("Aguardando o banco de dados... %1 registro(s) no diário local").arg(pendentes)
                    : tr("Aguardando o banco de dados...");
-    const QString fornecedor = textoAguardandoFornecedor();
+    // Equipment away: what the line waits for instead of a box.
+    const QString equipamento = m_enlaces.textoEspera();
+    const QString fornecedor = equipamento.isEmpty() ? textoAguardandoFornecedor() : equipamento;
     return pendentes > 0 ? fornecedor + tr(" (%1 registro(s) no diário local)").arg(pendentes) : fornecedor;
 }

@@ -59,6 +59,9 @@ public:
     virtual void ligarClienteBalanca(QTcpSocket* socket) = 0;
     // [UI] The ".:: Advertência ::." warning box.
     virtual void advertencia(const QString& texto) = 0;
+    // [any] The ".:: Advertência ::." warning of equipment that went away,
+    // shown without the caller waiting for the operator (the line goes on).
+    virtual void advertenciaSemEsperar(const QString& texto) = 0;
     // [any] An error the operator must read (the weighing routine's failure);
     // shown without the caller waiting for the operator.
     virtual void erroOperador(const QString& texto) = 0;

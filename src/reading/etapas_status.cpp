@@ -65,6 +65,7 @@ void TThreadLeitura::Aguardando() {
     // The text below says what the link waits for while it is down; its
     // return then brings the waiting text back.
     m_statusEnlaceMostrado = !esperaEnlace().isEmpty();
+    m_emEspera = true;
     if (m_ciclo.linha.vEsteira == QLatin1String("Asuan")) {
         EscreverItemOPC(opc.TagWrite, VinculoOpc::kTipoEscrita, QStringLiteral("1"));
         definirStatus(textoAguardando());
@@ -72,6 +73,20 @@ void TThreadLeitura::Aguardando() {
     } else {
         definirStatus(textoAguardando());
     }
+}
+
+void TThreadLeitura::enlacePerdido(const QString& chave, const QString& textoEspera) {
+    m_enlaces.perdido(chave, textoEspera);
+    if (m_emEspera)
+        definirStatus(textoAguardando());
+}
+
+void TThreadLeitura::enlaceRecuperado(const QString& chave) {
+    if (!m_enlaces.perdido(chave))
+        return;
+    m_enlaces.recuperado(chave);
+    if (m_emEspera)
+        definirStatus(textoAguardando());
 }
 
 QString TThreadLeitura::textoAguardandoFornecedor() const {
@@ -87,6 +102,7 @@ QString TThreadLeitura::textoAguardandoFornecedor() const {
 }
 
 void TThreadLeitura::Sincronizar() {
+    m_emEspera = false;
     if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack"))
         definirStatus(tr("Executando Processo..."));
     else if (m_ciclo.linha.vEsteira == QLatin1String("Asuan")) {

@@ -6,7 +6,10 @@
 #include "devices/balanca.h"
 #include "devices/client_socket.h"
 #include "devices/packet_framer.h"
+#include "devices/mapa_portas.h"
 #include "devices/rotinas.h"
+#include "devices/textos_avisos.h"
+#include "devices/vigia_porta_serial.h"
 #include "module/utilitarios.h"
 #include "reading/console_leitura.h"
 #include "reading/consultas_balanca.h"
@@ -55,6 +58,71 @@ void TThreadLeitura::VerificarPerifericosSerial() {
         SetarConfiguracaoBalancaGenerica();
     m_ciclo.linha.pesagemAtiva = false;
     SetarConfiguracaoBalanca();
+    vigiarPortasSerial();
+}
+
+void TThreadLeitura::vigiarPortasSerial() {
+    const TParametrizacaoPeriferico p = parametroPeriferico;
+    // The name the port was opened under (the scale's may be the one its
+    // detection found), else the station's.
+    const auto nomeDe = [](const QSerialPort* porta, const QString& doParametro) {
+        const QString nome = porta ? nomePorta(*porta) : QString();
+        return nome.isEmpty() ? doParametro : nome;
+    };
+    const QString nomeLeitor = nomeDe(ComPortLeitor, p.PortaComunicacaoLeitor);
+    vigiarPorta(ComPortLeitor, DataPacketLeitor, QStringLiteral("leitor"), nomeLeitor,
+                tr("Leitor desconectado (%1) - aguardando a porta voltar...").arg(nomeLeitor),
+                [p, nomeLeitor](QSerialPort* porta, PacketFramer* framer) {
+                    TParametrizacaoPeriferico q = p;
+                    q.PortaComunicacaoLeitor = nomeLeitor;
+                    return ConfigurarPortaLeitor(porta, framer, q);
+                });
+    if (p.balancaComunicacao != QLatin1String("S") || !ComPortBalanca)
+        return;
+    const QString nomeBalanca = nomeDe(ComPortBalanca, p.PortaComunicacao);
+    vigiarPorta(ComPortBalanca, DataPacketBalanca, QStringLiteral("balanca"), nomeBalanca,
+                tr("Balança desconectada (%1) - aguardando a porta voltar...").arg(nomeBalanca),
+                [p, nomeBalanca](QSerialPort* porta, PacketFramer*) {
+                    TParametrizacaoPeriferico q = p;
+                    q.PortaComunicacao = nomeBalanca;
+                    return ConfigurarPortaBalanca(porta, q);
+                });
+}
+
+void TThreadLeitura::vigiarPorta(QSerialPort* porta, PacketFramer* framer, const QString& chave,
+                                 const QString& nome, const QString& textoEspera,
+                                 ConfigurarPortaSerial configurar) {
+    if (!porta || nome.trimmed().isEmpty())
+        return;
+    const QPointer<QSerialPort> p(porta);
+    const QPointer<PacketFramer> f(framer);
+    const auto abrir = [p, f, nome, configurar] {
+        const bool aberta =
+            reabrirPortaSerial(p, nome, [&] { return p && configurar(p.data(), f.data()); });
+        // A packet cut by the outage is not joined to the next one.
+        if (aberta && f)
+            f->resetBuffer();
+        return aberta;
+    };
+    auto* vigia = new VigiaPortaSerial(porta, nome, abrir, m_contexto);
+    m_vigiasPortas << vigia;
+    // The handlers run on the user-interface thread, where this object lives.
+    connect(vigia, &VigiaPortaSerial::perdida, this,
+            [this, chave, nome, textoEspera](const QString& motivo) {
+                Monitoragem(QStringLiteral("Porta %1 (%2) perdida: %3").arg(nome, chave, motivo));
+                m_console.advertenciaSemEsperar(textoPortaIndisponivel(nome));
+                enlacePerdido(chave, textoEspera);
+            });
+    connect(vigia, &VigiaPortaSerial::recuperada, this, [this, chave, nome] {
+        Monitoragem(QStringLiteral("Porta %1 (%2) aberta novamente").arg(nome, chave));
+        enlaceRecuperado(chave);
+    });
+    // Absent at the start: its configuration routine told the operator.
+    if (!porta->isOpen()) {
+        Monitoragem(QStringLiteral("Porta %1 (%2) indisponível: aguardando").arg(nome, chave));
+        enlacePerdido(chave, textoEspera);
+    }
+    vigia->iniciar();
 }
 
 void TThreadLeitura::recusarPerifericos(const QString& texto) {
@@ -157,6 +225,10 @@ void TThreadLeitura::SetarConfiguracaoBalanca() {
 }
 
 void TThreadLeitura::fecharPerifericosSerial() {
+    // The ports closed here are not to be opened again.
+    for (const QPointer<VigiaPortaSerial>& v : m_vigiasPortas)
+        if (v)
+            v->parar();
     // FecharPorta skips a missing component.
     if (ComPortLeitor)
         FecharPorta(ComPortLeitor.data());
@@ -167,7 +239,11 @@ void TThreadLeitura::fecharPerifericosSerial() {
 }
 
 void TThreadLeitura::liberarPerifericosSerial() {
-    QList<QPointer<QObject>> componentes = FListaDeBalanca;
+    // The watchers first: nothing opens a port again while they go.
+    QList<QPointer<QObject>> componentes;
+    for (const QPointer<VigiaPortaSerial>& v : m_vigiasPortas)
+        componentes << QPointer<QObject>(v.data());
+    componentes << FListaDeBalanca;
     componentes << QPointer<QObject>(ComPortLeitor.data())
                 << QPointer<QObject>(DataPacketLeitor.data())
                 << QPointer<QObject>(ComPortBalanca.data())
@@ -180,6 +256,8 @@ void TThreadLeitura::liberarPerifericosSerial() {
             for (const QPointer<QObject>& c : componentes) {
                 if (!c)
                     continue;
+                if (auto* vigia = qobject_cast<VigiaPortaSerial*>(c.data()))
+                    vigia->parar();
                 if (qobject_cast<QSerialPort*>(c.data()) || qobject_cast<QTcpSocket*>(c.data()))
                     FecharPorta(c.data());
                 c->deleteLater();

@@ -16,6 +16,7 @@
 #include "devices/parametrizacao_periferico.h"
 #include "reading/ciclo_caixa.h"
 #include "reading/desfecho_caixa.h"
+#include "reading/enlaces_linha.h"
 #include "reading/lote_separacao.h"
 #include "reading/reetiquetagem_caixa.h"
 #include "reading/registro_producao.h"
@@ -51,6 +52,7 @@ namespace korva::devices {
 class ClientSocket;
 class PacketFramer;
 class TBalanca;
+class VigiaPortaSerial;
 } // namespace korva::devices
 
 // The construction was refused (nothing was started); the text says why.
@@ -82,6 +84,10 @@ public:
     void Aguardando();
     void Sincronizar();
     void ExecutaBotaoAtualizar();
+    // [UI] Equipment of the line went away or came back: while the thread
+    // waits for a box, the status line says what it waits for.
+    void enlacePerdido(const QString& chave, const QString& textoEspera);
+    void enlaceRecuperado(const QString& chave);
 
     // [UI] Releases the conveyor connection (the console's stop routine).
     void DesconectarThread();
@@ -209,6 +215,17 @@ private:
     // (queued when called from the reading thread).
     void liberarPerifericosSerial();
     void fecharPerifericosSerial();
+    // Watches the reader's and the serial scale's ports: one that goes away
+    // is reported once and opened again when it comes back, one absent at
+    // the start is waited for.
+    void vigiarPortasSerial();
+    // The station's configuration routine of a port (used when it comes back
+    // without having been opened before).
+    using ConfigurarPortaSerial =
+        std::function<bool(QSerialPort* porta, korva::devices::PacketFramer* framer)>;
+    void vigiarPorta(QSerialPort* porta, korva::devices::PacketFramer* framer, const QString& chave,
+                     const QString& nome, const QString& textoEspera,
+                     ConfigurarPortaSerial configurar);
 
     // thread_leitura_registros.cpp
     // The console's error label with the thread's own station and printer.
@@ -319,6 +336,10 @@ private:
     QPointer<korva::devices::PacketFramer> DataPacketBalanca;
     QPointer<korva::devices::ClientSocket> ssClientBalanca;
     QList<QPointer<QObject>> FListaDeBalanca;
+    QList<QPointer<korva::devices::VigiaPortaSerial>> m_vigiasPortas;
+    // [UI] Equipment away, and whether the status shows the wait for a box.
+    EnlacesLinha m_enlaces;
+    bool m_emEspera = false;
     bool m_listaBalancaCriada = false;
     // Q_Balanca's first row: the scale used.
     int m_indiceBalanca = 0;

@@ -5,6 +5,8 @@
 #include "console/controlador_fixture.h"
 #include "reading/mensagens_erro.h"
 
+#include <QMessageBox>
+
 class LinhaSerialTest : public ControladorTest {
 protected:
     void SetUp() override {
@@ -23,8 +25,9 @@ protected:
         ConsoleTest::TearDown();
         qunsetenv("ClientName");
     }
-    void iniciar() {
-        balanca = ambiente.balanca(QStringLiteral("COM3"), {"--stx", "--etx", "--template", "{P}", "--weights", "1.250"});
+    // `peso`: what the scale shows (the product's standard weight is 20 to 21 kg).
+    void iniciar(const QString& peso = QStringLiteral("1.250")) {
+        balanca = ambiente.balanca(QStringLiteral("COM3"), {"--stx", "--etx", "--template", "{P}", "--weights", peso});
         leitor = ambiente.leitor(QStringLiteral("COM4"), {"--stdin", "--suffix", "\\r"});
         selecionarLinha(1);
         console->btnInicio->click();
@@ -154,4 +157,112 @@ TEST_F(LinhaSerialTest, BalancaSemPesoOuPortaRemovidaEPararNaPesagem) {
     console->btnInicio->click();
     EXPECT_TRUE(aguardar([&] { return !t || t->isFinished(); }, 10000)) << monitor().toStdString();
     EXPECT_FALSE(console->processoAtivo());
+}
+
+// The warning boxes the console showed without waiting (a port gone), closed
+// as the operator would; how many there were.
+static int fecharAdvertencias(TF_ProducaoAutomatizada* console, const QString& texto) {
+    int n = 0;
+    for (QMessageBox* caixa : console->findChildren<QMessageBox*>()) {
+        if (caixa->isVisible() && caixa->text() == texto) {
+            ++n;
+            caixa->close();
+        }
+    }
+    return n;
+}
+
+// The reader's and the scale's cables come out and go back while the line
+// runs (the scale's port away and back, the reader's device swapped under its
+// name, then away and back): each outage is told once, the status line says
+// what the line waits for, and the boxes read after the port is back are
+// recorded without anyone pressing "Iniciar". Every box is accounted for once.
+TEST_F(LinhaSerialTest, PortasQueSaemEVoltamSaoReabertasSemIniciar) {
+    iniciar(QStringLiteral("20.500"));
+    const QPointer<TThreadLeitura> thread(vThreadLeitura);
+    int caixa = 0;
+    const auto gravada = [&](int n) {
+        return contar("string_plc like '%" + std::to_string(preEtiqueta(1, n)) +
+                      "%' and mensagem_erro = 'Gerado Lote Entrada' and id_lote_entrada is not null");
+    };
+    const auto linhas = [&](int n) {
+        return contar("string_plc like '%" + std::to_string(preEtiqueta(1, n)) + "%'");
+    };
+    const auto aceitar = [&](int n) {
+        lerCodigo(codigoBarras(n), ++caixa);
+        EXPECT_TRUE(aguardar([&] { return gravada(n) == "1"; }, 30000)) << n << monitor().toStdString();
+    };
+    const auto aguardarStatus = [&](const QString& s) {
+        EXPECT_TRUE(aguardar([&] { return console->edtprogresso->text() == s; }, 15000))
+            << console->edtprogresso->text().toStdString() << " / " << s.toStdString();
+    };
+    const QString esperando = QStringLiteral("ERP Disponível - Aguardando...");
+    const QString avisoBalanca = QStringLiteral(
+        "Porta de Comunicação parametrizada \"COM3\" não existe ou está indisponível.");
+    const QString avisoLeitor = QStringLiteral(
+        "Porta de Comunicação parametrizada \"COM4\" não existe ou está indisponível.");
+
+    aceitar(51);
+
+    // The scale's cable out: the box read meanwhile has no weight.
+    balanca->comando(QStringLiteral("unplug"));
+    aguardarStatus(QStringLiteral("Balança desconectada (COM3) - aguardando a porta voltar..."));
+    lerCodigo(codigoBarras(52), ++caixa);
+    EXPECT_TRUE(aguardar([&] { return linhas(52) == "1"; }, 30000)) << monitor().toStdString();
+    EXPECT_EQ(contar("string_plc like '%" + std::to_string(preEtiqueta(1, 52)) +
+                     "%' and mensagem_erro like 'ERROR\\_0002%'"),
+              "1");
+    // And back: the next box is weighed and recorded.
+    balanca->comando(QStringLiteral("plug"));
+    aguardarStatus(esperando);
+    aceitar(53);
+
+    // The reader's device replaced under its name, then its cable out and back.
+    leitor->comando(QStringLiteral("!plug"));
+    EXPECT_TRUE(monitorContem(QStringLiteral("Porta COM4 (leitor) perdida"), 15000));
+    EXPECT_TRUE(monitorContem(QStringLiteral("Porta COM4 (leitor) aberta novamente"), 15000));
+    aceitar(54);
+    leitor->comando(QStringLiteral("!unplug"));
+    aguardarStatus(QStringLiteral("Leitor desconectado (COM4) - aguardando a porta voltar..."));
+    leitor->comando(QStringLiteral("!plug"));
+    aguardarStatus(esperando);
+    aceitar(55);
+
+    // One warning per outage, the same run all along, one row per box.
+    EXPECT_EQ(fecharAdvertencias(console, avisoBalanca), 1);
+    EXPECT_EQ(fecharAdvertencias(console, avisoLeitor), 2);
+    EXPECT_EQ(int(monitor().count(QStringLiteral(") perdida"))), 3) << monitor().toStdString();
+    EXPECT_TRUE(console->processoAtivo());
+    EXPECT_EQ(vThreadLeitura, thread.data());
+    for (int n = 51; n <= 55; ++n)
+        EXPECT_EQ(linhas(n), "1") << n;
+}
+
+// The reader not plugged in when the line starts: the line starts anyway
+// (after the one warning of the start), says it waits for the reader, and
+// takes the first box once the reader is there.
+TEST_F(LinhaSerialTest, LeitorAusenteNoInicioEAguardado) {
+    balanca = ambiente.balanca(QStringLiteral("COM3"), {"--stx", "--etx", "--template", "{P}", "--weights", "20.500"});
+    selecionarLinha(1);
+    console->btnInicio->click();
+    ASSERT_TRUE(console->processoAtivo());
+    EXPECT_EQ(avisos.textos(), QStringList{QStringLiteral(
+        "Porta de Comunicação parametrizada \"COM4\" não existe ou está indisponível.")});
+    EXPECT_TRUE(aguardar([&] {
+        return console->edtprogresso->text() ==
+               QStringLiteral("Leitor desconectado (COM4) - aguardando a porta voltar...");
+    })) << console->edtprogresso->text().toStdString();
+
+    leitor = ambiente.leitor(QStringLiteral("COM4"), {"--stdin", "--suffix", "\\r"});
+    EXPECT_TRUE(aguardar([&] {
+        return console->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando...");
+    }, 15000)) << console->edtprogresso->text().toStdString();
+    lerCodigo(codigoBarras(56), 1);
+    EXPECT_TRUE(aguardar([&] {
+        return contar("string_plc like '%" + std::to_string(preEtiqueta(1, 56)) +
+                      "%' and mensagem_erro = 'Gerado Lote Entrada'") == "1";
+    }, 30000)) << monitor().toStdString();
+    // No more warnings than the start's.
+    EXPECT_EQ(avisos.textos().size(), 1);
+    EXPECT_TRUE(console->findChildren<QMessageBox*>().isEmpty());
 }

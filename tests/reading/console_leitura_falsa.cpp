@@ -55,6 +55,16 @@ void ConsoleLeituraFalsa::ligarClienteBalanca(QTcpSocket* socket) {
     });
 }
 
+void ConsoleLeituraFalsa::advertenciaSemEsperar(const QString& texto) {
+    const std::lock_guard<std::mutex> trava(m_lockErros);
+    m_advertenciasSemEsperar << texto;
+}
+
+QStringList ConsoleLeituraFalsa::advertenciasSemEsperar() const {
+    const std::lock_guard<std::mutex> trava(m_lockErros);
+    return m_advertenciasSemEsperar;
+}
+
 void ConsoleLeituraFalsa::erroOperador(const QString& texto) {
     const std::lock_guard<std::mutex> trava(m_lockErros);
     m_errosOperador << texto;

@@ -33,6 +33,7 @@ public:
     void ligarClienteBalanca(QTcpSocket* socket) override;
 
     void advertencia(const QString& texto) override { m_advertencias << texto; }
+    void advertenciaSemEsperar(const QString& texto) override;
     void erroOperador(const QString& texto) override;
     void mostrarStatus(const QString& texto) override { m_status << texto; }
     void limparMonitor() override { m_monitor.clear(); }
@@ -52,6 +53,7 @@ public:
     const QStringList& monitor() const { return m_monitor; }
     const QStringList& status() const { return m_status; }
     const QStringList& advertencias() const { return m_advertencias; }
+    QStringList advertenciasSemEsperar() const;
     int atualizacoes() const { return m_atualizacoes; }
     // From any thread.
     QStringList errosOperador() const;
@@ -69,6 +71,7 @@ private:
     QStringList m_monitor;
     QStringList m_status;
     QStringList m_advertencias;
+    QStringList m_advertenciasSemEsperar; // guarded by m_lockErros
     int m_atualizacoes = 0;
     mutable std::mutex m_lockErros;
     QStringList m_errosOperador;

@@ -3,7 +3,8 @@
 //
 //   barcode_reader --port DIR/COM2 --suffix '\r\n' 0000001230000012345...
 //   barcode_reader --port DIR/COM2 --file codes.txt --delay 500 --wait-open
-//   barcode_reader --port DIR/COM2 --stdin      (one barcode per input line)
+//   barcode_reader --port DIR/COM2 --stdin      (one barcode per input line;
+//                                               "!unplug" / "!plug": the cable)
 //
 // In a script file every line is a barcode; a line "sleep <ms>" pauses.
 #include "linhas_stdin.h"
@@ -38,7 +39,9 @@ int main(int argc, char** argv) {
     parser.addPositionalArgument("codes", "Barcodes to send, in order.", "[codes...]");
     parser.addOption({"port", "Path of the port to create (symlink to the pty).", "path"});
     parser.addOption({"file", "Script file: one barcode per line, \"sleep <ms>\" pauses.", "path"});
-    parser.addOption({"stdin", "Also send every line read on standard input."});
+    parser.addOption({"stdin", "Also send every line read on standard input; \"!unplug\" hangs the\n"
+                               "port up and removes its name, \"!plug\" puts a new port under\n"
+                               "the name (replacing one still there)."});
     parser.addOption({"prefix", "Text before each barcode (C escapes such as \\x02).", "text"});
     parser.addOption({"suffix", "Text after each barcode (C escapes).", "text", "\\r\\n"});
     parser.addOption({"delay", "Milliseconds between barcodes.", "ms", "1000"});
@@ -116,6 +119,9 @@ int main(int argc, char** argv) {
     LinhasStdin entrada;
     if (parser.isSet("stdin")) {
         QObject::connect(&entrada, &LinhasStdin::linha, [&](const QString& linha) {
+            if (linha.startsWith(QLatin1Char('!')) &&
+                comandoCabo(porta, parser.value("port"), linha.mid(1)))
+                return;
             if (!linha.isEmpty())
                 enviar(linha.toLatin1());
         });

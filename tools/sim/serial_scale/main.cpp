@@ -5,6 +5,7 @@
 //   serial_scale --port /tmp/ports/COM4 --stx --etx --weights 1.250
 //   serial_scale --port DIR/COM3 --protocol bracketed --unstable 2
 //   echo "w 2.5" | serial_scale ...        (stdin: place a new weight)
+//   echo unplug | serial_scale ...          (stdin: the cable comes out; "plug" puts it back)
 #include "linhas_stdin.h"
 #include "opcoes_simulador.h"
 #include "pty_peer.h"
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(
         "Serial scale simulator: sends a weight text continuously on a pty.\n"
         "Prints \"ready <port>\" once the port exists. Standard input takes\n"
-        "\"w <kg>\" (a new weight on the scale) and \"q\" (quit).");
+        "\"w <kg>\" (a new weight on the scale), \"unplug\" (the port hangs up and\n"
+        "its name goes away), \"plug\" (a new port under the name, replacing one\n"
+        "still there) and \"q\" (quit).");
     parser.addHelpOption();
     parser.addOption({"port", "Path of the port to create (symlink to the pty).", "path"});
     adicionarOpcoesBalanca(parser);
@@ -51,7 +54,9 @@ int main(int argc, char** argv) {
     relogio.start(cfg.intervaloMs);
 
     LinhasStdin entrada;
-    atenderComandosBalanca(entrada, gerador, "serial_scale");
+    const QString link = parser.value("port");
+    atenderComandosBalanca(entrada, gerador, "serial_scale",
+                           [&porta, link](const QString& linha) { return comandoCabo(porta, link, linha); });
 
     std::printf("ready %s\n", qPrintable(parser.value("port")));
     std::fflush(stdout);

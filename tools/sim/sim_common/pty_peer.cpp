@@ -1,6 +1,7 @@
 #include "pty_peer.h"
 
 #include <QFile>
+#include <cstdio>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,13 +12,33 @@
 namespace korva::sim {
 
 PtyPeer::~PtyPeer() {
-    if (!m_link.isEmpty())
-        QFile::remove(m_link);
+    desligar();
+}
+
+void PtyPeer::fechar() {
     if (m_master >= 0)
         ::close(m_master);
+    m_master = -1;
+}
+
+void PtyPeer::desligar() {
+    if (!m_link.isEmpty())
+        QFile::remove(m_link);
+    m_link.clear();
+    fechar();
 }
 
 bool PtyPeer::abrir(const QString& linkPath, QString* erro) {
+    // The device being replaced hangs up once the new one has its name.
+    const int anterior = m_master;
+    m_master = -1;
+    struct Anterior {
+        int fd;
+        ~Anterior() {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } fecharAnterior{anterior};
     int escravo = -1;
     char nome[256] = {};
     if (::openpty(&m_master, &escravo, nome, nullptr, nullptr) != 0) {
@@ -33,8 +54,11 @@ bool PtyPeer::abrir(const QString& linkPath, QString* erro) {
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     m_dispositivo = QString::fromLocal8Bit(nome);
 
-    QFile::remove(linkPath);
-    if (!QFile::link(m_dispositivo, linkPath)) {
+    // Renamed over the old name in one step: the name is never missing.
+    const QString novo = linkPath + QStringLiteral(".novo");
+    QFile::remove(novo);
+    if (!QFile::link(m_dispositivo, novo) ||
+        ::rename(QFile::encodeName(novo).constData(), QFile::encodeName(linkPath).constData()) != 0) {
         *erro = QStringLiteral("cannot create the link %1").arg(linkPath);
         return false;
     }
@@ -69,6 +93,23 @@ QByteArray PtyPeer::drenar() {
             return lido;
         lido.append(buf, n);
     }
+}
+
+bool comandoCabo(PtyPeer& porta, const QString& linkPath, const QString& linha) {
+    if (linha == QLatin1String("unplug")) {
+        porta.desligar();
+        std::printf("unplugged %s\n", qPrintable(linkPath));
+    } else if (linha == QLatin1String("plug")) {
+        QString erro;
+        if (!porta.abrir(linkPath, &erro))
+            std::fprintf(stderr, "plug: %s\n", qPrintable(erro));
+        else
+            std::printf("plugged %s %s\n", qPrintable(linkPath), qPrintable(porta.dispositivo()));
+    } else {
+        return false;
+    }
+    std::fflush(stdout);
+    return true;
 }
 
 } // namespace korva::sim

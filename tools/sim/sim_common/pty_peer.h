@@ -17,7 +17,13 @@ public:
 
     // Creates the pty in raw mode and the symlink `linkPath` to its device
     // (an existing symlink is replaced). False with `erro` set on failure.
+    // On a peer already open it replaces the device: the new pty takes the
+    // name, then the old one hangs up (a device swapped under its name).
     bool abrir(const QString& linkPath, QString* erro);
+
+    // The device is unplugged: the pty hangs up and its name goes away.
+    void desligar();
+    bool ligado() const { return m_master >= 0; }
 
     // True while some program holds the port's end open.
     bool portaAberta() const;
@@ -32,9 +38,17 @@ public:
     const QString& dispositivo() const { return m_dispositivo; }
 
 private:
+    void fechar();
+
     int m_master = -1;
     QString m_link;
     QString m_dispositivo;
 };
+
+// The cable commands of a simulator's standard input: "unplug" (the device
+// hangs up and its name goes away) and "plug" (a new device under the name;
+// when one is there, it replaces it). Prints "unplugged <link>" or "plugged
+// <link> <device>". False for any other line.
+bool comandoCabo(PtyPeer& porta, const QString& linkPath, const QString& linha);
 
 } // namespace korva::sim

@@ -122,11 +122,13 @@ bool comandoBalanca(const QString& linha, GeradorTextoBalanca& gerador) {
 }
 
 void atenderComandosBalanca(LinhasStdin& entrada, GeradorTextoBalanca& gerador,
-                            const char* programa) {
+                            const char* programa, std::function<bool(const QString&)> outros) {
     QObject::connect(&entrada, &LinhasStdin::linha, &entrada,
-                     [&gerador, programa](const QString& linha) {
+                     [&gerador, programa, outros](const QString& linha) {
                          if (linha == QLatin1String("q"))
                              QCoreApplication::quit();
+                         else if (outros && outros(linha))
+                             return;
                          else if (!comandoBalanca(linha, gerador))
                              std::fprintf(stderr, "%s: unknown command %s\n", programa,
                                           qPrintable(linha));

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The text a generic scale sends for one reading, shared by the serial and
 // the network scale simulators. A template with placeholders describes the
 // layout:
@@ -61,8 +62,10 @@ private:
 bool comandoBalanca(const QString& linha, GeradorTextoBalanca& gerador);
 
 // A scale simulator's standard input: "w <kg>" places a weight, "q" quits,
-// anything else is reported on stderr as `programa`'s unknown command.
+// `outros` may take a line of its own (true when it did), anything else is
+// reported on stderr as `programa`'s unknown command.
 void atenderComandosBalanca(LinhasStdin& entrada, GeradorTextoBalanca& gerador,
-                            const char* programa);
+                            const char* programa,
+                            std::function<bool(const QString&)> outros = {});
 
 } // namespace korva::sim
