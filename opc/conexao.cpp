@@ -166,10 +166,16 @@ void Conexao::abrirTransporte() {
 }
 
 void Conexao::abrir() {
+    // The session of the connection this one replaces, if it had one.
+    if (!m_sessao.autenticacao.nulo()) {
+        m_sessaoSubstituida = m_sessao;
+        m_sessao = SessaoAberta{};
+    }
     try {
         prepararSeguranca();
         abrirTransporte();
         abrirPrimeiroCanal();
+        fecharSessaoSubstituida();
         abrirSessao();
     } catch (...) {
         // Nothing half made is taken for an open session.
@@ -191,6 +197,28 @@ void Conexao::abrir() {
         item.no.reset();
         item.tipo.reset();
     }
+}
+
+void Conexao::fecharSessaoSubstituida() {
+    if (!m_sessaoSubstituida)
+        return;
+    m_autenticacao = m_sessaoSubstituida->autenticacao;
+    try {
+        pedir(corpoAtivacao(m_sessaoSubstituida->certificado, m_sessaoSubstituida->nonce,
+                            m_sessaoSubstituida->politicaAnonima));
+        pedir(corpoFecharSessao(cabecalho()));
+        qCInfo(logOpc, "%s: the lost connection's session closed", m_url.c_str());
+    } catch (const ErroOpc& e) {
+        m_autenticacao = NodeId{};
+        // The channel itself failed: the next connection tries again.
+        if (e.codigo != OPC_ERRO_SERVIDOR)
+            throw;
+        // The server no longer has it, or would not hand it over: nothing to close.
+        qCDebug(logOpc, "%s: the lost connection's session is not to be closed: %s", m_url.c_str(),
+                e.what());
+    }
+    m_autenticacao = NodeId{};
+    m_sessaoSubstituida.reset();
 }
 
 void Conexao::relatarFalha(std::int32_t codigo, const char* texto, bool perdida) {

@@ -117,6 +117,17 @@ private:
     // certificate says which file the server must trust.
     void abrirPrimeiroCanal();
     void abrirSessao();
+    // The ActivateSession of a session the server created with this
+    // certificate, nonce and anonymous policy: the client's proof and login.
+    Bytes corpoAtivacao(const Bytes& certificadoSessao, const Bytes& nonceSessao,
+                        const std::string& politicaAnonima);
+    // The session of a connection that was lost while the server may still
+    // hold it (a server that stopped answering for a while): moved to the
+    // new channel and closed there, since a session can only be closed on
+    // the channel it is bound to; left alone it would hold a place on the
+    // server until it times out. Nothing to close when the server no longer
+    // has it (it restarted).
+    void fecharSessaoSubstituida();
     // Sends a request and waits for its answer; Bad results throw.
     Resposta pedir(const Bytes& corpo);
     // Sends a request without waiting; its request id.
@@ -167,6 +178,14 @@ private:
     std::shared_ptr<const cripto::Certificado> m_certificadoSenha;
     // session
     NodeId m_autenticacao;
+    struct SessaoAberta {
+        NodeId autenticacao;
+        Bytes certificado; // the server's, as CreateSession gave it
+        Bytes nonce;
+        std::string politicaAnonima;
+    };
+    SessaoAberta m_sessao;                          // the one open now
+    std::optional<SessaoAberta> m_sessaoSubstituida; // see fecharSessaoSubstituida
     std::uint64_t m_sessoes = 0; // sessions opened so far: a new one has no subscription
     bool m_perdaRelatada = false; // the current outage is in the log
     std::function<void(std::uint32_t pedido, Resposta&)> m_outraResposta;

@@ -182,25 +182,14 @@ void Conexao::abrirSessao() {
                           "the server's endpoints at CreateSession differ from GetEndpoints", true);
     }
 
-    std::vector<PoliticaToken> tokens;
-    if (m_endpoint)
-        tokens = m_endpoint->tokens;
-    else if (!sessao->politicaAnonima.empty())
-        tokens.push_back(PoliticaToken{sessao->politicaAnonima, 0, std::string()});
-    const Politica* politicaEndpoint =
-        m_endpoint ? politicaPorUri(m_endpoint->politicaUri) : &politicaNone();
-    TokenIdentidade token =
-        tokenIdentidade(tokens, m_config.usuario, m_config.arquivoSenha,
-                        politicaEndpoint ? *politicaEndpoint : politicaNone(), m_seguranca.modo(),
-                        servidor ? servidor : m_certificadoSenha.get(), sessao->nonce);
-    Bytes corpo = corpoAtivarSessao(
-        cabecalho(), assinaturaCliente(m_seguranca, sessao->certificado, sessao->nonce), token);
-    cripto::apagar(token.senha);
+    Bytes corpo = corpoAtivacao(sessao->certificado, sessao->nonce, sessao->politicaAnonima);
     try {
         const Resposta ativar = pedir(corpo);
         cripto::apagar(corpo);
         if (ativar.tipo != AtivarSessaoResposta)
             throw ErroOpc(OPC_ERRO_PROTOCOLO, "unexpected answer to ActivateSession", true);
+        m_sessao = SessaoAberta{m_autenticacao, sessao->certificado, sessao->nonce,
+                                sessao->politicaAnonima};
     } catch (const ErroOpc& e) {
         cripto::apagar(corpo);
         if (e.codigo == OPC_ERRO_SERVIDOR && e.status)
@@ -208,6 +197,26 @@ void Conexao::abrirSessao() {
                                   "login refused: " + textoStatusSeguranca(e.status), e.status);
         throw;
     }
+}
+
+Bytes Conexao::corpoAtivacao(const Bytes& certificadoSessao, const Bytes& nonceSessao,
+                             const std::string& politicaAnonima) {
+    std::vector<PoliticaToken> tokens;
+    if (m_endpoint)
+        tokens = m_endpoint->tokens;
+    else if (!politicaAnonima.empty())
+        tokens.push_back(PoliticaToken{politicaAnonima, 0, std::string()});
+    const Politica* politicaEndpoint =
+        m_endpoint ? politicaPorUri(m_endpoint->politicaUri) : &politicaNone();
+    const cripto::Certificado* servidor = m_seguranca.servidor();
+    TokenIdentidade token =
+        tokenIdentidade(tokens, m_config.usuario, m_config.arquivoSenha,
+                        politicaEndpoint ? *politicaEndpoint : politicaNone(), m_seguranca.modo(),
+                        servidor ? servidor : m_certificadoSenha.get(), nonceSessao);
+    Bytes corpo = corpoAtivarSessao(
+        cabecalho(), assinaturaCliente(m_seguranca, certificadoSessao, nonceSessao), token);
+    cripto::apagar(token.senha);
+    return corpo;
 }
 
 } // namespace korva::opc

@@ -88,11 +88,11 @@ QString aguardarDtrAsuan(VinculoOpc& opc, const std::function<void(const QString
         }
         // The server reports DTR's changes. A reported "1" is read again
         // above before it counts: a "1" still queued from the box just taken
-        // must never bring that box back.
-        if (aguardarRelatoDtrUm(opc, monitor, parar, &ultimoValor) == VinculoOpc::Espera::Falhou) {
-            pausar(kPausaFalhaMs, parar);
-            return MensagensErro::ERROR_9996;
-        }
+        // must never bring that box back. A wait that failed (its session
+        // lost with the server's restart) is judged by that read too: only a
+        // read that fails is the server away.
+        if (aguardarRelatoDtrUm(opc, monitor, parar, &ultimoValor) == VinculoOpc::Espera::Falhou)
+            pausar(intervaloMs, parar);
         // Otherwise a "1", a stop or a refusal (read at the pace from now on).
     }
 }
@@ -107,6 +107,7 @@ LeituraAsuan lerPadraoAsuan(VinculoOpc& opc, const QString& anterior,
         const std::optional<QString> texto = opc.lerItem(slot);
         if (!texto) {
             r.erro = MensagensErro::ERROR_9997;
+            r.falhaEnlace = true;
             pausar(kPausaFalhaMs, parar);
             return r;
         }
@@ -142,6 +143,7 @@ LeituraAsuan lerCaixaAsuan(VinculoOpc& opc, const QString& anterior,
                            "\"GetValue myitemdata99\""));
     LeituraAsuan r;
     r.erro = aguardarDtrAsuan(opc, monitor, parar, intervaloMs);
+    r.falhaEnlace = !r.erro.isEmpty();
     if (!r.erro.isEmpty() || parar())
         return r;
     return lerPadraoAsuan(opc, anterior, monitor, parar, intervaloMs);

@@ -9,6 +9,9 @@
 struct LeituraAsuan {
     QString padrao; // empty: no new box (or asked to end)
     QString erro;   // ERROR_9996 (DTR read) or ERROR_9997 (data read), or empty
+    // The server did not answer (not a box whose data is wrong): the box, if
+    // any, is still in the controller and is read once the server is back.
+    bool falhaEnlace = false;
 };
 
 // Pause between two reads of DTR, ms: the setting "opc/intervalo_dtr_ms"
@@ -21,9 +24,10 @@ bool assinaturaDtrLigada();
 
 // Reads DTR once; while it is not "1" waits for the server's report of a "1"
 // (read again before it counts) when the binding offers reports, else reads
-// DTR every `intervaloMs`. Ends when DTR reads "1" (empty result), a read or
-// the subscription fails (ERROR_9996, after a pause of a second) or
-// `parar()` holds (empty result; seen within 50 ms).
+// DTR every `intervaloMs`. Ends when DTR reads "1" (empty result), a read
+// fails (ERROR_9996, after a pause of a second) or `parar()` holds (empty
+// result; seen within 50 ms). A failed wait for a report is no failure of
+// its own: DTR is read again (the reports come back by themselves).
 QString aguardarDtrAsuan(VinculoOpc& opc, const std::function<void(const QString&)>& monitor,
                          const std::function<bool()>& parar, int intervaloMs);
 

@@ -1,6 +1,7 @@
 // The OPC controller of an Asuan line as the reading thread uses it: the
-// constructor's steps (library, the station's tag names, connection, items),
-// the handshake's reads and writes, and the release of the connection.
+// constructor's steps (library, the station's tag names), the connection and
+// items (made by the thread itself, opc_enlace_asuan.cpp), the handshake's
+// reads and writes, and the release of the connection.
 #include "db/query.h"
 #include "devices/avisos.h"
 #include "reading/console_leitura.h"
@@ -52,30 +53,27 @@ void TThreadLeitura::PrepararAsuan() {
     }
     m_vinculoOpc = std::make_unique<VinculoOpc>(m_ciclo.linha.vEsteira, biblioteca);
     m_vinculoOpc->definirAssinatura(assinaturaDtrLigada());
-
-    ConectarServidorOPC(opc.TagServer);
-    if (!m_falhaVinculoOpc.isEmpty())
-        return;
-    AdicionarItemOPC(opc.TagWrite, VinculoOpc::kTipoEscrita);
-    if (m_falhaVinculoOpc.isEmpty())
-        AdicionarItemOPC(opc.TagIdent, VinculoOpc::kTipoIdentificador);
-    for (int i = 0; i <= opc.QtdeTagLeitura && m_falhaVinculoOpc.isEmpty(); ++i)
-        AdicionarItemOPC(opc.TagRead + QStringLiteral("[%1]").arg(i), i);
+    // The connection and the items are made by the thread (vincularOpc): a
+    // server that does not answer is waited for without holding the window.
 }
 
-void TThreadLeitura::ConectarServidorOPC(const QString& servidor) {
+bool TThreadLeitura::ConectarServidorOPC(const QString& servidor) {
     if (m_vinculoOpc->conectar(servidor)) {
         opc.myconnectionhandle = m_vinculoOpc->myconnectionhandle();
-        return;
+        return true;
     }
     opc.myconnectionhandle = -1;
     Monitoragem(QStringLiteral("Servidor OPC não conectado: ") + servidor);
-    // A refusal the operator can act on (certificate, login, security) is named.
+    // A refusal the operator can act on (certificate, login, security) is
+    // named, and ends the run: trying again would be refused again. A server
+    // that does not answer is waited for (vincularOpc).
     const QString motivo = m_vinculoOpc->motivoFalha();
-    const QString erro = motivo.isEmpty() ? MensagensErro::ERROR_9995
-                                          : MensagensErro::ERROR_9995 + QStringLiteral(": ") + motivo;
-    korva::devices::mostrarAdvertencia(erro);
-    falhaVinculoOpc(erro);
+    if (!motivo.isEmpty()) {
+        const QString erro = MensagensErro::ERROR_9995 + QStringLiteral(": ") + motivo;
+        korva::devices::mostrarAdvertencia(erro);
+        falhaVinculoOpc(erro);
+    }
+    return false;
 }
 
 void TThreadLeitura::AdicionarItemOPC(const QString& nome, int tipo) {
@@ -123,7 +121,9 @@ bool TThreadLeitura::opcNaoVinculado() {
 }
 
 void TThreadLeitura::EscreverItemOPC(const QString& /*tag*/, int tipo, const QString& valor) {
-    if (m_vinculoOpc)
+    // Not while the server is away: the write would only try to connect on
+    // the window's thread; "ready" is written again once it answers.
+    if (m_vinculoOpc && !m_opcForaDoAr.load())
         m_vinculoOpc->escreverItem(tipo, valor);
 }
 
@@ -149,6 +149,7 @@ QString TThreadLeitura::GetValueAsuan() {
         // The controller answers again after a failed read: the ready signal
         // written while it was away may be lost, and it would never offer
         // the next box.
+        opcRestabelecido();
         m_vinculoOpc->escreverItem(VinculoOpc::kTipoEscrita, QStringLiteral("1"));
         Monitoragem(QStringLiteral("DSR: ") + opc.TagWrite + QStringLiteral(" = 1"));
         m_reafirmarProntoOpc = false;
@@ -160,6 +161,12 @@ QString TThreadLeitura::GetValueAsuan() {
     // and no controller failure.
     if (parar())
         return QString();
+    if (r.falhaEnlace) {
+        // The server did not answer: no box to refuse, the link is down.
+        m_reafirmarProntoOpc = true;
+        opcForaDoAr(r.erro);
+        return QString();
+    }
     m_ciclo.linha.vERRO = r.erro;
     if (!r.erro.isEmpty())
         m_reafirmarProntoOpc = true;

@@ -21,47 +21,79 @@ QByteArray VinculoOpc::umBytePorCaractere(const QString& texto) {
 bool VinculoOpc::conectar(const QString& servidor) {
     if (!m_ativo)
         return true;
-    QMutexLocker trava(&m_mutex);
-    std::memset(mysvrname, 0, sizeof mysvrname);
+    // The library's calls run without the binding's lock: a server that
+    // does not answer holds this (reading) thread, never a write of the
+    // window's thread that only needs the handles.
+    char svrname[kTamanhoNome + 1] = {};
     const QByteArray nome = umBytePorCaractere(servidor);
-    std::memcpy(mysvrname, nome.constData(), size_t(nome.size()));
-    myenablebuf = true;
-    mybuffer = kTamanhoNome;
-    myrate = 0;
-    mydeadband = 0;
-    mygroupname.clear();
-    m_motivoFalha = aplicarSegurancaOpc(*m_biblioteca);
-    if (!m_motivoFalha.isEmpty())
-        return false;
-    m_conexao = m_biblioteca->ConnectOPC(mymachinename.constData(), mysvrname, -1);
-    if (m_conexao == -1) {
-        m_motivoFalha = motivoFalhaOpc(*m_biblioteca);
-        return false;
+    std::memcpy(svrname, nome.constData(), size_t(nome.size()));
+    int rate = 0;
+    float deadband = 0;
+    QByteArray maquina;
+    QByteArray grupoNome;
+    {
+        QMutexLocker trava(&m_mutex);
+        std::memcpy(mysvrname, svrname, sizeof mysvrname);
+        myenablebuf = true;
+        mybuffer = kTamanhoNome;
+        myrate = rate;
+        mydeadband = deadband;
+        mygroupname.clear();
+        maquina = mymachinename;
     }
-    mygrouphandle =
-        m_biblioteca->AddOPCGroup(m_conexao, mygroupname.constData(), &myrate, &mydeadband);
-    const int n = std::min(m_biblioteca->NumberOfOPCItems(m_conexao), int(kMaximoItens));
-    m_itemlist.clear();
+    // The station's security settings first: a refusal the operator can act
+    // on (motivoFalha) before anything is sent.
+    QString motivo = aplicarSegurancaOpc(*m_biblioteca);
+    const int conexao =
+        motivo.isEmpty() ? m_biblioteca->ConnectOPC(maquina.constData(), svrname, -1) : -1;
+    if (conexao == -1 && motivo.isEmpty())
+        motivo = motivoFalhaOpc(*m_biblioteca);
+    {
+        QMutexLocker trava(&m_mutex);
+        m_motivoFalha = motivo;
+    }
+    if (conexao == -1)
+        return false;
+    const int grupo = m_biblioteca->AddOPCGroup(conexao, grupoNome.constData(), &rate, &deadband);
+    const int n = std::min(m_biblioteca->NumberOfOPCItems(conexao), int(kMaximoItens));
+    QStringList lista;
     for (int i = 1; i <= n; ++i) {
         char nomeItem[kTamanhoNome + 1] = {};
-        m_biblioteca->GetOPCItemName(m_conexao, i - 1, nomeItem, mybuffer);
-        m_itemlist << QString::fromLatin1(nomeItem, qsizetype(strnlen(nomeItem, kTamanhoNome)));
+        m_biblioteca->GetOPCItemName(conexao, i - 1, nomeItem, kTamanhoNome);
+        lista << QString::fromLatin1(nomeItem, qsizetype(strnlen(nomeItem, kTamanhoNome)));
     }
+    QMutexLocker trava(&m_mutex);
+    m_conexao = conexao;
+    mygrouphandle = grupo;
+    m_itemlist = lista;
     return true;
 }
 
 bool VinculoOpc::adicionarItem(const QString& nome, int tipo) {
     if (!m_ativo)
         return true;
-    QMutexLocker trava(&m_mutex);
-    const int c = ++m_numselecteditems;
-    std::memset(myitemname, 0, kTamanhoNome);
-    const QByteArray bytes = umBytePorCaractere(nome);
-    std::memcpy(myitemname, bytes.constData(), size_t(bytes.size()));
-    if (c > kMaximoItens + 1 || m_conexao == -1)
+    int c = 0;
+    int conexao = -1;
+    int grupo = 0;
+    char itemname[kTamanhoNome + 1] = {};
+    {
+        QMutexLocker trava(&m_mutex);
+        c = ++m_numselecteditems;
+        std::memset(myitemname, 0, kTamanhoNome);
+        const QByteArray bytes = umBytePorCaractere(nome);
+        std::memcpy(myitemname, bytes.constData(), size_t(bytes.size()));
+        std::memcpy(itemname, myitemname, sizeof itemname);
+        conexao = m_conexao;
+        grupo = mygrouphandle;
+    }
+    if (c > kMaximoItens + 1 || conexao == -1)
         return false;
-    const int h = m_biblioteca->AddOPCItem(m_conexao, mygrouphandle, myitemname);
+    const int h = m_biblioteca->AddOPCItem(conexao, grupo, itemname);
     if (h <= 0)
+        return false;
+    QMutexLocker trava(&m_mutex);
+    // Released meanwhile (the stop): the item goes with its connection.
+    if (m_conexao != conexao)
         return false;
     myitemhandle[tipo][size_t(c - 1)] = h;
     return true;

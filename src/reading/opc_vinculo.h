@@ -5,10 +5,11 @@
 // 99 the identifier item TagIdent = DTR). On lines of any supplier but
 // "Asuan" every operation returns at once without calling the library.
 //
-// Construction-time calls (conectar, adicionarItem) run on the window
-// thread; reads run on the reading thread while writes and the release may
-// come from the window thread: the fields are guarded, the library calls are
-// not (the library takes its own turns).
+// The connection and the items (conectar, adicionarItem) and the reads run on
+// the reading thread, while writes and the release may come from the window
+// thread: the fields are guarded, the library calls are not (the library
+// takes its own turns), so a server that does not answer never holds a
+// caller that only needs the handles.
 #include "reading/opc_biblioteca.h"
 
 #include <QMutex>

@@ -9,6 +9,7 @@
 // serial line), verificar_perifericos.cpp (the devices of the line),
 // perifericos_serial.cpp (reader and scale of a serial line),
 // opc_thread_leitura.cpp (the OPC controller of an Asuan line),
+// opc_enlace_asuan.cpp (its connection made and waited for, its outages),
 // etapas_status.cpp (steps queued to the console), integracoes.cpp (the
 // hand-over points to order resolution, records, labels and OPC),
 // banco_leitura.cpp (a box that meets the database unreachable, the wait for
@@ -190,7 +191,8 @@ private:
     // opc_thread_leitura.cpp
     // The constructor's Asuan steps: library, tag names, connection, items.
     void PrepararAsuan();
-    void ConectarServidorOPC(const QString& servidor);
+    // True when connected (myconnectionhandle set); false: the server did not answer.
+    bool ConectarServidorOPC(const QString& servidor);
     void AdicionarItemOPC(const QString& nome, int tipo);
     // A construction step of the OPC binding failed: `erro` goes to vERRO
     // and to one log row, the binding is released and the run will end at
@@ -200,6 +202,16 @@ private:
     // run then ends at once instead of failing every box.
     bool opcNaoVinculado();
     void desconectarOpc();
+
+    // opc_enlace_asuan.cpp
+    // [reading thread] Connects and registers the items at the start of the
+    // run, waiting for a server that does not answer; false when the run is
+    // to end (stopped, or the items can never be registered).
+    bool vincularOpc();
+    // The server stopped answering (once per outage: its row and the status),
+    // and answers again.
+    void opcForaDoAr(const QString& erro);
+    void opcRestabelecido();
     QString GetValueAsuan();
 
     // perifericos_serial.cpp
@@ -304,6 +316,8 @@ private:
     std::atomic<bool> m_opcLiberado{false};
     // A read of the controller failed: DSR = 1 is written again once it answers.
     bool m_reafirmarProntoOpc = false;
+    // The OPC server is not answering (an outage is told once).
+    std::atomic<bool> m_opcForaDoAr{false};
 
     // The steps of a box.
     ResolucaoOrdem m_ordem{m_ciclo};

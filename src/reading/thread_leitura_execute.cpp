@@ -41,7 +41,14 @@ void TThreadLeitura::run() {
         metricas.linhasNoDiario(m_diario->quantidade());
     try {
         Monitoragem(QStringLiteral("Inicio Processo - Execute"));
-        if (!opcNaoVinculado()) {
+        bool vinculado = !opcNaoVinculado();
+        if (vinculado && !vincularOpc()) {
+            // Stopped while the server was waited for, or its items can never
+            // be registered (which ends the run as a failed construction does).
+            vinculado = false;
+            opcNaoVinculado();
+        }
+        if (vinculado) {
             enfileirar([](TThreadLeitura& t) { t.Aguardando(); });
             m_ciclo.caixa.FStringAnterior.clear();
             Monitoragem(QStringLiteral("Inicia While Inicial"));

@@ -53,6 +53,9 @@ protected:
         exec("update korva_pcp.parametro_balanca set plc_tag_server = " + aspas(url) +
              " where id_parametro_balanca = 1");
         reabrirConsole();
+        statusVistos.clear();
+        QObject::connect(console->edtprogresso, &QLineEdit::textChanged, console,
+                         [this](const QString& t) { statusVistos << t; });
         selecionarLinha(4);
         console->btnInicio->click();
         thread = vThreadLeitura;
@@ -83,8 +86,44 @@ protected:
         return contar("id_linha_producao = 4 and " + filtro);
     }
 
+    // Rows and labels of the controller's link failures (ERROR_9995..9997).
+    static std::string linhasDeEnlace() {
+        return linhasDaLinha4("mensagem_erro in (" + aspas(MensagensErro::ERROR_9995) + ", " +
+                              aspas(MensagensErro::ERROR_9996) + ", " +
+                              aspas(MensagensErro::ERROR_9997) + ")");
+    }
+    static int etiquetasDeEnlace() {
+        int n = 0;
+        for (const QByteArray& t : impressora->trabalhos())
+            if (t.contains("ERROR_9995") || t.contains("ERROR_9996") || t.contains("ERROR_9997"))
+                ++n;
+        return n;
+    }
+    std::string gravada(const QString& padrao) const {
+        return contar("string_plc = " + aspas(padrao) +
+                      " and mensagem_erro = 'Gerado Lote Entrada' and id_lote_entrada is not null");
+    }
+
+    // Two boxes (pre-labels n and n + 1) through a controller whose server
+    // fails as `falha` says after the first one; both must be recorded.
+    std::unique_ptr<SimAsuan> duasCaixasComFalha(int n, const QStringList& falha) {
+        const QStringList caixas = {caixa(n, QStringLiteral("03")), caixa(n + 1, QStringLiteral("04"))};
+        auto sim = std::make_unique<SimAsuan>(
+            QStringList{QStringLiteral("--line"), QStringLiteral("4"), QStringLiteral("--box"),
+                        caixas[0], QStringLiteral("--box"), caixas[1]} +
+            falha);
+        EXPECT_FALSE(sim->url().isEmpty());
+        iniciarLinha(sim->url());
+        EXPECT_NE(thread, nullptr);
+        for (const QString& p : caixas)
+            EXPECT_TRUE(aguardar([&] { return gravada(p) == "1"; }, 90000))
+                << p.toStdString() << monitor().toStdString();
+        return sim;
+    }
+
     TThreadLeitura* thread = nullptr;
     QStringList avisos;
+    QStringList statusVistos;
 };
 
 TEST_F(AsuanTest, CaixasDoControladorGravadasRecusadasEHandshake) {
@@ -231,7 +270,8 @@ TEST_F(AsuanTest, ItensLiberadosPelaParadaNaoGiramOCiclo) {
 TEST_F(AsuanTest, FalhaAoVincularOControladorGravaOErroENaoTravaOConsole) {
     SimAsuan sim({QStringLiteral("--line"), QStringLiteral("4")});
     ASSERT_FALSE(sim.url().isEmpty());
-    const QString desligado = QStringLiteral("opc.tcp://127.0.0.1:%1").arg(portaLivre());
+    // Configurations that can never work (a server that is only away is
+    // waited for: ServidorForaDoArNoInicioEAguardado).
     struct Caso {
         const char* nome;
         QString servidor;
@@ -240,7 +280,6 @@ TEST_F(AsuanTest, FalhaAoVincularOControladorGravaOErroENaoTravaOConsole) {
         QString erro;
     };
     const Caso casos[] = {
-        {"servidor fora do ar", desligado, "", QString(), MensagensErro::ERROR_9995},
         // The library's own failure, not the tag names.
         {"biblioteca ausente", sim.url(), "", QStringLiteral("/nao/existe/libkorva_opc.so"),
          MensagensErro::erro9994Biblioteca(QStringLiteral(
@@ -283,8 +322,7 @@ TEST_F(AsuanTest, FalhaAoVincularOControladorGravaOErroENaoTravaOConsole) {
         // One row with the reason, filed under the line.
         EXPECT_EQ(linhasDaLinha4("true"), "1");
         EXPECT_EQ(linhasDaLinha4("mensagem_erro = " + aspas(c.erro)), "1");
-        // The warning box only for the server that could not be reached.
-        EXPECT_EQ(avisos, c.erro == MensagensErro::ERROR_9995 ? QStringList{c.erro} : QStringList{});
+        EXPECT_EQ(avisos, QStringList{});
         EXPECT_TRUE(monitor().contains(c.erro)) << monitor().toStdString();
     }
     // Nothing was ever offered the module's "ready".
@@ -488,4 +526,88 @@ TEST_F(AsuanTest, ReinicioPeloTemporizadorEsperaOFimDaThreadAnterior) {
     ASSERT_TRUE(aguardar([&] { return handshake(sim).size() >= 4; }));
     EXPECT_EQ(handshake(sim), (QStringList{QStringLiteral("write DSR=1"), QStringLiteral("write DSR=0"),
                                            QStringLiteral("write DSR=1"), QStringLiteral("write DSR=0")}));
+}
+
+// The OPC server not there when the line starts: the line starts anyway, with
+// one warning and one ERROR_9995 row, says it waits for the server, and takes
+// the controller's boxes once the server is up, without anyone pressing
+// "Iniciar".
+TEST_F(AsuanTest, ServidorForaDoArNoInicioEAguardado) {
+    const int porta = portaLivre();
+    const QString url = QStringLiteral("opc.tcp://127.0.0.1:%1").arg(porta);
+    iniciarLinha(url);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(console->processoAtivo());
+    const QString espera = QStringLiteral("Servidor OPC indisponível (%1) - aguardando...").arg(url);
+    EXPECT_TRUE(aguardar([&] { return console->edtprogresso->text() == espera; }, 30000))
+        << console->edtprogresso->text().toStdString();
+    EXPECT_TRUE(aguardar([&] { return linhasDeEnlace() == "1"; }, 30000));
+    EXPECT_EQ(linhasDaLinha4("mensagem_erro = " + aspas(MensagensErro::ERROR_9995)), "1");
+    EXPECT_EQ(avisos, QStringList{MensagensErro::ERROR_9995});
+
+    const QString primeira = caixa(21, QStringLiteral("03"));
+    const QString segunda = caixa(22, QStringLiteral("04"));
+    SimAsuan sim({QStringLiteral("--line"), QStringLiteral("4"), QStringLiteral("--port"),
+                  QString::number(porta), QStringLiteral("--box"), primeira, QStringLiteral("--box"),
+                  segunda});
+    ASSERT_EQ(sim.url(), url);
+    for (const QString& p : {primeira, segunda})
+        EXPECT_TRUE(aguardar([&] { return gravada(p) == "1"; }, 60000)) << p.toStdString() << monitor().toStdString();
+    EXPECT_TRUE(aguardar([&] {
+        return console->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando Retorno...");
+    })) << console->edtprogresso->text().toStdString();
+    // The wait was told once: one row, one warning, no error label.
+    EXPECT_EQ(linhasDeEnlace(), "1");
+    EXPECT_EQ(avisos.size(), 1);
+    EXPECT_EQ(etiquetasDeEnlace(), 0);
+    EXPECT_EQ(vThreadLeitura, thread);
+    console->btnInicio->click();
+    EXPECT_TRUE(threadTerminou());
+}
+
+// The controller's OPC server restarts between two boxes: the outage is one
+// row (the link, not a box: no error label), the status says the link is
+// down until it is back, the box offered after the restart is recorded
+// without "Iniciar", and nothing more is written once the line is idle again.
+TEST_F(AsuanTest, ServidorReiniciadoEhUmaLinhaSoESemEtiqueta) {
+    const auto simulador = duasCaixasComFalha(23, {QStringLiteral("--restart-after"), QStringLiteral("1"),
+                                           QStringLiteral("--restart-pause"), QStringLiteral("3000")});
+    SimAsuan& sim = *simulador;
+    EXPECT_GE(sim.contar(QStringLiteral("restarting")), 1);
+    const QString espera =
+        QStringLiteral("Servidor OPC indisponível (%1) - aguardando...").arg(sim.url());
+    EXPECT_TRUE(statusVistos.contains(espera)) << statusVistos.join('|').toStdString();
+    EXPECT_TRUE(aguardar([&] {
+        return console->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando Retorno...");
+    })) << console->edtprogresso->text().toStdString();
+    // Idle after the outage: a few seconds more write nothing.
+    aguardar([] { return false; }, 4000);
+    EXPECT_EQ(linhasDeEnlace(), "1") << monitor().toStdString();
+    EXPECT_EQ(linhasDaLinha4("true"), "3");
+    EXPECT_EQ(etiquetasDeEnlace(), 0);
+    EXPECT_TRUE(console->processoAtivo());
+    EXPECT_EQ(vThreadLeitura, thread);
+    console->btnInicio->click();
+    EXPECT_TRUE(threadTerminou());
+}
+
+// The server stops answering for longer than a request may take (it is alive,
+// it holds the sessions): the module gives the connection up and opens new
+// ones, and each session it replaces is closed on the server instead of being
+// left there until it times out. Every box is recorded once.
+TEST_F(AsuanTest, SessaoSubstituidaEhFechadaNoServidor) {
+    const auto simulador = duasCaixasComFalha(25, {QStringLiteral("--stall-after"), QStringLiteral("1"),
+                                           QStringLiteral("--stall-ms"), QStringLiteral("8000")});
+    SimAsuan& sim = *simulador;
+    EXPECT_GE(sim.contar(QStringLiteral("answering again")), 1);
+    console->btnInicio->click();
+    EXPECT_TRUE(threadTerminou());
+    // Each session the module opened was closed by it.
+    EXPECT_TRUE(aguardar([&] {
+        return sim.contar(QStringLiteral("session closed CloseSession")) ==
+               sim.contar(QStringLiteral("session created"));
+    }, 30000)) << sim.processo().linhas().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(sim.contar(QStringLiteral("session closed Timeout")), 0);
+    EXPECT_GE(sim.contar(QStringLiteral("session created")), 3);
+    EXPECT_LE(std::stoi(linhasDeEnlace()), 1);
 }

@@ -391,7 +391,12 @@ async function main() {
             dizer(`channel secured policy=${politica} mode=${MessageSecurityMode[canal.securityMode]}`);
         });
         servidor.on("closeChannel", () => dizer("channel closed"));
-        servidor.on("create_session", () => dizer("session created"));
+        servidor.on("create_session", (sessao) => {
+            dizer("session created");
+            // CloseSession when the client closed it; Timeout when it was
+            // left behind and the server gave up on it.
+            sessao.on("session_closed", (_s, _apagar, motivo) => dizer(`session closed ${motivo}`));
+        });
         await servidor.start();
         porta = servidor.endpoints[0].port;
         dizer(`ready port=${porta} url=opc.tcp://127.0.0.1:${porta}`);
