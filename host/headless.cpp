@@ -330,20 +330,109 @@ int runHeadless(const HeadlessOptions& options, const QString& connInfo) {
         aviso(QStringLiteral("cannot install the signal handlers"));
         return 1;
     }
+    // Nobody is there to press Ok: a window the module opens for the operator
+    // (a printer that failed, a warning) is printed and acknowledged, so the
+    // line goes on as it would once the operator had read it. From before
+    // "Iniciar": the start itself may warn (a port absent, a controller or
+    // server not answering), inside the click.
+    QTimer operador;
+    QObject::connect(&operador, &QTimer::timeout, [&] {
+        auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialogo || dialogo == janela)
+            return;
+        QStringList textos;
+        for (const QLabel* l : dialogo->findChildren<QLabel*>())
+            if (!l->text().trimmed().isEmpty())
+                textos << numaLinha(l->text().trimmed());
+        saida(QStringLiteral("mensagem ") + textos.join(QStringLiteral(" | ")));
+        dialogo->accept();
+    });
+    operador.start(100);
+
+    int codigo = 0;
+    bool parando = false;
+    bool iniciando = true;
+    bool sinalNoInicio = false;
+    QDeadlineTimer prazoParada;
+    QTimer espera;
+    QObject::connect(&espera, &QTimer::timeout, [&] {
+        // The thread ends within a second of the request; give it some more.
+        if (threadRodando(janela) && !prazoParada.hasExpired())
+            return;
+        if (threadRodando(janela)) {
+            aviso(QStringLiteral("the reading thread did not end in time"));
+            codigo = 1;
+        }
+        espera.stop();
+        QCoreApplication::processEvents();
+        producao.imprimirNovas();
+        if (janela)
+            janela->close();
+        QCoreApplication::quit();
+    });
+    const auto parar = [&] {
+        if (parando)
+            return;
+        parando = true;
+        servico.stopping();
+        // "Parar", as the operator would press it, only while the line runs
+        // (pressing it when stopped would start the line again).
+        if (janela && janela->property("processoAtivo").toBool())
+            inicio->click();
+        prazoParada = QDeadlineTimer(10000);
+        espera.start(50);
+    };
+    QSocketNotifier sinais(g_pipeSinal[0], QSocketNotifier::Read);
+    QObject::connect(&sinais, &QSocketNotifier::activated, [&] {
+        char buf[16];
+        while (::read(g_pipeSinal[0], buf, sizeof buf) > 0) {
+        }
+        // A signal while "Iniciar" runs (its warning box open) stops the
+        // line once the start has returned.
+        if (iniciando)
+            sinalNoInicio = true;
+        else
+            parar();
+    });
+
     saida(QStringLiteral("status ") + status->text());
     inicio->click();
-    if (!threadRodando(janela)) {
+    iniciando = false;
+    if (sinalNoInicio) {
+        parar();
+    } else if (!threadRodando(janela)) {
         aviso(QStringLiteral("the automation did not start: %1").arg(status->text()));
+        producao.imprimirNovas();
         janela->close();
         return 1;
+    } else {
+        qCInfo(logHost, "running line %lld (%s) headless; Ctrl-C stops", idLinha,
+               qUtf8Printable(linhas->itemText(indice)));
+        servico.status(status->text());
+        servico.ready();
     }
-    qCInfo(logHost, "running line %lld (%s) headless; Ctrl-C stops", idLinha,
-           qUtf8Printable(linhas->itemText(indice)));
-    servico.status(status->text());
-    servico.ready();
 
+    // A line that stopped by itself (its controller could never be bound, an
+    // unexpected failure without a restart) does nothing more: the host
+    // ends with a failure, so a service manager shows it and may start it
+    // again. Seen twice in a row, so a restart on its way is not taken for it.
+    int paradaPropria = 0;
     QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, [&] { producao.imprimirNovas(); });
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        producao.imprimirNovas();
+        if (parando || !janela || janela->property("processoAtivo").toBool() ||
+            threadRodando(janela)) {
+            paradaPropria = 0;
+            return;
+        }
+        if (++paradaPropria < 2)
+            return;
+        aviso(QStringLiteral("the line stopped by itself: %1").arg(status->text()));
+        codigo = 1;
+        parando = true;
+        prazoParada = QDeadlineTimer(0);
+        espera.start(50);
+    });
     vigia.start(250);
 
     // The line's figures as the console computes and shows them, for the
@@ -372,58 +461,6 @@ int runHeadless(const HeadlessOptions& options, const QString& connInfo) {
     else
         aviso(QStringLiteral("the console shows no line figures"));
 
-    // Nobody is there to press Ok: a window the module opens for the operator
-    // (a printer that failed, a warning) is printed and acknowledged, so the
-    // line goes on as it would once the operator had read it.
-    QTimer operador;
-    QObject::connect(&operador, &QTimer::timeout, [&] {
-        auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialogo || dialogo == janela)
-            return;
-        QStringList textos;
-        for (const QLabel* l : dialogo->findChildren<QLabel*>())
-            if (!l->text().trimmed().isEmpty())
-                textos << numaLinha(l->text().trimmed());
-        saida(QStringLiteral("mensagem ") + textos.join(QStringLiteral(" | ")));
-        dialogo->accept();
-    });
-    operador.start(100);
-
-    int codigo = 0;
-    bool parando = false;
-    QDeadlineTimer prazoParada;
-    QTimer espera;
-    QObject::connect(&espera, &QTimer::timeout, [&] {
-        // The thread ends within a second of the request; give it some more.
-        if (threadRodando(janela) && !prazoParada.hasExpired())
-            return;
-        if (threadRodando(janela)) {
-            aviso(QStringLiteral("the reading thread did not end in time"));
-            codigo = 1;
-        }
-        espera.stop();
-        QCoreApplication::processEvents();
-        producao.imprimirNovas();
-        if (janela)
-            janela->close();
-        QCoreApplication::quit();
-    });
-    QSocketNotifier sinais(g_pipeSinal[0], QSocketNotifier::Read);
-    QObject::connect(&sinais, &QSocketNotifier::activated, [&] {
-        char buf[16];
-        while (::read(g_pipeSinal[0], buf, sizeof buf) > 0) {
-        }
-        if (parando)
-            return;
-        parando = true;
-        servico.stopping();
-        // "Parar", as the operator would press it, only while a thread runs
-        // (pressing it when stopped would start the line again).
-        if (threadRodando(janela))
-            inicio->click();
-        prazoParada = QDeadlineTimer(10000);
-        espera.start(50);
-    });
     // The window closed some other way: nothing left to drive.
     QObject::connect(janela, &QObject::destroyed, &ligacoes, [] { QCoreApplication::quit(); });
     QApplication::setQuitOnLastWindowClosed(false);

@@ -111,6 +111,8 @@ void TF_ProducaoAutomatizada::IniciarPararProcesso(bool iniciar, TThreadLeitura*
         vReiniciaThread = cbReiniciaThread->isChecked();
         edtprogresso->setText(tr("Aguardando a pesagem..."));
         m_processoAtivo = true;
+        // Read by a headless host, which has no button to look at.
+        setProperty("processoAtivo", true);
         btnInicio->setText(tr("Parar"));
         pintarPainelInicio(corPainelExecutando());
         if (vThreadLeitura && vThreadLeitura->vEsteira() == QLatin1String("Asuan"))
@@ -132,6 +134,7 @@ void TF_ProducaoAutomatizada::IniciarPararProcesso(bool iniciar, TThreadLeitura*
     definirBotoesTitulo(true);
     edtprogresso->setText(tr("Parado"));
     m_processoAtivo = false;
+    setProperty("processoAtivo", false);
     btnInicio->setText(tr("Iniciar"));
     pintarPainelInicio(corPainelParado());
     if (alvo) {
