@@ -868,6 +868,18 @@
         <source> (%1 registro(s) no diário local)</source>
         <translation> (%1 row(s) in the local journal)</translation>
     </message>
+    <message>
+        <source>Servidor OPC indisponível (%1) - aguardando...</source>
+        <translation>OPC server unavailable (%1) - waiting...</translation>
+    </message>
+    <message>
+        <source>Leitor desconectado (%1) - aguardando a porta voltar...</source>
+        <translation>Reader disconnected (%1) - waiting for the port to come back...</translation>
+    </message>
+    <message>
+        <source>Balança desconectada (%1) - aguardando a porta voltar...</source>
+        <translation>Scale disconnected (%1) - waiting for the port to come back...</translation>
+    </message>
 </context>
 <context>
     <name>korva::devices</name>

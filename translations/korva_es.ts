@@ -883,6 +883,18 @@
         <source> (%1 registro(s) no diário local)</source>
         <translation> (%1 registro(s) en el diario local)</translation>
     </message>
+    <message>
+        <source>Servidor OPC indisponível (%1) - aguardando...</source>
+        <translation>Servidor OPC no disponible (%1) - esperando...</translation>
+    </message>
+    <message>
+        <source>Leitor desconectado (%1) - aguardando a porta voltar...</source>
+        <translation>Lector desconectado (%1) - esperando que vuelva el puerto...</translation>
+    </message>
+    <message>
+        <source>Balança desconectada (%1) - aguardando a porta voltar...</source>
+        <translation>Balanza desconectada (%1) - esperando que vuelva el puerto...</translation>
+    </message>
 </context>
 <context>
     <name>korva::devices</name>
