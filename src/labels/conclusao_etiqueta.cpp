@@ -67,7 +67,12 @@ ConclusaoEtiqueta::Espera ConclusaoEtiqueta::aguardar(std::chrono::milliseconds 
 
 bool aguardarEtiquetasImpressas(ConclusaoEtiqueta& fim, int quantidade,
                                 const std::function<bool()>& parar) {
-    if (fim.aguardar(ConclusaoEtiqueta::tempoLimite(), parar) != ConclusaoEtiqueta::Espera::Concluida) {
+    ConclusaoEtiqueta::Espera espera = fim.aguardar(ConclusaoEtiqueta::tempoLimite(), parar);
+    // "Parar" while the box's label prints: the box is recorded already, and
+    // its label is let out within the normal label time.
+    if (espera == ConclusaoEtiqueta::Espera::Parada)
+        espera = fim.aguardar(ConclusaoEtiqueta::kGracaParada);
+    if (espera != ConclusaoEtiqueta::Espera::Concluida) {
         fim.solicitarInterrupcao();
         if (fim.aguardar(ConclusaoEtiqueta::kTolerancia) != ConclusaoEtiqueta::Espera::Concluida)
             return false; // abandoned: whatever it still does is not counted as printed

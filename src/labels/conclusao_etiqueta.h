@@ -51,8 +51,12 @@ public:
     // The longest a caller waits for a run: "etiquetas/tempo_limite_ms" of the
     // settings, 300000 (an operator message may be open) when absent.
     static std::chrono::milliseconds tempoLimite();
-    // After a stop request or the limit, how long a run in progress (a
-    // printer write) still gets to finish before it is abandoned.
+    // After "Parar" (the caller's stop), how long a run in progress still
+    // gets to finish as it would have: the box it labels is recorded, and
+    // its label (printing, then the weighing confirmation) takes less.
+    static constexpr std::chrono::milliseconds kGracaParada{1500};
+    // After that, or after the limit, how long a run asked to stop still
+    // gets to finish what it is writing before it is abandoned.
     static constexpr std::chrono::milliseconds kTolerancia{500};
 
 private:
@@ -75,9 +79,11 @@ private:
 
 // Waits for a run the caller depends on (a box label, an error label): until
 // it ends, the caller is stopped (`parar`) or the label-wait limit passes. A
-// run still going then is asked to stop and gets kTolerancia to finish what
-// it is writing; after that it is abandoned. True only when the run ended and
-// printed at least `quantidade` labels.
+// stopped caller first gives the run kGracaParada to end as it would; a run
+// still going then is asked to stop and gets kTolerancia to finish what it is
+// writing; after that it is abandoned (so a stop ends the wait within two
+// seconds). True only when the run ended and printed at least `quantidade`
+// labels.
 bool aguardarEtiquetasImpressas(ConclusaoEtiqueta& fim, int quantidade,
                                 const std::function<bool()>& parar);
 

@@ -828,3 +828,28 @@ TEST_F(FalhasCicloServidorTest, ReinicioAutomaticoEsperaOBanco) {
     EXPECT_EQ(registros(depois), "1");
     EXPECT_EQ(contar(linhaFalha), "1");
 }
+
+// "Parar" while a recorded box's label is printing (the printer has the label
+// and is still printing it): the label is let out within the normal label
+// time and the box is accounted for as labelled, not ERROR_9992; the stop
+// still ends the thread.
+TEST_F(FalhasCicloTest, PararDeixaAEtiquetaDaCaixaGravadaTerminar) {
+    korva::test::SimuladorImpressora lenta(QStringLiteral("unfinished"));
+    usarImpressora(lenta.endereco());
+    iniciar();
+    const QPointer<TThreadLeitura> t(thread);
+    const qlonglong pre = preEtiqueta(3, 78);
+    enviar(caixa(pre));
+    // The label run is on its way to a printer that does not finish it.
+    ASSERT_TRUE(monitorContem(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"), 60000))
+        << monitor().toStdString();
+    console->btnInicio->click();
+    EXPECT_FALSE(console->processoAtivo());
+    // A moment later (well within the label's time, longer than a stop takes
+    // to be seen) it finishes the label.
+    aguardar([] { return false; }, 300);
+    ASSERT_TRUE(lenta.mudarModo(QStringLiteral("store")));
+    ASSERT_TRUE(aguardar([&] { return !t || t->isFinished(); })) << monitor().toStdString();
+    EXPECT_EQ(registros(pre), "1");
+    EXPECT_EQ(linhasComErro(pre, MensagensErro::ERROR_9992), "0") << monitor().toStdString();
+}
