@@ -54,6 +54,9 @@ void TF_ProducaoAutomatizada::btnInicioClick() {
         criarThreadEIniciar();
     } else {
         vReiniciaThread = false;
+        // The operator's stop also cancels a scheduled restart still waiting
+        // for the box in flight.
+        m_reiniciarAoTerminar = false;
         IniciarPararProcesso(false);
     }
 }
@@ -161,7 +164,9 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura* Sender) {
     edtprogresso->setText(tr("Parado"));
     if (vThreadLeitura == Sender)
         vThreadLeitura = nullptr;
-    if (vErroThread)
+    // The scheduled restart's thread ended between two boxes: the line is
+    // stopped as "Parar" does (DSR = 0, the timer), then started again below.
+    if (vErroThread || (m_reiniciarAoTerminar && m_processoAtivo))
         IniciarPararProcesso(false, Sender);
     // Restart only when no other thread took over meanwhile (the Asuan
     // timer's restart already runs a new one).
@@ -190,11 +195,15 @@ void TF_ProducaoAutomatizada::reiniciarAutomaticamente() {
 }
 
 void TF_ProducaoAutomatizada::TimerThreadTimer() {
-    // Stop, then start again with a new thread once the old one has ended.
+    // Between two boxes only: the thread ends once the box in flight (if
+    // any) is recorded, labelled and answered, or at once while it waits for
+    // one; its end starts the new thread (ExecutarDepoisThread).
+    if (!m_processoAtivo || !vThreadLeitura || m_reiniciarAoTerminar)
+        return;
+    if (!vThreadLeitura->pedirReinicioEntreCaixas()) {
+        qCInfo(logConsole, "scheduled restart skipped: the line is reconnecting to its controller");
+        return;
+    }
     qCInfo(logConsole, "scheduled restart of the line");
-    btnInicioClick();
-    if (threadEncerrando())
-        m_reiniciarAoTerminar = true;
-    else
-        reiniciarAutomaticamente();
+    m_reiniciarAoTerminar = true;
 }

@@ -64,7 +64,9 @@ int intervaloLeituraDtrMs() {
 }
 
 QString aguardarDtrAsuan(VinculoOpc& opc, const std::function<void(const QString&)>& monitor,
-                         const std::function<bool()>& parar, int intervaloMs) {
+                         const std::function<bool()>& parar, int intervaloMs, bool* dtrUm) {
+    if (dtrUm)
+        *dtrUm = false;
     QString ultimoValor;
     for (;;) {
         if (parar())
@@ -80,8 +82,11 @@ QString aguardarDtrAsuan(VinculoOpc& opc, const std::function<void(const QString
         if (*dtr != ultimoValor)
             monitor(QStringLiteral("Valor DTR = ") + *dtr);
         ultimoValor = *dtr;
-        if (*dtr == QLatin1String("1"))
+        if (*dtr == QLatin1String("1")) {
+            if (dtrUm)
+                *dtrUm = true;
             return QString();
+        }
         if (!opc.assinaturaDisponivel()) {
             pausar(intervaloMs, parar);
             continue;

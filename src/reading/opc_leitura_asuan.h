@@ -28,8 +28,10 @@ bool assinaturaDtrLigada();
 // fails (ERROR_9996, after a pause of a second) or `parar()` holds (empty
 // result; seen within 50 ms). A failed wait for a report is no failure of
 // its own: DTR is read again (the reports come back by themselves).
+// `dtrUm`, when given, tells whether DTR read "1" (not a stop).
 QString aguardarDtrAsuan(VinculoOpc& opc, const std::function<void(const QString&)>& monitor,
-                         const std::function<bool()>& parar, int intervaloMs);
+                         const std::function<bool()>& parar, int intervaloMs,
+                         bool* dtrUm = nullptr);
 
 // The 32 data items of a box whose DTR is "1": see lerCaixaAsuan.
 LeituraAsuan lerPadraoAsuan(VinculoOpc& opc, const QString& anterior,

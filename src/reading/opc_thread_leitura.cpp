@@ -154,12 +154,20 @@ QString TThreadLeitura::GetValueAsuan() {
         Monitoragem(QStringLiteral("DSR: ") + opc.TagWrite + QStringLiteral(" = 1"));
         m_reafirmarProntoOpc = false;
     }
-    const LeituraAsuan r = lerCaixaAsuan(
-        *m_vinculoOpc, m_ciclo.caixa.FStringAnterior, [this](const QString& l) { Monitoragem(l); }, parar,
-        intervaloLeituraDtrMs());
+    const auto monitor = [this](const QString& l) { Monitoragem(l); };
+    // The scheduled restart ends the wait for DTR, never a box whose DTR
+    // was seen: that one is read, recorded and labelled first.
+    const auto pararEspera = [&] { return parar() || m_reinicioPedido.load(); };
+    bool dtrUm = false;
+    LeituraAsuan r;
+    r.erro = aguardarDtrAsuan(*m_vinculoOpc, monitor, pararEspera, intervaloLeituraDtrMs(), &dtrUm);
+    r.falhaEnlace = !r.erro.isEmpty();
+    if (r.erro.isEmpty() && dtrUm && !parar())
+        r = lerPadraoAsuan(*m_vinculoOpc, m_ciclo.caixa.FStringAnterior, monitor, parar,
+                           intervaloLeituraDtrMs());
     // A read cut short by the stop (the items already released) is no box
     // and no controller failure.
-    if (parar())
+    if (parar() || (r.erro.isEmpty() && !dtrUm))
         return QString();
     if (r.falhaEnlace) {
         // The server did not answer: no box to refuse, the link is down.

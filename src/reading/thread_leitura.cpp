@@ -63,6 +63,14 @@ void TThreadLeitura::pedirTermino() {
     m_console.troca().despertar();
 }
 
+bool TThreadLeitura::pedirReinicioEntreCaixas() {
+    if (m_opcForaDoAr.load())
+        return false;
+    m_reinicioPedido = true;
+    m_console.troca().despertar();
+    return true;
+}
+
 bool TThreadLeitura::pararPedido() {
     if (QThread::currentThread() == this)
         m_passos.fetch_add(1, std::memory_order_relaxed);

@@ -106,6 +106,11 @@ public:
 
     // Asks the thread to end and wakes any wait.
     void pedirTermino();
+    // The scheduled restart: the thread ends at its next box boundary (at
+    // once while it waits for a box; a box in flight first ends, its label
+    // and reply included). False, and nothing asked, while the OPC server is
+    // away (the thread is reconnecting already).
+    bool pedirReinicioEntreCaixas();
     // [UI] For a thread that was never started: closes and releases the
     // devices and statements its construction opened.
     void liberarSemExecutar();
@@ -318,6 +323,8 @@ private:
     bool m_reafirmarProntoOpc = false;
     // The OPC server is not answering (an outage is told once).
     std::atomic<bool> m_opcForaDoAr{false};
+    // The scheduled restart asked for: no new box is taken.
+    std::atomic<bool> m_reinicioPedido{false};
 
     // The steps of a box.
     ResolucaoOrdem m_ordem{m_ciclo};

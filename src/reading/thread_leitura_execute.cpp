@@ -55,7 +55,8 @@ void TThreadLeitura::run() {
             // Rows an earlier run kept in the journal are written first.
             if (m_diario->quantidade() > 0)
                 m_vigiaBanco->tentarAgora();
-            while (!isInterruptionRequested()) {
+            // The scheduled restart ends the run here, between two boxes.
+            while (!isInterruptionRequested() && !m_reinicioPedido.load()) {
                 try {
                     cicloCaixa();
                     conferirBanco();

@@ -3,6 +3,7 @@
 // real console and reading thread, the demo plant's database and the printer
 // simulator; construction failures, stops and a controller restart.
 #include "devices/avisos.h"
+#include "labels/gera_etiqueta_testeira.h"
 #include "console/controlador_fixture.h"
 #include "reading/mensagens_erro.h"
 #include "sim_asuan.h"
@@ -610,4 +611,53 @@ TEST_F(AsuanTest, SessaoSubstituidaEhFechadaNoServidor) {
     EXPECT_EQ(sim.contar(QStringLiteral("session closed Timeout")), 0);
     EXPECT_GE(sim.contar(QStringLiteral("session created")), 3);
     EXPECT_LE(std::stoi(linhasDeEnlace()), 1);
+}
+
+// The scheduled restart fires while a box is being labelled (its printer
+// has the label and is still printing it): the box is finished first
+// (recorded, labelled, the controller told it may offer the next), then the
+// thread ends and a new one takes the next box. No box is left without its
+// label.
+TEST_F(AsuanTest, ReinicioProgramadoEsperaACaixaEmAndamento) {
+    korva::test::SimuladorImpressora lenta(QStringLiteral("unfinished"));
+    exec("update korva_pcp.parametro_balanca set porta_impressora_1 = '" + lenta.endereco().toStdString() + "'");
+    struct DevolveImpressora {
+        ~DevolveImpressora() {
+            exec("update korva_pcp.parametro_balanca set porta_impressora_1 = '" +
+                 impressora->endereco().toStdString() + "'");
+        }
+    } devolve;
+    const QString primeira = caixa(27, QStringLiteral("03"));
+    const QString segunda = caixa(28, QStringLiteral("04"));
+    SimAsuan sim({QStringLiteral("--line"), QStringLiteral("4"), QStringLiteral("--box"), primeira,
+                  QStringLiteral("--box"), segunda});
+    ASSERT_FALSE(sim.url().isEmpty());
+    iniciarLinha(sim.url());
+    ASSERT_NE(thread, nullptr);
+    const QPointer<TThreadLeitura> anterior(thread);
+    // The first box's label run is on its way to a printer that does not finish it.
+    ASSERT_TRUE(monitorContem(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"), 60000))
+        << monitor().toStdString();
+    // The 25-minute restart, brought forward to now, once.
+    QMetaObject::Connection umaVez;
+    umaVez = QObject::connect(console->TimerThread, &QTimer::timeout, console, [&] {
+        console->TimerThread->setInterval(1500000);
+        QObject::disconnect(umaVez);
+    });
+    console->TimerThread->start(0);
+    ASSERT_TRUE(aguardar([&] { return !console->TimerThread->isActive() ||
+                                      console->TimerThread->interval() == 1500000; }));
+    // A moment later (longer than a stop takes to be seen) the printer
+    // finishes the label.
+    aguardar([] { return false; }, 300);
+    ASSERT_TRUE(lenta.mudarModo(QStringLiteral("store")));
+    EXPECT_TRUE(aguardar([&] { return vThreadLeitura && vThreadLeitura != anterior.data(); }, 60000));
+    thread = vThreadLeitura;
+    for (const QString& p : {primeira, segunda})
+        EXPECT_TRUE(aguardar([&] { return gravada(p) == "1"; }, 60000)) << p.toStdString() << monitor().toStdString();
+    EXPECT_EQ(linhasDaLinha4("mensagem_erro like 'ERROR_99%'"), "0") << monitor().toStdString();
+    EXPECT_TRUE(aguardar([&] { return lenta.trabalhos().size() >= 2; }, 30000));
+    EXPECT_TRUE(console->processoAtivo());
+    console->btnInicio->click();
+    EXPECT_TRUE(threadTerminou());
 }
