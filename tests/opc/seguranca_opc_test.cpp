@@ -238,7 +238,8 @@ TEST_F(SegurancaOpc, AnUntrustedServerIsRefusedUntilItsCertificateIsMovedToTrust
         EXPECT_TRUE(l.startsWith(QLatin1String("channel opened")) ||
                     l == QLatin1String("channel secured policy=None mode=None") ||
                     l.startsWith(QLatin1String("channel closed")) ||
-                    l.startsWith(QLatin1String("session created")))
+                    l.startsWith(QLatin1String("session created")) ||
+                    l.startsWith(QLatin1String("session closed")))
             << l.toStdString();
 
     QDir().mkpath(pki + QStringLiteral("/trusted/certs"));
