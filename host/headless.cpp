@@ -370,11 +370,17 @@ int runHeadless(const HeadlessOptions& options, const QString& connInfo) {
             janela->close();
         QCoreApplication::quit();
     });
+    // The console's automatic start that waits for the database: while it is
+    // pending the line is about to run again (and a stop drops it).
+    const QPointer<QTimer> reinicioPendente =
+        janela->findChild<QTimer*>(QStringLiteral("TimerReinicioBanco"));
     const auto parar = [&] {
         if (parando)
             return;
         parando = true;
         servico.stopping();
+        if (reinicioPendente)
+            reinicioPendente->stop();
         // "Parar", as the operator would press it, only while the line runs
         // (pressing it when stopped would start the line again).
         if (janela && janela->property("processoAtivo").toBool())
@@ -413,7 +419,8 @@ int runHeadless(const HeadlessOptions& options, const QString& connInfo) {
     }
 
     // A line that stopped by itself (its controller could never be bound, an
-    // unexpected failure without a restart) does nothing more: the host
+    // unexpected failure without a restart, nor one waiting for the
+    // database) does nothing more: the host
     // ends with a failure, so a service manager shows it and may start it
     // again. Seen twice in a row, so a restart on its way is not taken for it.
     int paradaPropria = 0;
@@ -421,7 +428,7 @@ int runHeadless(const HeadlessOptions& options, const QString& connInfo) {
     QObject::connect(&vigia, &QTimer::timeout, [&] {
         producao.imprimirNovas();
         if (parando || !janela || janela->property("processoAtivo").toBool() ||
-            threadRodando(janela)) {
+            threadRodando(janela) || (reinicioPendente && reinicioPendente->isActive())) {
             paradaPropria = 0;
             return;
         }
