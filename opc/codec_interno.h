@@ -5,6 +5,7 @@
 #include "codec.h"
 
 #include <bit>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,9 @@
 #include <string>
 
 namespace korva::opc::interno {
+
+constexpr int kProfundidadeMaxima = 8;       // nesting of variants, data values, diagnostics
+constexpr std::size_t kTextoValorMax = 4096; // text of one value handed to callers
 
 // Reads little-endian values and throws ErroDecodificacao instead of reading
 // past the end.
@@ -81,9 +85,46 @@ private:
     std::size_t m_pos = 0;
 };
 
+template <typename T> std::string numeroTexto(T v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+// A whole number with blanks around it and an optional '+'; nothing when the
+// text is not one or does not fit T.
+template <typename T> std::optional<T> lerInteiro(const std::string& t) {
+    T v{};
+    const char* ini = t.data();
+    const char* fim = t.data() + t.size();
+    while (ini < fim && *ini == ' ')
+        ++ini;
+    while (fim > ini && fim[-1] == ' ')
+        --fim;
+    if (ini < fim && *ini == '+')
+        ++ini;
+    auto r = std::from_chars(ini, fim, v);
+    if (r.ec != std::errc() || r.ptr != fim || ini == fim)
+        return std::nullopt;
+    return v;
+}
+
+// Upper-case hex digits, two per byte.
+std::string hex(std::span<const std::uint8_t> b);
+
+// codec_nos.cpp
 NodeId lerNodeIdBin(Leitor& l);
+// ExpandedNodeId: `local` is false when it names another server.
+NodeId lerExpandedNodeId(Leitor& l, bool* local);
+NomeQualificado lerNomeQualificado(Leitor& l);
 // A LocalizedText's text (its locale skipped).
 std::string lerTextoLocalizado(Leitor& l);
+
+// codec_variantes.cpp
+void lerValorDado(Leitor& l, int profundidade, ValorDado* v);
+
+// codec_respostas.cpp
+void pularDiagnostico(Leitor& l, int profundidade);
 void pularDiagnosticos(Leitor& l);
 void pularExtensionObject(Leitor& l);
 
@@ -91,8 +132,9 @@ void pularExtensionObject(Leitor& l);
 RespostaCriarSessao lerCriarSessao(Leitor& l);
 RespostaEndpoints lerEndpoints(Leitor& l);
 
+// codec_pedidos.cpp
 void escreverCabecalhoPedido(Escritor& e, const CabecalhoPedido& c);
-// "XXXF" and a size to be fixed by fecharChunk.
+// codec_chunks.cpp: "XXXF" and a size to be fixed by fecharChunk.
 void escreverCabecalhoChunk(Escritor& e, const char* tipo);
 Bytes fecharChunk(Escritor& e);
 
