@@ -67,9 +67,9 @@ void TF_ProducaoAutomatizada::criarThreadEIniciar() {
         t = new TThreadLeitura(*this, this);
     } catch (const EConstrucaoRecusada& e) {
         // The line cannot run here: the console stays stopped and says why.
-        qCWarning(logConsole, "the line cannot start here: %s", qUtf8Printable(e.motivo()));
-        edtprogresso->setText(e.motivo());
-        Monitoragem(e.motivo());
+        qCWarning(logConsole, "the line cannot start here: %s", qUtf8Printable(e.message()));
+        edtprogresso->setText(e.message());
+        Monitoragem(e.message());
         return;
     } catch (const std::exception& e) {
         // Stopped, and the error dialog gives the reason.

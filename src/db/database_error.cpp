@@ -5,8 +5,7 @@
 namespace korva::db {
 
 DatabaseError::DatabaseError(const QString& message, const QString& sqlState, const QString& detail)
-    : std::runtime_error(message.toStdString()), m_message(message), m_sqlState(sqlState),
-      m_detail(detail) {}
+    : korva::Error(Kind::Database, message, sqlState), m_detail(detail) {}
 
 DatabaseError DatabaseError::fromResult(const PGresult* result, const QString& fallback) {
     if (!result)
@@ -24,8 +23,9 @@ DatabaseError DatabaseError::fromResult(const PGresult* result, const QString& f
 }
 
 bool DatabaseError::connectionLost() const {
-    return m_sqlState.startsWith(QLatin1String("08")) || m_sqlState == QLatin1String("57P01") ||
-           m_sqlState == QLatin1String("57P02") || m_sqlState == QLatin1String("57P03");
+    const QString& s = code();
+    return s.startsWith(QLatin1String("08")) || s == QLatin1String("57P01") ||
+           s == QLatin1String("57P02") || s == QLatin1String("57P03");
 }
 
 } // namespace korva::db

@@ -3,14 +3,15 @@
 // primary message (what()), its SQLSTATE and detail; the layer's own errors
 // (unknown parameter, missing field, lost connection ...) carry a plain text and
 // one of the SQLSTATE codes below, so callers can tell them apart.
+#include "db/error.h"
+
 #include <QString>
-#include <stdexcept>
 
 struct pg_result;
 
 namespace korva::db {
 
-class DatabaseError : public std::runtime_error {
+class DatabaseError : public korva::Error {
 public:
     explicit DatabaseError(const QString& message, const QString& sqlState = {},
                            const QString& detail = {});
@@ -19,8 +20,8 @@ public:
     // `fallback` is used when the result carries no message (e.g. no result).
     static DatabaseError fromResult(const pg_result* result, const QString& fallback);
 
-    QString message() const { return m_message; }
-    QString sqlState() const { return m_sqlState; }
+    // The server's SQLSTATE, or one of the layer's own below: the error's code.
+    QString sqlState() const { return code(); }
     QString detail() const { return m_detail; }
     // True for errors that mean the session is gone (class 08, or the server
     // ending the session: 57P01..57P03).
@@ -35,8 +36,6 @@ public:
     static constexpr const char* kUsage = "55000";
 
 private:
-    QString m_message;
-    QString m_sqlState;
     QString m_detail;
 };
 

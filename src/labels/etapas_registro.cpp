@@ -19,12 +19,6 @@ namespace korva::labels {
 
 namespace {
 
-QString textoFalha(const std::exception& e) {
-    if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e))
-        return d->message();
-    return QString::fromUtf8(e.what());
-}
-
 const QString kProblemasEtiqueta = QStringLiteral("Problemas ao gerar Etiqueta Testeira! \r");
 
 } // namespace
@@ -119,8 +113,8 @@ void TGeraEtiquetaTesteira::GerarLoteEntrada() {
         vincularEtiquetasInternas();
         if (e.geraProducaoAutomatica)
             registrarProducaoAutomatica();
-    } catch (const std::exception& falha) {
-        const QString texto = kProblemasEtiqueta + textoFalha(falha);
+    } catch (const std::exception&) {
+        const QString texto = kProblemasEtiqueta + currentErrorText();
         mensagem(texto, 12, true);
         CancelarLoteEntrada(motivoDesfazer(kDesfazerRegistroCaixa, texto));
         throw AbortoEtiqueta{};
@@ -234,8 +228,8 @@ void TGeraEtiquetaTesteira::AtualizarLoteAbate() {
             q.execSql();
         }
         etiqueta.listaLoteAbate.clear();
-    } catch (const std::exception& falha) {
-        const QString texto = kProblemasEtiqueta + textoFalha(falha);
+    } catch (const std::exception&) {
+        const QString texto = kProblemasEtiqueta + currentErrorText();
         etiqueta.listaLoteAbate.clear(); // used once per run, recorded or not
         mensagem(texto, 12, true);
         CancelarLoteEntrada(motivoDesfazer(kDesfazerLoteAbate, texto));
@@ -285,7 +279,7 @@ void TGeraEtiquetaTesteira::AtualizarPrateleira() {
     } catch (const std::exception& falha) {
         // The box goes on without a slot.
         qCWarning(logLabels, "box %s: no shelf slot: %s", qUtf8Printable(etiqueta.numeroCaixa), falha.what());
-        CancelarLoteEntrada(motivoDesfazer(kDesfazerPrateleira, textoFalha(falha)));
+        CancelarLoteEntrada(motivoDesfazer(kDesfazerPrateleira, currentErrorText()));
     }
 }
 

@@ -264,7 +264,7 @@ bool TGeraEtiquetaTesteira::ImprimirEtiquetaRegistros(double idLayout) {
                     ImprimirTextoPorta(unicode, etiqueta.portaImpressora);
                     resultado = true;
                 } catch (const ErroImpressao& e) {
-                    mensagem(e.mensagem(), 20, true);
+                    mensagem(e.message(), 20, true);
                     CancelarLoteEntrada(motivoDesfazer(kDesfazerFalhaImpressao));
                 }
             } else {
@@ -276,14 +276,8 @@ bool TGeraEtiquetaTesteira::ImprimirEtiquetaRegistros(double idLayout) {
                 renderizada = true;
             }
         }
-    } catch (const std::exception& e) {
-        QString falha;
-        if (const auto* p = dynamic_cast<const ErroImpressao*>(&e))
-            falha = p->mensagem();
-        else if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e))
-            falha = d->message();
-        else
-            falha = QString::fromUtf8(e.what());
+    } catch (const std::exception&) {
+        const QString falha = currentErrorText();
         const QString texto =
             QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r") +
             layout.field(QStringLiteral("ID_LAYOUT_EXP")).asString() + QStringLiteral(" - ") +

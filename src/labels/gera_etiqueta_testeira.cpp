@@ -33,14 +33,6 @@ std::atomic<int>& tempoConfirmacao() {
     return ms;
 }
 
-QString textoExcecao(const std::exception& e) {
-    if (const auto* p = dynamic_cast<const ErroImpressao*>(&e))
-        return p->mensagem();
-    if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e))
-        return d->message();
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 std::mutex& TGeraEtiquetaTesteira::secaoCritica() {
@@ -108,10 +100,10 @@ void TGeraEtiquetaTesteira::Execute() {
         // An aborted label was neither recorded nor printed.
         fim.m_abortado = true;
         etiqueta.retornoValidacaoTesteira = false;
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         fim.m_abortado = true;
         etiqueta.retornoValidacaoTesteira = false;
-        fim.m_falha = textoExcecao(e);
+        fim.m_falha = currentErrorText();
         qCWarning(logLabels, "label run ended by a failure: %s", qUtf8Printable(fim.m_falha));
     } catch (...) {
         fim.m_abortado = true;
@@ -285,7 +277,7 @@ bool TGeraEtiquetaTesteira::ImprimirEtiqueta(bool secundaria) {
                                                        etiqueta.sqlFixaImpressao, QString(), id);
         } catch (const std::exception& e) {
             qCWarning(logLabels, "layout %g not printed: %s", id, e.what());
-            mensagem(textoExcecao(e), 20, true);
+            mensagem(currentErrorText(), 20, true);
             resultado = false;
         }
     } else {

@@ -3,16 +3,17 @@
 // asks: server clock, sequences, current company, workstation name, one-value
 // lookups, the key-list table and the host's session parameters. None keeps
 // state; each runs one statement on "Data_Base" unless told otherwise.
+#include "db/error.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QString>
 #include <QVariant>
-#include <stdexcept>
 
 // An operator-facing failure of a utility routine (its text is the message).
-class EKorvaError : public std::runtime_error {
+class EKorvaError : public korva::Error {
 public:
-    explicit EKorvaError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit EKorvaError(const QString& message) : korva::Error(Kind::Utility, message) {}
 };
 
 // The server's current date-time; every "now" and "today" of the line uses it.

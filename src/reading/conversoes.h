@@ -3,13 +3,14 @@
 // and is not raises EConversao, which ends the reading thread through its
 // exception path (a controller sending letters where digits belong is a
 // configuration fault, not a failed box).
+#include "db/error.h"
+
 #include <QChar>
 #include <QString>
-#include <stdexcept>
 
-class EConversao : public std::runtime_error {
+class EConversao : public korva::Error {
 public:
-    explicit EConversao(const QString& mensagem) : std::runtime_error(mensagem.toStdString()) {}
+    explicit EConversao(const QString& mensagem) : korva::Error(Kind::Conversion, mensagem) {}
 };
 
 namespace Conversoes {

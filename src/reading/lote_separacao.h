@@ -7,19 +7,20 @@
 #include <QString>
 #include <QVariant>
 
-#include <stdexcept>
 #include <vector>
 
 #include "db/connection.h"
+#include "db/error.h"
 
 struct CicloCaixa;
 
 // The destination's sampling rule cannot place its random samples (no random
 // sample in the count): the box cannot be separated.
-class EAmostragemInvalida : public std::runtime_error {
+class EAmostragemInvalida : public korva::Error {
 public:
     EAmostragemInvalida()
-        : std::runtime_error("destination sampling rule defines no random sample") {}
+        : korva::Error(Kind::Sampling,
+                       QStringLiteral("destination sampling rule defines no random sample")) {}
 };
 
 class LoteSeparacao {

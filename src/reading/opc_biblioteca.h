@@ -3,20 +3,15 @@
 // thread of an OPC line: found beside the host executable unless the setting
 // "opc/biblioteca" (korva.ini) names another file, its entry points taken by
 // name, kept loaded for the rest of the process.
+#include "db/error.h"
 #include "korva_opc.h"
 
 #include <QString>
-#include <stdexcept>
 
 // The load failed; the text is the one the operator sees.
-class ECargaBibliotecaOpc : public std::runtime_error {
+class ECargaBibliotecaOpc : public korva::Error {
 public:
-    explicit ECargaBibliotecaOpc(const QString& texto)
-        : std::runtime_error(texto.toStdString()), m_texto(texto) {}
-    const QString& texto() const { return m_texto; }
-
-private:
-    QString m_texto;
+    explicit ECargaBibliotecaOpc(const QString& texto) : korva::Error(Kind::OpcLibrary, texto) {}
 };
 
 struct BibliotecaOpc {

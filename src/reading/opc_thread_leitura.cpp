@@ -43,8 +43,8 @@ void TThreadLeitura::PrepararAsuan() {
         opc.TagWrite = q.field(QStringLiteral("PLC_TAG_WRITE_ITEM1")).asString();
     } catch (const ECargaBibliotecaOpc& e) {
         // The library itself is the cause, not the station's tag names.
-        Monitoragem(e.texto());
-        falhaVinculoOpc(MensagensErro::erro9994Biblioteca(e.texto()));
+        Monitoragem(e.message());
+        falhaVinculoOpc(MensagensErro::erro9994Biblioteca(e.message()));
         return;
     } catch (const std::exception& e) {
         Monitoragem(QString::fromUtf8(e.what()));

@@ -14,6 +14,7 @@
 // hand-over points to order resolution, records, labels and OPC),
 // banco_leitura.cpp (a box that meets the database unreachable, the wait for
 // the server and the station's journal).
+#include "db/error.h"
 #include "devices/parametrizacao_periferico.h"
 #include "reading/ciclo_caixa.h"
 #include "reading/desfecho_caixa.h"
@@ -57,14 +58,9 @@ class VigiaPortaSerial;
 } // namespace korva::devices
 
 // The construction was refused (nothing was started); the text says why.
-class EConstrucaoRecusada : public std::runtime_error {
+class EConstrucaoRecusada : public korva::Error {
 public:
-    explicit EConstrucaoRecusada(const QString& motivo)
-        : std::runtime_error(motivo.toStdString()), m_motivo(motivo) {}
-    const QString& motivo() const { return m_motivo; }
-
-private:
-    QString m_motivo;
+    explicit EConstrucaoRecusada(const QString& motivo) : korva::Error(Kind::Refused, motivo) {}
 };
 
 class TThreadLeitura : public QThread {

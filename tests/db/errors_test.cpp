@@ -446,5 +446,42 @@ TEST_F(LostConnection, RetryInsideAnOpenTransactionReportsTheFirstError) {
     PQfinish(host);
 }
 
+// A handler that catches the module's error base gets the server's text as
+// it was sent, accents included, its SQLSTATE as the code and the database
+// kind; the text of the exception in flight is the same for any handler.
+TEST_F(LayerTest, ServerErrorReachesHandlersOfTheBaseWithItsTextAndCode) {
+    Query q(conn);
+    q.addSql(QStringLiteral("do $$ begin raise exception using errcode = 'P0001', "
+                            "message = 'Sequência KORVA_PCP.SQ_X não existe!'; end $$"));
+    const QString esperado = QStringLiteral("Sequência KORVA_PCP.SQ_X não existe!");
+    try {
+        q.execSql();
+        ADD_FAILURE() << "the statement did not fail";
+    } catch (const korva::Error& e) {
+        EXPECT_EQ(e.kind(), korva::Error::Kind::Database);
+        EXPECT_EQ(e.message(), esperado);
+        EXPECT_EQ(e.code(), QStringLiteral("P0001"));
+        EXPECT_EQ(QString::fromUtf8(e.what()), esperado);
+        EXPECT_EQ(korva::currentErrorText(), esperado);
+    }
+}
+
+TEST(CurrentErrorText, IsTheMessageOfAnErrorAndWhatOfAnyOtherException) {
+    const auto texto = [](const std::function<void()>& lancar) {
+        try {
+            lancar();
+        } catch (...) {
+            return korva::currentErrorText();
+        }
+        return QStringLiteral("nothing thrown");
+    };
+    EXPECT_EQ(texto([] { throw korva::Error(korva::Error::Kind::Printing, QStringLiteral("Porta não aberta")); }),
+              QStringLiteral("Porta não aberta"));
+    EXPECT_EQ(texto([] { throw DatabaseError(QStringLiteral("sem conexão"), QStringLiteral("08006")); }),
+              QStringLiteral("sem conexão"));
+    EXPECT_EQ(texto([] { throw std::runtime_error("plain failure"); }), QStringLiteral("plain failure"));
+    EXPECT_EQ(texto([] { throw 42; }), QString());
+}
+
 } // namespace
 } // namespace korva::db::test

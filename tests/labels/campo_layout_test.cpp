@@ -104,7 +104,7 @@ TEST(MontarCampoLayout, AColumnTheDataStatementLacksIsAFailure) {
         MontarCampoLayout(campo, tipoDe, unicode);
         ADD_FAILURE() << "no failure";
     } catch (const ErroImpressao& e) {
-        EXPECT_TRUE(e.mensagem().contains(QLatin1String("NAO_EXISTE")));
+        EXPECT_TRUE(e.message().contains(QLatin1String("NAO_EXISTE")));
     }
 }
 

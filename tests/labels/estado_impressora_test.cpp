@@ -32,7 +32,7 @@ QString falhaAoImprimir(const QString& porta) {
         ImprimirTextoPorta(kEtiqueta, porta);
         return {};
     } catch (const ErroImpressao& e) {
-        return e.mensagem();
+        return e.message();
     }
 }
 
@@ -206,7 +206,7 @@ TEST_F(EstadoImpressoraRede, PrinterThatStopsAnsweringIsNamedSo) {
             ImprimirTextoPorta(etiqueta, travada.endereco());
             ADD_FAILURE() << "printed on a jammed printer";
         } catch (const ErroImpressao& e) {
-            EXPECT_EQ(e.mensagem(), parou);
+            EXPECT_EQ(e.message(), parou);
         }
     }
     EXPECT_TRUE(travada.trabalhos().isEmpty());

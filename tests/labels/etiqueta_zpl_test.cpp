@@ -67,7 +67,7 @@ protected:
         try {
             lista.ImprimirEtiquetaZPL(porta, QString(), resolucao, id);
         } catch (const ErroImpressao& e) {
-            return e.mensagem();
+            return e.message();
         }
         return QStringLiteral("<sem falha>");
     }

@@ -112,7 +112,7 @@ TEST_F(SaidaPorta, LabelTextToAFailingPortRaisesTheConnectionMessage) {
             ImprimirTextoPorta(QStringLiteral("^XA^XZ"), porta);
             ADD_FAILURE() << "no failure for " << porta.toStdString();
         } catch (const ErroImpressao& e) {
-            EXPECT_EQ(e.mensagem(), mensagem.arg(porta));
+            EXPECT_EQ(e.message(), mensagem.arg(porta));
         }
     }
 }
@@ -227,7 +227,7 @@ TEST_F(SaidaPorta, PortNamingNoPrinterIsRefusedUnlessConfigured) {
             ImprimirTextoPorta(QStringLiteral("^XA^XZ"), porta);
             ADD_FAILURE() << "no failure";
         } catch (const ErroImpressao& e) {
-            EXPECT_EQ(e.mensagem(), esperada);
+            EXPECT_EQ(e.message(), esperada);
         }
         if (porta == QLatin1String("PRN"))
             continue; // for print files PRN is the current printer
@@ -296,7 +296,7 @@ TEST_F(SaidaPorta, DevicePortThatTakesNothingFailsInTimeAndNeverPrintsLate) {
             ImprimirTextoPorta(texto, fifo.caminho());
             ADD_FAILURE() << "the label counted as printed";
         } catch (const ErroImpressao& e) {
-            EXPECT_EQ(e.mensagem(),
+            EXPECT_EQ(e.message(),
                       c.parar ? QStringLiteral("Problemas ao abrir conexão com a porta %1 da "
                                                "impressora !")
                                     .arg(fifo.caminho())

@@ -98,7 +98,7 @@ QString mensagemDeCarga(const QString& arquivo) {
     try {
         carregarBibliotecaOpc(arquivo);
     } catch (const ECargaBibliotecaOpc& e) {
-        return e.texto();
+        return e.message();
     }
     return QString();
 }
