@@ -137,15 +137,30 @@ void montarSql(db::SqlText& sql, bool porItem) {
 class Linha {
 public:
     explicit Linha(const db::Query& q) : m_q(q) {}
-    QString texto(const char* c) const { return m_q.field(QLatin1String(c)).asString(); }
-    QString maiusculo(const char* c) const { return texto(c).toUpper(); }
-    QString primeiro(const char* c) const { return texto(c).left(1); }
-    qint32 inteiro(const char* c) const { return qint32(m_q.field(QLatin1String(c)).asInteger()); }
-    qint16 curto(const char* c) const { return qint16(inteiro(c)); }
-    double real(const char* c) const { return m_q.field(QLatin1String(c)).asFloat(); }
-    bool um(const char* c) const { return inteiro(c) == 1; }
-    TParidadePeriferico paridade(const char* c) const { return paridadeDeTexto(texto(c)); }
-    TControleFluxo fluxo(const char* c) const { return controleFluxoDeTexto(texto(c)); }
+    QString texto(const QString& c) const { return m_q.field(c).asString(); }
+    QString maiusculo(const QString& c) const { return texto(c).toUpper(); }
+    QString primeiro(const QString& c) const { return texto(c).left(1); }
+    qint32 inteiro(const QString& c) const { return qint32(m_q.field(c).asInteger()); }
+    qint16 curto(const QString& c) const { return qint16(inteiro(c)); }
+    double real(const QString& c) const { return m_q.field(c).asFloat(); }
+    bool um(const QString& c) const { return inteiro(c) == 1; }
+    TParidadePeriferico paridade(const QString& c) const { return paridadeDeTexto(texto(c)); }
+    TControleFluxo fluxo(const QString& c) const { return controleFluxoDeTexto(texto(c)); }
+
+    // One device's serial settings: its columns are the scale's names with
+    // the device's prefix and suffix ("PORTA_LEITOR_2", "EQUIP_CLAS_PARIDADE").
+    ConfiguracaoSerial serial(const QString& prefixo, const QString& sufixo,
+                              bool paradaInteira = false) const {
+        const auto coluna = [&](const char* nome) { return prefixo + QLatin1String(nome) + sufixo; };
+        ConfiguracaoSerial s;
+        s.porta = maiusculo(coluna("PORTA"));
+        s.bitsSegundos = inteiro(coluna("BITS_SEGUNDOS"));
+        s.bitsDados = inteiro(coluna("BITS_DADOS"));
+        s.bitsParada = paradaInteira ? inteiro(coluna("BITS_PARADA")) : real(coluna("BITS_PARADA"));
+        s.paridade = paridade(coluna("PARIDADE"));
+        s.controleFluxo = fluxo(coluna("CONTROLE_FLUXO"));
+        return s;
+    }
 
 private:
     const db::Query& m_q;
@@ -155,7 +170,7 @@ void lerBalanca(const Linha& l, TParametrizacaoPeriferico& p) {
     p.ArmazenaBuffer = l.um("ARMAZENA_BUFFER");
     p.Balanca = l.maiusculo("NOME_MODELO_BALANCA");
     p.TipoRotinaBalanca = l.maiusculo("ROTINA");
-    p.PortaComunicacao = l.maiusculo("PORTA");
+    p.SerialBalanca = l.serial(QString(), QString());
     p.TempoEspera = l.inteiro("SLEEP");
     p.CaracterEstab = l.primeiro("CARACTER_ESTAB");
     p.CaracterOsc = l.primeiro("CARACTER_ZERADA");
@@ -171,11 +186,6 @@ void lerBalanca(const Linha& l, TParametrizacaoPeriferico& p) {
     p.PosicoesInicioEstab = l.inteiro("POSICOES_ESTAB");
     p.QuantidadeVerificacaoPeso = l.inteiro("QUANTIDADE_VERIFICACAO_PESO");
     p.VariacaoVerificacaoPeso = l.inteiro("VARIACAO_VERIFICACAO_PESO");
-    p.BitsSegundos = l.inteiro("BITS_SEGUNDOS");
-    p.BitsDados = l.inteiro("BITS_DADOS");
-    p.BitsParada = l.real("BITS_PARADA");
-    p.Paridade = l.paridade("PARIDADE");
-    p.ControleFluxo = l.fluxo("CONTROLE_FLUXO");
     p.IntervaloPeso = l.inteiro("INTERVALO_PESO");
     p.FormaEnvioPeso = l.inteiro("FORMA_ENVIO_PESO");
     p.PosicaoInicioIndicadorPesagem = l.inteiro("POSICAO_INICIO_SEQ_PESAGEM");
@@ -183,36 +193,21 @@ void lerBalanca(const Linha& l, TParametrizacaoPeriferico& p) {
 }
 
 void lerLeitores(const Linha& l, TParametrizacaoPeriferico& p) {
-    p.PortaComunicacaoLeitor = l.maiusculo("PORTA_LEITOR");
+    p.SerialLeitor = l.serial(QString(), QStringLiteral("_LEITOR"));
     p.TipoLeitor = l.texto("TIPO_LEITOR");
     p.StringInicioLeitor = l.texto("STRING_INICIO_LEITOR");
     p.StringFimLeitor = l.texto("STRING_FIM_LEITOR");
-    p.BitsSegundosLeitor = l.inteiro("BITS_SEGUNDOS_LEITOR");
-    p.BitsDadosLeitor = l.inteiro("BITS_DADOS_LEITOR");
-    p.BitsParadaLeitor = l.real("BITS_PARADA_LEITOR");
-    p.ParidadeLeitor = l.paridade("PARIDADE_LEITOR");
-    p.ControleFluxoLeitor = l.fluxo("CONTROLE_FLUXO_LEITOR");
     p.EnviarFeedBackLeitorSerial = l.inteiro("ENVIAR_FEEDBACK_LEITOR_SERIAL");
 
     p.AtivaLeitor2 = l.inteiro("ATIVA_LEITOR_2");
-    p.PortaComunicacaoLeitor2 = l.maiusculo("PORTA_LEITOR_2");
+    p.SerialLeitor2 = l.serial(QString(), QStringLiteral("_LEITOR_2"));
     p.TipoLeitor2 = l.texto("TIPO_LEITOR_2");
     p.StringInicioLeitor2 = l.texto("STRING_INICIO_LEITOR_2");
     p.StringFimLeitor2 = l.texto("STRING_FIM_LEITOR_2");
-    p.BitsSegundosLeitor2 = l.inteiro("BITS_SEGUNDOS_LEITOR_2");
-    p.BitsDadosLeitor2 = l.inteiro("BITS_DADOS_LEITOR_2");
-    p.BitsParadaLeitor2 = l.real("BITS_PARADA_LEITOR_2");
-    p.ParidadeLeitor2 = l.paridade("PARIDADE_LEITOR_2");
-    p.ControleFluxoLeitor2 = l.fluxo("CONTROLE_FLUXO_LEITOR_2");
     p.EnviarFeedBackLeitorSerial2 = l.inteiro("ENV_FEEDBACK_LEITOR_SERIAL_2");
 
-    p.PortaComunicacaoLeitorPH = l.maiusculo("PORTA_LEITOR_PH");
+    p.SerialLeitorPH = l.serial(QString(), QStringLiteral("_LEITOR_PH"));
     p.TipoLeitorPH = l.texto("TIPO_LEITOR_PH");
-    p.BitsSegundosLeitorPH = l.inteiro("BITS_SEGUNDOS_LEITOR_PH");
-    p.BitsDadosLeitorPH = l.inteiro("BITS_DADOS_LEITOR_PH");
-    p.BitsParadaLeitorPH = l.real("BITS_PARADA_LEITOR_PH");
-    p.ParidadeLeitorPH = l.paridade("PARIDADE_LEITOR_PH");
-    p.ControleFluxoLeitorPH = l.fluxo("CONTROLE_FLUXO_LEITOR_PH");
     p.TerminalPossuiLeitorPH = l.inteiro("UTILIZA_LEITOR_PH");
     p.StringInicioLeitorPH = l.texto("STRING_INICIO_LEITOR_PH");
     p.StringFimLeitorPH = l.texto("STRING_FIM_LEITOR_PH");
@@ -229,12 +224,7 @@ void lerEstacao(const Linha& l, TParametrizacaoPeriferico& p) {
     p.EquipClasConfirmacaoAuto = l.um("EQUIP_CLAS_CONFIRMACAO_AUTO");
     p.EquipClasCarcIniStr = l.texto("EQUIP_CLAS_CARC_INI_STR");
     p.EquipClasCarcFimStr = l.texto("EQUIP_CLAS_CARC_FIM_STR");
-    p.EquipClasPortaComunicacao = l.maiusculo("EQUIP_CLAS_PORTA");
-    p.EquipClasBitsSegundos = l.inteiro("EQUIP_CLAS_BITS_SEGUNDOS");
-    p.EquipClasBitsDados = l.inteiro("EQUIP_CLAS_BITS_DADOS");
-    p.EquipClasBitsParada = l.inteiro("EQUIP_CLAS_BITS_PARADA");
-    p.EquipClasParidade = l.paridade("EQUIP_CLAS_PARIDADE");
-    p.EquipClasControleFluxo = l.fluxo("EQUIP_CLAS_CONTROLE_FLUXO");
+    p.SerialEquipClas = l.serial(QStringLiteral("EQUIP_CLAS_"), QString(), true);
     p.PosicaoInicialToucinho = l.curto("EQUIP_CLAS_INICIO_TOUCINHO");
     p.TamanhoToucinho = l.curto("EQUIP_CLAS_TAMANHO_TOUCINHO");
     p.PosicaoInicialLombo = l.curto("EQUIP_CLAS_INICIO_LOMBO");

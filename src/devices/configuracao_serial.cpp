@@ -25,15 +25,15 @@ std::optional<qint32> naLista(const std::array<qint32, N>& lista, qint32 valor) 
     return valor;
 }
 
-void aplicar(QSerialPort& porta, std::optional<qint32> velocidade, qint32 bitsDados,
-             double bitsParada, TParidadePeriferico paridade, TControleFluxo controle) {
+// `velocidade`: the rate of `s` when it is one of the device's standard rates.
+void aplicar(QSerialPort& porta, std::optional<qint32> velocidade, const ConfiguracaoSerial& s) {
     if (velocidade)
         porta.setBaudRate(*velocidade);
-    if (const auto bits = bitsDadosPorta(bitsDados))
+    if (const auto bits = bitsDadosPorta(s.bitsDados))
         porta.setDataBits(*bits);
-    porta.setStopBits(bitsParadaPorta(bitsParada));
-    porta.setParity(paridadePorta(paridade));
-    porta.setFlowControl(controleFluxoPorta(controle));
+    porta.setStopBits(bitsParadaPorta(s.bitsParada));
+    porta.setParity(paridadePorta(s.paridade));
+    porta.setFlowControl(controleFluxoPorta(s.controleFluxo));
 }
 
 const char* kGrupo = "ComPort";
@@ -130,13 +130,11 @@ QSerialPort::FlowControl controleFluxoPorta(TControleFluxo controle) {
 }
 
 void aplicarConfiguracaoBalanca(QSerialPort& porta, const TParametrizacaoPeriferico& p) {
-    aplicar(porta, velocidadeBalanca(p.BitsSegundos), p.BitsDados, p.BitsParada, p.Paridade,
-            p.ControleFluxo);
+    aplicar(porta, velocidadeBalanca(p.SerialBalanca.bitsSegundos), p.SerialBalanca);
 }
 
 void aplicarConfiguracaoLeitor(QSerialPort& porta, const TParametrizacaoPeriferico& p) {
-    aplicar(porta, velocidadeLeitor(p.BitsSegundosLeitor), p.BitsDadosLeitor, p.BitsParadaLeitor,
-            p.ParidadeLeitor, p.ControleFluxoLeitor);
+    aplicar(porta, velocidadeLeitor(p.SerialLeitor.bitsSegundos), p.SerialLeitor);
 }
 
 void SalvarConfiguracaoPorta(QObject* componente, const QString& pasta, const QString& arquivo) {

@@ -47,7 +47,7 @@ void DetectarPortaBalanca(TParametrizacaoPeriferico parametros, QSerialPort* por
         mostrarAtencao(textoBalancaNaoLocalizada());
         return;
     }
-    if (encontrada != parametros.PortaComunicacao)
+    if (encontrada != parametros.SerialBalanca.porta)
         GravarPortaSerialBalanca(parametros, encontrada);
 }
 

@@ -11,12 +11,23 @@ namespace korva::devices {
 enum TParidadePeriferico : quint8 { ppNenhum, ppPar, ppImpar, ppMarca, ppEspaco };
 enum TControleFluxo : quint8 { cfNenhum, cfHardware, cfSoftware };
 
+// One serial port's settings as the station keeps them for one device (the
+// scale, each reader, the classification equipment).
+struct ConfiguracaoSerial {
+    QString porta; // "COM1".., upper case
+    qint32 bitsSegundos = 0;
+    qint32 bitsDados = 0;
+    double bitsParada = 0;
+    TParidadePeriferico paridade = ppNenhum;
+    TControleFluxo controleFluxo = cfNenhum;
+};
+
 struct TParametrizacaoPeriferico {
     bool Parametrizado = false;
     bool ArmazenaBuffer = false;
     QString Balanca;
     QString TipoRotinaBalanca; // "G" = generic string protocol
-    QString PortaComunicacao;
+    ConfiguracaoSerial SerialBalanca;
     qint32 TempoEspera = 0; // ms before each reading
     QString CaracterEstab;
     QString CaracterOsc;
@@ -32,46 +43,26 @@ struct TParametrizacaoPeriferico {
     qint32 PosicoesInicioEstab = 0;
     qint32 QuantidadeVerificacaoPeso = 0;
     double VariacaoVerificacaoPeso = 0;
-    qint32 BitsSegundos = 0;
-    qint32 BitsDados = 0;
-    double BitsParada = 0;
-    TParidadePeriferico Paridade = ppNenhum;
-    TControleFluxo ControleFluxo = cfNenhum;
     qint32 IntervaloPeso = 0;
 
-    QString PortaComunicacaoLeitor;
+    ConfiguracaoSerial SerialLeitor;
     QString TipoLeitor;
     QString StringInicioLeitor;
     QString StringFimLeitor;
-    qint32 BitsSegundosLeitor = 0;
-    qint32 BitsDadosLeitor = 0;
-    double BitsParadaLeitor = 0;
-    TParidadePeriferico ParidadeLeitor = ppNenhum;
-    TControleFluxo ControleFluxoLeitor = cfNenhum;
     qint32 EnviarFeedBackLeitorSerial = 0;
     qint32 FormaEnvioPeso = 0;
     qint32 PosicaoInicioIndicadorPesagem = 0;
     qint32 TamanhoIndicadorPesagem = 0;
 
     qint32 AtivaLeitor2 = 0;
-    QString PortaComunicacaoLeitor2;
+    ConfiguracaoSerial SerialLeitor2;
     QString TipoLeitor2;
     QString StringInicioLeitor2;
     QString StringFimLeitor2;
-    qint32 BitsSegundosLeitor2 = 0;
-    qint32 BitsDadosLeitor2 = 0;
-    double BitsParadaLeitor2 = 0;
-    TParidadePeriferico ParidadeLeitor2 = ppNenhum;
-    TControleFluxo ControleFluxoLeitor2 = cfNenhum;
     qint32 EnviarFeedBackLeitorSerial2 = 0;
 
-    QString PortaComunicacaoLeitorPH;
+    ConfiguracaoSerial SerialLeitorPH;
     QString TipoLeitorPH;
-    qint32 BitsSegundosLeitorPH = 0;
-    qint32 BitsDadosLeitorPH = 0;
-    double BitsParadaLeitorPH = 0;
-    TParidadePeriferico ParidadeLeitorPH = ppNenhum;
-    TControleFluxo ControleFluxoLeitorPH = cfNenhum;
     qint32 TerminalPossuiLeitorPH = 0;
     QString StringInicioLeitorPH;
     QString StringFimLeitorPH;
@@ -86,12 +77,7 @@ struct TParametrizacaoPeriferico {
     bool EquipClasConfirmacaoAuto = false;
     QString EquipClasCarcIniStr;
     QString EquipClasCarcFimStr;
-    QString EquipClasPortaComunicacao;
-    qint32 EquipClasBitsSegundos = 0;
-    qint32 EquipClasBitsDados = 0;
-    double EquipClasBitsParada = 0;
-    TParidadePeriferico EquipClasParidade = ppNenhum;
-    TControleFluxo EquipClasControleFluxo = cfNenhum;
+    ConfiguracaoSerial SerialEquipClas; // its stop bits read as a whole number
     qint16 PosicaoInicialToucinho = 0;
     qint16 TamanhoToucinho = 0;
     qint16 PosicaoInicialLombo = 0;

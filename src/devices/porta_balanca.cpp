@@ -19,30 +19,30 @@ namespace {
 bool abrirPortaSerial(QSerialPort& porta, const TParametrizacaoPeriferico& p,
                       const QString& pasta) {
     if (p.Parametrizado) {
-        definirNomePorta(porta, p.PortaComunicacao);
+        definirNomePorta(porta, p.SerialBalanca.porta);
         aplicarConfiguracaoBalanca(porta, p);
     } else {
         carregarConfiguracaoPorta(porta, QDir(pasta).filePath(QStringLiteral("PORT.INI")));
     }
     // Without a parameter row there is no port name: nothing is opened.
-    if (p.PortaComunicacao.isEmpty())
+    if (p.SerialBalanca.porta.isEmpty())
         return false;
     try {
-        if (!PortaSerialExiste(p.PortaComunicacao)) {
-            mostrarAdvertencia(textoPortaIndisponivel(p.PortaComunicacao));
+        if (!PortaSerialExiste(p.SerialBalanca.porta)) {
+            mostrarAdvertencia(textoPortaIndisponivel(p.SerialBalanca.porta));
             return false;
         }
         if (!porta.open(QIODevice::ReadWrite)) {
-            qCWarning(logDevices, "scale port %s (%s) not opened: %s", qUtf8Printable(p.PortaComunicacao),
+            qCWarning(logDevices, "scale port %s (%s) not opened: %s", qUtf8Printable(p.SerialBalanca.porta),
                       qUtf8Printable(porta.portName()), qUtf8Printable(porta.errorString()));
             return false;
         }
         porta.clear(QSerialPort::AllDirections);
-        qCInfo(logDevices, "scale port %s (%s) open", qUtf8Printable(p.PortaComunicacao),
+        qCInfo(logDevices, "scale port %s (%s) open", qUtf8Printable(p.SerialBalanca.porta),
                qUtf8Printable(porta.portName()));
         return true;
     } catch (const std::exception& e) {
-        qCWarning(logDevices, "scale port %s not opened: %s", qUtf8Printable(p.PortaComunicacao), e.what());
+        qCWarning(logDevices, "scale port %s not opened: %s", qUtf8Printable(p.SerialBalanca.porta), e.what());
         return false;
     }
 }

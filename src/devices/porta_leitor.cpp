@@ -23,15 +23,15 @@ bool ConfigurarPortaLeitor(QObject* componente, PacketFramer* framer, TParametri
     }
     if (!p.Parametrizado) {
         carregarConfiguracaoPorta(*porta, QDir(pasta).filePath(QStringLiteral("PORT.INI")));
-        p.PortaComunicacaoLeitor = nomePorta(*porta);
+        p.SerialLeitor.porta = nomePorta(*porta);
     }
     // Checked before any setting is applied.
-    if (!PortaSerialExiste(p.PortaComunicacaoLeitor)) {
-        mostrarAdvertencia(textoPortaIndisponivel(p.PortaComunicacaoLeitor));
+    if (!PortaSerialExiste(p.SerialLeitor.porta)) {
+        mostrarAdvertencia(textoPortaIndisponivel(p.SerialLeitor.porta));
         return false;
     }
     if (p.Parametrizado) {
-        definirNomePorta(*porta, p.PortaComunicacaoLeitor);
+        definirNomePorta(*porta, p.SerialLeitor.porta);
         aplicarConfiguracaoLeitor(*porta, p);
     }
     try {
@@ -42,16 +42,16 @@ bool ConfigurarPortaLeitor(QObject* componente, PacketFramer* framer, TParametri
         }
         if (!porta->open(QIODevice::ReadWrite)) {
             qCWarning(logDevices, "reader port %s (%s) not opened: %s",
-                      qUtf8Printable(p.PortaComunicacaoLeitor), qUtf8Printable(porta->portName()),
+                      qUtf8Printable(p.SerialLeitor.porta), qUtf8Printable(porta->portName()),
                       qUtf8Printable(porta->errorString()));
             return false;
         }
         porta->clear(QSerialPort::AllDirections);
-        qCInfo(logDevices, "reader port %s (%s) open", qUtf8Printable(p.PortaComunicacaoLeitor),
+        qCInfo(logDevices, "reader port %s (%s) open", qUtf8Printable(p.SerialLeitor.porta),
                qUtf8Printable(porta->portName()));
         return true;
     } catch (const std::exception& e) {
-        qCWarning(logDevices, "reader port %s not opened: %s", qUtf8Printable(p.PortaComunicacaoLeitor),
+        qCWarning(logDevices, "reader port %s not opened: %s", qUtf8Printable(p.SerialLeitor.porta),
                   e.what());
         return false;
     }

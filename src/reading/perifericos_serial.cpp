@@ -69,22 +69,22 @@ void TThreadLeitura::vigiarPortasSerial() {
         const QString nome = porta ? nomePorta(*porta) : QString();
         return nome.isEmpty() ? doParametro : nome;
     };
-    const QString nomeLeitor = nomeDe(ComPortLeitor, p.PortaComunicacaoLeitor);
+    const QString nomeLeitor = nomeDe(ComPortLeitor, p.SerialLeitor.porta);
     vigiarPorta(ComPortLeitor, DataPacketLeitor, QStringLiteral("leitor"), nomeLeitor,
                 tr("Leitor desconectado (%1) - aguardando a porta voltar...").arg(nomeLeitor),
                 [p, nomeLeitor](QSerialPort* porta, PacketFramer* framer) {
                     TParametrizacaoPeriferico q = p;
-                    q.PortaComunicacaoLeitor = nomeLeitor;
+                    q.SerialLeitor.porta = nomeLeitor;
                     return ConfigurarPortaLeitor(porta, framer, q);
                 });
     if (p.balancaComunicacao != QLatin1String("S") || !ComPortBalanca)
         return;
-    const QString nomeBalanca = nomeDe(ComPortBalanca, p.PortaComunicacao);
+    const QString nomeBalanca = nomeDe(ComPortBalanca, p.SerialBalanca.porta);
     vigiarPorta(ComPortBalanca, DataPacketBalanca, QStringLiteral("balanca"), nomeBalanca,
                 tr("Balança desconectada (%1) - aguardando a porta voltar...").arg(nomeBalanca),
                 [p, nomeBalanca](QSerialPort* porta, PacketFramer*) {
                     TParametrizacaoPeriferico q = p;
-                    q.PortaComunicacao = nomeBalanca;
+                    q.SerialBalanca.porta = nomeBalanca;
                     return ConfigurarPortaBalanca(porta, q);
                 });
 }

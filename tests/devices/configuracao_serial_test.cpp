@@ -53,9 +53,9 @@ TEST(MapeamentoSerial, ValorForaDaTabelaMantemAConfiguracaoDaPorta) {
     porta.setBaudRate(4800);
     porta.setDataBits(QSerialPort::Data7);
     TParametrizacaoPeriferico p;
-    p.BitsSegundos = 12345;
-    p.BitsDados = 9;
-    p.BitsParada = 1;
+    p.SerialBalanca.bitsSegundos = 12345;
+    p.SerialBalanca.bitsDados = 9;
+    p.SerialBalanca.bitsParada = 1;
     aplicarConfiguracaoBalanca(porta, p);
     EXPECT_EQ(porta.baudRate(), 4800);
     EXPECT_EQ(porta.dataBits(), QSerialPort::Data7);

@@ -38,7 +38,7 @@ VALUES (101, 100, 1, 'S', 'COM3', 1);
     static TParametrizacaoPeriferico parametros() {
         TParametrizacaoPeriferico p;
         p.Parametrizado = true;
-        p.PortaComunicacao = "COM3";
+        p.SerialBalanca.porta = "COM3";
         p.detectar_porta_serial = 1;
         p.id_parametro_balanca_item = 101.0;
         return p;

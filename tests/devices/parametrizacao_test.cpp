@@ -61,10 +61,10 @@ TEST_F(Parametrizacao, EstacaoSemItensUsaAsColunasDaEstacao) {
     EXPECT_EQ(p.TamanhoBuffer, 0);
     EXPECT_EQ(p.balancaComunicacao, "");
     EXPECT_TRUE(p.ArmazenaBuffer);
-    EXPECT_EQ(p.PortaComunicacao, "COM3");
-    EXPECT_EQ(p.BitsSegundos, 9600);
-    EXPECT_EQ(p.BitsDados, 8);
-    EXPECT_DOUBLE_EQ(p.BitsParada, 1.5);
+    EXPECT_EQ(p.SerialBalanca.porta, "COM3");
+    EXPECT_EQ(p.SerialBalanca.bitsSegundos, 9600);
+    EXPECT_EQ(p.SerialBalanca.bitsDados, 8);
+    EXPECT_DOUBLE_EQ(p.SerialBalanca.bitsParada, 1.5);
     EXPECT_EQ(p.CaracterEstab, "S");
     EXPECT_EQ(p.CaracterOsc, "Z");
     EXPECT_EQ(p.UtilizaEstabilizacaoBalanca, 0); // NULL in a returned row, not the initial 1
@@ -78,14 +78,14 @@ TEST_F(Parametrizacao, EstacaoSemItensUsaAsColunasDaEstacao) {
     EXPECT_EQ(p.TamanhoString, 6);
     EXPECT_EQ(p.NumeroDecimais, 3);
     EXPECT_EQ(p.QuantidadeVerificacaoPeso, 2);
-    EXPECT_EQ(p.PortaComunicacaoLeitor, "COM2");
+    EXPECT_EQ(p.SerialLeitor.porta, "COM2");
     EXPECT_EQ(p.StringFimLeitor, "\r\n");
-    EXPECT_EQ(p.BitsSegundosLeitor, 19200);
-    EXPECT_DOUBLE_EQ(p.BitsParadaLeitor, 2);
+    EXPECT_EQ(p.SerialLeitor.bitsSegundos, 19200);
+    EXPECT_DOUBLE_EQ(p.SerialLeitor.bitsParada, 2);
     EXPECT_TRUE(p.UsaSpoolImpressaoEtiqueta == false); // 2 is not 1
     EXPECT_EQ(p.TerminalSemPortaSerial, 1);
     EXPECT_EQ(p.PosicaoInicialLombo, 7);
-    EXPECT_DOUBLE_EQ(p.EquipClasBitsParada, 2); // read as a whole number
+    EXPECT_DOUBLE_EQ(p.SerialEquipClas.bitsParada, 2); // read as a whole number
     EXPECT_EQ(p.portaImpressora1, "/dev/usb/lp0");
     EXPECT_EQ(p.id_parametro_balanca_item.toDouble(), 0);
     EXPECT_EQ(p.id_parametro_balanca.toDouble(), 100);
@@ -93,15 +93,15 @@ TEST_F(Parametrizacao, EstacaoSemItensUsaAsColunasDaEstacao) {
 
 TEST_F(Parametrizacao, PalavrasDeParidadeEFluxo) {
     const auto p = CarregarParametrizacaoPeriferico(1, "ESTACAO1", 0);
-    EXPECT_EQ(p.Paridade, ppImpar);         // ímpar
-    EXPECT_EQ(p.ParidadeLeitor, ppEspaco);  // Impar without the accent
-    EXPECT_EQ(p.ParidadeLeitor2, ppEspaco); // NULL
-    EXPECT_EQ(p.ParidadeLeitorPH, ppPar);
-    EXPECT_EQ(p.EquipClasParidade, ppMarca);
-    EXPECT_EQ(p.ControleFluxo, cfNenhum); // XON/XOFF is not one of the words
-    EXPECT_EQ(p.ControleFluxoLeitor, cfHardware);
-    EXPECT_EQ(p.ControleFluxoLeitor2, cfSoftware);
-    EXPECT_EQ(p.ControleFluxoLeitorPH, cfNenhum);
+    EXPECT_EQ(p.SerialBalanca.paridade, ppImpar);         // ímpar
+    EXPECT_EQ(p.SerialLeitor.paridade, ppEspaco);  // Impar without the accent
+    EXPECT_EQ(p.SerialLeitor2.paridade, ppEspaco); // NULL
+    EXPECT_EQ(p.SerialLeitorPH.paridade, ppPar);
+    EXPECT_EQ(p.SerialEquipClas.paridade, ppMarca);
+    EXPECT_EQ(p.SerialBalanca.controleFluxo, cfNenhum); // XON/XOFF is not one of the words
+    EXPECT_EQ(p.SerialLeitor.controleFluxo, cfHardware);
+    EXPECT_EQ(p.SerialLeitor2.controleFluxo, cfSoftware);
+    EXPECT_EQ(p.SerialLeitorPH.controleFluxo, cfNenhum);
     EXPECT_EQ(paridadeDeTexto("Nenhum"), ppNenhum);
     EXPECT_EQ(paridadeDeTexto("IMPAR"), ppEspaco);
     EXPECT_EQ(paridadeDeTexto(""), ppEspaco);
@@ -112,10 +112,10 @@ TEST_F(Parametrizacao, ItemPrimeiroEstacaoDepoisModeloComoReserva) {
     ASSERT_TRUE(p.Parametrizado);
     EXPECT_EQ(p.id_parametro_balanca_item.toDouble(), 201);
     EXPECT_EQ(p.id_parametro_balanca.toDouble(), 200);
-    EXPECT_EQ(p.PortaComunicacao, "COM4"); // the item's, upper case
-    EXPECT_EQ(p.BitsSegundos, 9600);       // item NULL: the station's
-    EXPECT_EQ(p.BitsDados, 7);             // the item's
-    EXPECT_EQ(p.Paridade, ppNenhum);
+    EXPECT_EQ(p.SerialBalanca.porta, "COM4"); // the item's, upper case
+    EXPECT_EQ(p.SerialBalanca.bitsSegundos, 9600);       // item NULL: the station's
+    EXPECT_EQ(p.SerialBalanca.bitsDados, 7);             // the item's
+    EXPECT_EQ(p.SerialBalanca.paridade, ppNenhum);
     EXPECT_EQ(p.UtilizaEstabilizacaoBalanca, 1);
     EXPECT_EQ(p.Balanca, "MODELO Ç");    // the model's name
     EXPECT_EQ(p.TipoRotinaBalanca, "G"); // model without routine
@@ -136,9 +136,9 @@ TEST_F(Parametrizacao, ItemPedidoMesmoSemSerPadrao) {
     EXPECT_EQ(p.balancaComunicacao, "I");
     EXPECT_EQ(p.balancaIP, "127.0.0.1");
     EXPECT_EQ(p.balancaIpPorta, 9100);
-    EXPECT_EQ(p.PortaComunicacao, "COM3"); // item without port: the station's
-    EXPECT_EQ(p.BitsSegundos, 4800);
-    EXPECT_EQ(p.Paridade, ppPar);
+    EXPECT_EQ(p.SerialBalanca.porta, "COM3"); // item without port: the station's
+    EXPECT_EQ(p.SerialBalanca.bitsSegundos, 4800);
+    EXPECT_EQ(p.SerialBalanca.paridade, ppPar);
     EXPECT_EQ(p.UtilizaEstabilizacaoBalanca, 0); // the item's 0 over the station's 1
     EXPECT_EQ(p.TipoRotinaBalanca, "X");
     EXPECT_EQ(p.Balanca, "DA ESTAÇÃO"); // model without name: the station's scale
@@ -149,6 +149,52 @@ TEST_F(Parametrizacao, ItemPedidoMesmoSemSerPadrao) {
     EXPECT_EQ(semModelo.Balanca, "DA ESTAÇÃO");
     EXPECT_EQ(semModelo.TipoRotinaBalanca, "G");
     EXPECT_EQ(semModelo.FormaEnvioPeso, 0);
+}
+
+// Each device's serial settings come from its own six columns, none from
+// another device's.
+TEST_F(Parametrizacao, CadaDispositivoTemSuaPortaSerial) {
+    banco().exec(R"SQL(
+INSERT INTO korva_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao,
+  porta, bits_segundos, bits_dados, bits_parada, paridade, controle_fluxo,
+  porta_leitor, bits_segundos_leitor, bits_dados_leitor, bits_parada_leitor, paridade_leitor,
+  controle_fluxo_leitor,
+  porta_leitor_2, bits_segundos_leitor_2, bits_dados_leitor_2, bits_parada_leitor_2,
+  paridade_leitor_2, controle_fluxo_leitor_2,
+  porta_leitor_ph, bits_segundos_leitor_ph, bits_dados_leitor_ph, bits_parada_leitor_ph,
+  paridade_leitor_ph, controle_fluxo_leitor_ph,
+  equip_clas_porta, equip_clas_bits_segundos, equip_clas_bits_dados, equip_clas_bits_parada,
+  equip_clas_paridade, equip_clas_controle_fluxo)
+VALUES (400, 1, 'ESTACAO4',
+  'com1', 1200, 5, 1, 'par', 'hardware',
+  'com2', 2400, 6, 1.5, 'ímpar', 'software',
+  'com3', 4800, 7, 2, 'marca', 'nenhum',
+  'com4', 9600, 8, 1, 'nenhum', 'hardware',
+  'com5', 19200, 5, 1, 'espaço', 'software');
+)SQL");
+    const auto p = CarregarParametrizacaoPeriferico(1, "ESTACAO4", 0);
+    banco().exec("DELETE FROM korva_pcp.parametro_balanca WHERE id_parametro_balanca = 400");
+    ASSERT_TRUE(p.Parametrizado);
+    const struct {
+        const char* dispositivo;
+        const ConfiguracaoSerial& lida;
+        ConfiguracaoSerial esperada;
+    } casos[] = {
+        {"balança", p.SerialBalanca, {"COM1", 1200, 5, 1, ppPar, cfHardware}},
+        {"leitor", p.SerialLeitor, {"COM2", 2400, 6, 1.5, ppImpar, cfSoftware}},
+        {"leitor 2", p.SerialLeitor2, {"COM3", 4800, 7, 2, ppMarca, cfNenhum}},
+        {"leitor pH", p.SerialLeitorPH, {"COM4", 9600, 8, 1, ppNenhum, cfHardware}},
+        {"classificação", p.SerialEquipClas, {"COM5", 19200, 5, 1, ppEspaco, cfSoftware}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.dispositivo);
+        EXPECT_EQ(c.lida.porta, c.esperada.porta);
+        EXPECT_EQ(c.lida.bitsSegundos, c.esperada.bitsSegundos);
+        EXPECT_EQ(c.lida.bitsDados, c.esperada.bitsDados);
+        EXPECT_DOUBLE_EQ(c.lida.bitsParada, c.esperada.bitsParada);
+        EXPECT_EQ(c.lida.paridade, c.esperada.paridade);
+        EXPECT_EQ(c.lida.controleFluxo, c.esperada.controleFluxo);
+    }
 }
 
 TEST_F(Parametrizacao, SemLinhaFicaComOsValoresIniciais) {
@@ -169,9 +215,9 @@ TEST_F(Parametrizacao, SemLinhaFicaComOsValoresIniciais) {
         EXPECT_FALSE(p.Parametrizado);
         EXPECT_EQ(p.UtilizaEstabilizacaoBalanca, 1);
         EXPECT_EQ(p.UtilizaEstabilizacaoBalancao, 1);
-        EXPECT_EQ(p.PortaComunicacao, "");
-        EXPECT_EQ(p.Paridade, ppNenhum);
-        EXPECT_EQ(p.ControleFluxoLeitor, cfNenhum);
+        EXPECT_EQ(p.SerialBalanca.porta, "");
+        EXPECT_EQ(p.SerialBalanca.paridade, ppNenhum);
+        EXPECT_EQ(p.SerialLeitor.controleFluxo, cfNenhum);
         EXPECT_EQ(p.id_parametro_balanca_item.toDouble(), 0);
     }
 }

@@ -25,22 +25,22 @@ namespace {
 TParametrizacaoPeriferico balanca9600(const QString& porta) {
     TParametrizacaoPeriferico p;
     p.Parametrizado = true;
-    p.PortaComunicacao = porta;
-    p.BitsSegundos = 9600;
-    p.BitsDados = 8;
-    p.BitsParada = 1;
-    p.Paridade = ppNenhum;
-    p.ControleFluxo = cfNenhum;
+    p.SerialBalanca.porta = porta;
+    p.SerialBalanca.bitsSegundos = 9600;
+    p.SerialBalanca.bitsDados = 8;
+    p.SerialBalanca.bitsParada = 1;
+    p.SerialBalanca.paridade = ppNenhum;
+    p.SerialBalanca.controleFluxo = cfNenhum;
     return p;
 }
 
 TParametrizacaoPeriferico leitor9600(const QString& porta) {
     TParametrizacaoPeriferico p;
     p.Parametrizado = true;
-    p.PortaComunicacaoLeitor = porta;
-    p.BitsSegundosLeitor = 9600;
-    p.BitsDadosLeitor = 8;
-    p.BitsParadaLeitor = 1;
+    p.SerialLeitor.porta = porta;
+    p.SerialLeitor.bitsSegundos = 9600;
+    p.SerialLeitor.bitsDados = 8;
+    p.SerialLeitor.bitsParada = 1;
     p.StringFimLeitor = "\r\n";
     return p;
 }
@@ -87,9 +87,9 @@ TEST_F(PortaBalanca, DoisBitsDeParadaParaQualquerValorQueNaoSeja1) {
         SCOPED_TRACE(bits);
         QSerialPort porta;
         auto p = balanca9600("COM3");
-        p.BitsParada = bits;
-        p.Paridade = ppPar;
-        p.BitsDados = 7;
+        p.SerialBalanca.bitsParada = bits;
+        p.SerialBalanca.paridade = ppPar;
+        p.SerialBalanca.bitsDados = 7;
         ASSERT_TRUE(ConfigurarPortaBalanca(&porta, p));
         const termios t = modoDoDispositivo(porta);
         EXPECT_TRUE(t.c_cflag & CSTOPB);
@@ -216,7 +216,7 @@ TEST_F(PortaLeitor, VelocidadeForaDaListaDoLeitorMantemAAnterior) {
         QSerialPort porta;
         porta.setBaudRate(4800);
         auto p = leitor9600("COM2");
-        p.BitsSegundosLeitor = bps;
+        p.SerialLeitor.bitsSegundos = bps;
         ASSERT_TRUE(ConfigurarPortaLeitor(&porta, nullptr, p));
         EXPECT_EQ(porta.baudRate(), 4800);
         const termios t = modoDoDispositivo(porta);
@@ -229,7 +229,7 @@ TEST_F(PortaLeitor, PortaInexistenteAvisaAntesDeAplicar) {
     QSerialPort porta;
     porta.setBaudRate(4800);
     auto p = leitor9600("COM7");
-    p.BitsSegundosLeitor = 19200;
+    p.SerialLeitor.bitsSegundos = 19200;
     EXPECT_FALSE(ConfigurarPortaLeitor(&porta, nullptr, p));
     EXPECT_EQ(porta.baudRate(), 4800);
     EXPECT_EQ(m_avisos.textos(), QStringList{kIndisponivel.arg("COM7")});
@@ -247,11 +247,11 @@ TEST_F(FecharPortaSerial, PortaAbertaGravaPortIniEFecha) {
     auto sim = balanca("COM3");
     QSerialPort porta;
     auto p = balanca9600("COM3");
-    p.BitsSegundos = 19200;
-    p.BitsDados = 7;
-    p.BitsParada = 2;
-    p.Paridade = ppImpar;
-    p.ControleFluxo = cfSoftware;
+    p.SerialBalanca.bitsSegundos = 19200;
+    p.SerialBalanca.bitsDados = 7;
+    p.SerialBalanca.bitsParada = 2;
+    p.SerialBalanca.paridade = ppImpar;
+    p.SerialBalanca.controleFluxo = cfSoftware;
     ASSERT_TRUE(ConfigurarPortaBalanca(&porta, p));
     FecharPorta(&porta);
     EXPECT_FALSE(porta.isOpen());
