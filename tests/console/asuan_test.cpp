@@ -574,7 +574,9 @@ TEST_F(AsuanTest, ServidorReiniciadoEhUmaLinhaSoESemEtiqueta) {
     const auto simulador = duasCaixasComFalha(23, {QStringLiteral("--restart-after"), QStringLiteral("1"),
                                            QStringLiteral("--restart-pause"), QStringLiteral("3000")});
     SimAsuan& sim = *simulador;
-    EXPECT_GE(sim.contar(QStringLiteral("restarting")), 1);
+    // The simulator's own lines come through a pipe: they may still be on
+    // their way when the database already holds the box.
+    EXPECT_TRUE(aguardar([&] { return sim.contar(QStringLiteral("restarting")) >= 1; }));
     const QString espera =
         QStringLiteral("Servidor OPC indisponível (%1) - aguardando...").arg(sim.url());
     EXPECT_TRUE(statusVistos.contains(espera)) << statusVistos.join('|').toStdString();
@@ -600,7 +602,7 @@ TEST_F(AsuanTest, SessaoSubstituidaEhFechadaNoServidor) {
     const auto simulador = duasCaixasComFalha(25, {QStringLiteral("--stall-after"), QStringLiteral("1"),
                                            QStringLiteral("--stall-ms"), QStringLiteral("8000")});
     SimAsuan& sim = *simulador;
-    EXPECT_GE(sim.contar(QStringLiteral("answering again")), 1);
+    EXPECT_TRUE(aguardar([&] { return sim.contar(QStringLiteral("answering again")) >= 1; }));
     console->btnInicio->click();
     EXPECT_TRUE(threadTerminou());
     // Each session the module opened was closed by it.
