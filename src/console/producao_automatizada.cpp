@@ -17,7 +17,6 @@
 #include "ui/apresentacao.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -97,11 +96,7 @@ TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada() {
     for (TThreadLeitura* t : threads)
         t->pedirTermino();
     for (TThreadLeitura* t : threads) {
-        // A thread may be waiting for a label run whose console steps and
-        // operator messages are calls queued to the application object on
-        // this thread: keep delivering those (and only those) meanwhile.
-        while (!t->wait(QDeadlineTimer(10)))
-            QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
+        t->esperarTermino();
         if (vThreadLeitura == t)
             vThreadLeitura = nullptr;
     }

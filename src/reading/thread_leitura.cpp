@@ -10,6 +10,10 @@
 #include "reading/troca_dispositivos.h"
 #include "reading/vigia_banco.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+
 
 TThreadLeitura* vThreadLeitura = nullptr;
 
@@ -49,7 +53,20 @@ TThreadLeitura::TThreadLeitura(ConsoleLeitura& console, QObject* parent)
     PrepararAsuan();
 }
 
-TThreadLeitura::~TThreadLeitura() = default;
+TThreadLeitura::~TThreadLeitura() {
+    if (!isRunning())
+        return;
+    pedirTermino();
+    esperarTermino();
+}
+
+void TThreadLeitura::esperarTermino() {
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool naThreadDaAplicacao = app && QThread::currentThread() == app->thread();
+    while (!wait(QDeadlineTimer(10)))
+        if (naThreadDaAplicacao)
+            QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+}
 
 bool TThreadLeitura::imprimirEtiquetaErro(int qtd, double idioma, const QString& numeroCaixa) {
     return m_console.ImpressaoErro(

@@ -75,6 +75,8 @@ public:
     // Runs on the user-interface thread.
     // Raises EConstrucaoRecusada when the line cannot run here.
     TThreadLeitura(ConsoleLeitura& console, QObject* parent = nullptr);
+    // A thread still running is asked to end and waited for (esperarTermino)
+    // before it goes: an owner never destroys it under itself.
     ~TThreadLeitura() override;
 
     // Status steps; they run on the user-interface thread (the thread queues them).
@@ -102,6 +104,11 @@ public:
 
     // Asks the thread to end and wakes any wait.
     void pedirTermino();
+    // Waits until the thread has ended (at once when it never started). On
+    // the application's thread the calls a label run of the thread queues
+    // there (console steps, operator messages) are delivered meanwhile, and
+    // only those, so the thread can reach its end.
+    void esperarTermino();
     // The scheduled restart: the thread ends at its next box boundary (at
     // once while it waits for a box; a box in flight first ends, its label
     // and reply included). False, and nothing asked, while the OPC server is

@@ -311,3 +311,15 @@ TEST_F(ThreadLeituraTest, PedidoDeTerminoEncerraAThreadQueAguardaCaixa) {
     thread->pedirTermino();
     EXPECT_TRUE(terminou());
 }
+
+// An owner may destroy a thread that still waits for a box without stopping
+// it first: the thread is asked to end and runs its last steps (devices and
+// statements released) before it goes, instead of taking the process down.
+TEST_F(ThreadLeituraTest, DestruirAThreadQueAguardaCaixaAEncerraAntes) {
+    ASSERT_TRUE(aguardar([&] { return ciclos() > 0; }));
+    ASSERT_TRUE(thread->isRunning());
+    thread.reset();
+    EXPECT_TRUE(aguardar([&] {
+        return console->monitor().contains(QStringLiteral("Finally do execute \"Terminate\""));
+    }));
+}
