@@ -7,6 +7,7 @@
 #include "labels/codigos_desfazer.h"
 #include "labels/conexao_etiqueta.h"
 #include "labels/conjunto_parametros.h"
+#include "labels/consultas_layout.h"
 #include "labels/enviar_arquivo_porta.h"
 #include "labels/enviar_arquivo_spool.h"
 #include "labels/erro_impressao.h"
@@ -125,15 +126,99 @@ QString apelidoDados(const db::Query& dados) {
 }
 
 CampoLayout campoDaLinha(const db::Query& q) {
-    CampoLayout c;
-    c.ordemRegistro = q.field(QStringLiteral("ORDEM_REGISTRO")).asInteger();
-    c.tipo = q.field(QStringLiteral("TIPO")).asString();
-    c.formato = q.field(QStringLiteral("FORMATO")).asString();
-    c.tamanho = q.field(QStringLiteral("TAMANHO")).asString();
-    c.conteudo = q.field(QStringLiteral("CONTEUDO")).asString();
-    c.eliminaEspacoVazio = q.field(QStringLiteral("ELIMINA_ESPACO_VAZIO")).asInteger();
-    c.fixo = q.field(QStringLiteral("FIXO")).asInteger();
-    return c;
+    constexpr const ConsultaNomeada& c = ConsultasLayout::Q_CamposLayout;
+    CampoLayout campo;
+    campo.ordemRegistro = q.field(c.coluna("ORDEM_REGISTRO")).asInteger();
+    campo.tipo = q.field(c.coluna("TIPO")).asString();
+    campo.formato = q.field(c.coluna("FORMATO")).asString();
+    campo.tamanho = q.field(c.coluna("TAMANHO")).asString();
+    campo.conteudo = q.field(c.coluna("CONTEUDO")).asString();
+    campo.eliminaEspacoVazio = q.field(c.coluna("ELIMINA_ESPACO_VAZIO")).asInteger();
+    campo.fixo = q.field(c.coluna("FIXO")).asInteger();
+    return campo;
+}
+
+// The type of a column of the data statement, for the layout's fields.
+TipoColunaDados tiposDados(const db::Query& dados) {
+    return [&dados](const QString& coluna) -> std::optional<db::FieldType> {
+        const int i = dados.fieldIndex(coluna);
+        if (i < 0)
+            return std::nullopt;
+        return dados.fieldType(i);
+    };
+}
+
+// The statement that turns each row of the data statement into the layout's
+// records: one column per field, the data statement its source. A field of a
+// Unicode kind sets `unicode`.
+QString comporConsultaRegistros(db::Connection& conexao, double idLayoutExp,
+                                const QString& textoDados, const db::Query& dados, bool& unicode) {
+    constexpr const ConsultaNomeada& c = ConsultasLayout::Q_CamposLayout;
+    db::Query campos(conexao);
+    campos.setSql(c.sql());
+    campos.setFloat(c.parametro("id_layout_exp"), idLayoutExp);
+    campos.open();
+    const TipoColunaDados tipoColuna = tiposDados(dados);
+    QStringList itens;
+    for (; !campos.eof(); campos.next()) {
+        const QString item = MontarCampoLayout(campoDaLinha(campos), tipoColuna, unicode);
+        if (!item.isEmpty())
+            itens << item;
+    }
+    const QString de =
+        QStringLiteral("(") + textoDados + QStringLiteral("\n)") + apelidoDados(dados);
+    if (itens.isEmpty())
+        return QStringLiteral("SELECT NULL LINHA FROM ") + de;
+    return QStringLiteral("SELECT ") + itens.join(QStringLiteral(", \r")) +
+           QStringLiteral("   FROM ") + de;
+}
+
+// The print file's bytes: each row starts its own lines, a line per column
+// group, in Windows-1252.
+QByteArray conteudoRegistros(db::Query& linhas) {
+    QByteArray conteudo;
+    const auto escrever = [&conteudo](const QString& linha) {
+        conteudo += paraWindows1252(linha.trimmed()) + "\r\n";
+    };
+    for (; !linhas.eof(); linhas.next()) {
+        QString grupo = grupoColunaLayout(linhas.fieldName(0));
+        QString buffer;
+        for (int i = 0; i < linhas.fieldCount(); ++i) {
+            const QString texto = linhas.field(i).asString();
+            const QString grupoColuna = grupoColunaLayout(linhas.fieldName(i));
+            if (grupoColuna != grupo) {
+                escrever(buffer);
+                buffer = texto;
+            } else {
+                buffer += texto;
+            }
+            grupo = grupoColuna;
+        }
+        escrever(buffer);
+    }
+    return conteudo;
+}
+
+// A layout with a Unicode field: every row's columns as one text, the
+// Unicode ones given in hexadecimal.
+QString textoUnicodeRegistros(db::Query& linhas) {
+    QString unicode;
+    for (; !linhas.eof(); linhas.next())
+        for (int i = 0; i < linhas.fieldCount(); ++i) {
+            const QString texto = linhas.field(i).asString();
+            unicode += linhas.fieldName(i).contains(QLatin1String("UNICODE"))
+                           ? HexParaWideString(texto)
+                           : texto;
+        }
+    return unicode;
+}
+
+void gravarArquivo(const QString& arquivo, const QByteArray& conteudo) {
+    QFile saida(arquivo);
+    if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        saida.write(conteudo) != conteudo.size() || !saida.flush())
+        throw ErroImpressao(saida.errorString());
+    saida.close();
 }
 
 // The end of a rendering that did not get as far as printing.
@@ -143,152 +228,112 @@ struct AbortoRenderizacao : std::runtime_error {
 
 } // namespace
 
-bool TGeraEtiquetaTesteira::ImprimirEtiquetaRegistros(double idLayout) {
-    db::Connection& conexao = conexaoEtiqueta(dataBaseNameThread);
-    db::Query layout(conexao);
-    layout.sql().add(QStringLiteral("SELECT /*PRG #8214*/ L.ID_LAYOUT_EXP, L.DESCRICAO, L.SQL, "
-                                    "L.ATIVO FROM KORVA_VEN.LAYOUT_EXP L "));
-    layout.sql().add(QStringLiteral(" WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT "));
-    layout.setFloat(QStringLiteral("ID_LAYOUT"), idLayout);
-    layout.open();
-    const QString idTexto = db::formatFloat(idLayout);
-
-    bool resultado = false;
-    bool renderizada = false; // the print file (or Unicode text) holds the whole label
+// Where a record-kind label got to.
+struct TGeraEtiquetaTesteira::ImpressaoRegistros {
     QString arquivo;
+    bool renderizada = false; // the print file holds the whole label
+    bool resultado = false;
+};
+
+bool TGeraEtiquetaTesteira::ImprimirEtiquetaRegistros(double idLayout) {
+    constexpr const ConsultaNomeada& c = ConsultasLayout::Q_LayoutRegistros;
+    db::Query layout(conexaoEtiqueta(dataBaseNameThread));
+    layout.setSql(c.sql());
+    layout.setFloat(c.parametro("ID_LAYOUT"), idLayout);
+    layout.open();
+
+    ImpressaoRegistros impressao;
     Impressaodll = false;
     try {
-        const std::optional<QString> nome =
-            nomeArquivoEtiqueta(pastaArquivosImpressao(), etiqueta.numeroCaixa,
-                                [] { return QDateTime::currentDateTime(); });
-        if (!nome)
-            throw AbortoRenderizacao();
-        arquivo = *nome;
-        if (layout.field(QStringLiteral("ATIVO")).asInteger() == 0) {
-            mensagem(QStringLiteral("O Layout Informado(") + idTexto +
-                         QStringLiteral(") encontra-se inativo! Por favor, verifique!"),
-                     20, true);
-            throw AbortoRenderizacao();
-        }
-
-        const QString sqlFixa = etiqueta.sqlFixaImpressao.trimmed();
-        const QString textoDados =
-            sqlFixa.isEmpty() ? layout.field(QStringLiteral("SQL")).asString() : sqlFixa;
-        db::Query dados(conexao);
-        dados.setSql(textoDados);
-        vincularParametrosRegistro(dados, etiqueta);
-        dados.open();
-
-        db::Query campos(conexao);
-        campos.sql().add(QStringLiteral(
-            "SELECT /*PRG #8214*/ r.ordem ordem_registro       , l.ID_LAYOUT_EXP_CAMPO       , "
-            "l.ID_LAYOUT_EXP_REGISTRO       , l.ORDEM       , l.TIPO       , l.FORMATO       , "
-            "l.TAMANHO       , l.CONTEUDO       , l.NOME       , l.ELIMINA_ESPACO_VAZIO       , "
-            "r.FIXO    FROM KORVA_VEN.LAYOUT_EXP_CAMPO l,         korva_ven.layout_exp_registro r "
-            "  WHERE l.id_layout_exp_registro = r.id_layout_exp_registro     AND r.id_layout_exp "
-            "= :id_layout_exp   ORDER BY r.ordem, l.ordem"));
-        campos.setFloat(QStringLiteral("id_layout_exp"),
-                        layout.field(QStringLiteral("ID_LAYOUT_EXP")).asFloat());
-        campos.open();
-        const TipoColunaDados tipoColuna =
-            [&dados](const QString& coluna) -> std::optional<db::FieldType> {
-            const int i = dados.fieldIndex(coluna);
-            if (i < 0)
-                return std::nullopt;
-            return dados.fieldType(i);
-        };
-        QStringList itens;
-        for (; !campos.eof(); campos.next()) {
-            const QString item = MontarCampoLayout(campoDaLinha(campos), tipoColuna, Impressaodll);
-            if (!item.isEmpty())
-                itens << item;
-        }
-        const QString de =
-            QStringLiteral("(") + textoDados + QStringLiteral("\n)") + apelidoDados(dados);
-        const QString composta = itens.isEmpty() ? QStringLiteral("SELECT NULL LINHA FROM ") + de
-                                                 : QStringLiteral("SELECT ") +
-                                                       itens.join(QStringLiteral(", \r")) +
-                                                       QStringLiteral("   FROM ") + de;
-
-        db::Query linhas(conexao);
-        linhas.setSql(composta);
-        for (const QString& p : linhas.paramNames())
-            if (const db::Param* valor = dados.findParam(p); valor && valor->isBound())
-                linhas.param(p).copyValue(*valor);
-        linhas.open();
-
-        if (linhas.eof()) {
-            QString texto =
-                QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (") +
-                idTexto + QStringLiteral(") ! Parametros: ");
-            const QStringList nomes = dados.paramNames();
-            for (const QString& p : nomes)
-                texto +=
-                    p + QStringLiteral(" = ") + textoParametro(dados.param(p)) + QLatin1Char('\r');
-            texto += QStringLiteral("Total parametros: ") + QString::number(nomes.size());
-            CancelarLoteEntrada(motivoDesfazer(kDesfazerLayoutSemLinha, texto));
-            mensagem(texto, 20, true);
-        } else {
-            QString unicode;
-            QByteArray conteudo;
-            const auto escrever = [&conteudo](const QString& linha) {
-                conteudo += paraWindows1252(linha.trimmed()) + "\r\n";
-            };
-            for (; !linhas.eof(); linhas.next()) {
-                // Each row starts its own lines.
-                QString grupo = grupoColunaLayout(linhas.fieldName(0));
-                QString buffer;
-                for (int i = 0; i < linhas.fieldCount(); ++i) {
-                    const QString coluna = linhas.fieldName(i);
-                    const QString texto = linhas.field(i).asString();
-                    if (Impressaodll) {
-                        unicode += coluna.contains(QLatin1String("UNICODE"))
-                                       ? HexParaWideString(texto)
-                                       : texto;
-                        continue;
-                    }
-                    const QString grupoColuna = grupoColunaLayout(coluna);
-                    if (grupoColuna != grupo) {
-                        escrever(buffer);
-                        buffer = texto;
-                    } else {
-                        buffer += texto;
-                    }
-                    grupo = grupoColuna;
-                }
-                if (!Impressaodll)
-                    escrever(buffer);
-            }
-            if (Impressaodll) {
-                try {
-                    ImprimirTextoPorta(unicode, etiqueta.portaImpressora);
-                    resultado = true;
-                } catch (const ErroImpressao& e) {
-                    mensagem(e.message(), 20, true);
-                    CancelarLoteEntrada(motivoDesfazer(kDesfazerFalhaImpressao));
-                }
-            } else {
-                QFile saida(arquivo);
-                if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                    saida.write(conteudo) != conteudo.size() || !saida.flush())
-                    throw ErroImpressao(saida.errorString());
-                saida.close();
-                renderizada = true;
-            }
-        }
+        renderizarRegistros(layout, idLayout, impressao);
     } catch (const std::exception&) {
-        const QString falha = currentErrorText();
         const QString texto =
             QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r") +
-            layout.field(QStringLiteral("ID_LAYOUT_EXP")).asString() + QStringLiteral(" - ") +
-            layout.field(QStringLiteral("DESCRICAO")).asString() + QStringLiteral("!\r\r") + falha;
+            layout.field(c.coluna("ID_LAYOUT_EXP")).asString() + QStringLiteral(" - ") +
+            layout.field(c.coluna("DESCRICAO")).asString() + QStringLiteral("!\r\r") +
+            currentErrorText();
         mensagem(texto, 9, true);
         CancelarLoteEntrada(motivoDesfazer(kDesfazerRenderizacao, texto));
-        resultado = false;
-        renderizada = false;
+        impressao.resultado = false;
+        impressao.renderizada = false;
+    }
+    concluirRegistros(idLayout, impressao);
+    Impressaodll = false;
+    return impressao.resultado;
+}
+
+// The data statement (the box's fixed one, else the layout's) and the
+// records built from its rows: a print file, or the Unicode text sent now.
+void TGeraEtiquetaTesteira::renderizarRegistros(db::Query& layout, double idLayout,
+                                                ImpressaoRegistros& impressao) {
+    constexpr const ConsultaNomeada& c = ConsultasLayout::Q_LayoutRegistros;
+    const std::optional<QString> nome =
+        nomeArquivoEtiqueta(pastaArquivosImpressao(), etiqueta.numeroCaixa,
+                            [] { return QDateTime::currentDateTime(); });
+    if (!nome)
+        throw AbortoRenderizacao();
+    impressao.arquivo = *nome;
+    if (layout.field(c.coluna("ATIVO")).asInteger() == 0) {
+        mensagem(QStringLiteral("O Layout Informado(") + db::formatFloat(idLayout) +
+                     QStringLiteral(") encontra-se inativo! Por favor, verifique!"),
+                 20, true);
+        throw AbortoRenderizacao();
     }
 
-    // Finishing steps, whatever happened before.
+    db::Connection& conexao = conexaoEtiqueta(dataBaseNameThread);
+    const QString sqlFixa = etiqueta.sqlFixaImpressao.trimmed();
+    const QString textoDados =
+        sqlFixa.isEmpty() ? layout.field(c.coluna("SQL")).asString() : sqlFixa;
+    db::Query dados(conexao);
+    dados.setSql(textoDados);
+    vincularParametrosRegistro(dados, etiqueta);
+    dados.open();
+
+    db::Query linhas(conexao);
+    linhas.setSql(comporConsultaRegistros(conexao,
+                                          layout.field(c.coluna("ID_LAYOUT_EXP")).asFloat(),
+                                          textoDados, dados, Impressaodll));
+    for (const QString& p : linhas.paramNames())
+        if (const db::Param* valor = dados.findParam(p); valor && valor->isBound())
+            linhas.param(p).copyValue(*valor);
+    linhas.open();
+
+    if (linhas.eof()) {
+        layoutSemLinha(dados, idLayout);
+    } else if (Impressaodll) {
+        impressao.resultado = imprimirUnicodeRegistros(textoUnicodeRegistros(linhas));
+    } else {
+        gravarArquivo(impressao.arquivo, conteudoRegistros(linhas));
+        impressao.renderizada = true;
+    }
+}
+
+// No row for the box: the operator sees the values the data statement had.
+void TGeraEtiquetaTesteira::layoutSemLinha(db::Query& dados, double idLayout) {
+    QString texto = QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (") +
+                    db::formatFloat(idLayout) + QStringLiteral(") ! Parametros: ");
+    const QStringList nomes = dados.paramNames();
+    for (const QString& p : nomes)
+        texto += p + QStringLiteral(" = ") + textoParametro(dados.param(p)) + QLatin1Char('\r');
+    texto += QStringLiteral("Total parametros: ") + QString::number(nomes.size());
+    CancelarLoteEntrada(motivoDesfazer(kDesfazerLayoutSemLinha, texto));
+    mensagem(texto, 20, true);
+}
+
+bool TGeraEtiquetaTesteira::imprimirUnicodeRegistros(const QString& unicode) {
+    try {
+        ImprimirTextoPorta(unicode, etiqueta.portaImpressora);
+        return true;
+    } catch (const ErroImpressao& e) {
+        mensagem(e.message(), 20, true);
+        CancelarLoteEntrada(motivoDesfazer(kDesfazerFalhaImpressao));
+        return false;
+    }
+}
+
+// Finishing steps, whatever happened before: the layout's use, the slaughter
+// record's mark, and the print file sent and removed.
+void TGeraEtiquetaTesteira::concluirRegistros(double idLayout, ImpressaoRegistros& impressao) {
     if (idLayout != 0) {
         try {
             SetarDataUtilizacaoLayout(dataBaseNameThread, idLayout);
@@ -299,24 +344,22 @@ bool TGeraEtiquetaTesteira::ImprimirEtiquetaRegistros(double idLayout) {
     if (etiqueta.setaImpressaoClassificacaoFinalRastreabilidade &&
         !etiqueta.cracha.trimmed().isEmpty())
         AtualizarRegistroAbate();
-    if (!Impressaodll) {
-        // Only a whole label is sent: a file left by a failed rendering
-        // would print part of a label, or one the box was already undone for.
-        if (renderizada) {
-            const bool enviado =
-                etiqueta.usaSpoolImpressora
-                    ? EnviarArquivoSpool(arquivo, QString(), mensagemNaJanelaPadrao()) == 0
-                    : !EnviarArquivoPorta(arquivo, etiqueta.portaImpressora,
-                                          mensagemNaJanelaPadrao());
-            resultado = enviado;
-            if (!enviado)
-                CancelarLoteEntrada(motivoDesfazer(kDesfazerFalhaImpressao));
-        }
-        if (!arquivo.isEmpty() && QFile::exists(arquivo))
-            QFile::remove(arquivo);
+    if (Impressaodll)
+        return;
+    // Only a whole label is sent: a file left by a failed rendering would
+    // print part of a label, or one the box was already undone for.
+    if (impressao.renderizada) {
+        const bool enviado =
+            etiqueta.usaSpoolImpressora
+                ? EnviarArquivoSpool(impressao.arquivo, QString(), mensagemNaJanelaPadrao()) == 0
+                : !EnviarArquivoPorta(impressao.arquivo, etiqueta.portaImpressora,
+                                      mensagemNaJanelaPadrao());
+        impressao.resultado = enviado;
+        if (!enviado)
+            CancelarLoteEntrada(motivoDesfazer(kDesfazerFalhaImpressao));
     }
-    Impressaodll = false;
-    return resultado;
+    if (!impressao.arquivo.isEmpty() && QFile::exists(impressao.arquivo))
+        QFile::remove(impressao.arquivo);
 }
 
 } // namespace korva::labels

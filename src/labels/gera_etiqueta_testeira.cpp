@@ -7,12 +7,15 @@
 #include "labels/aborto_etiqueta.h"
 #include "labels/conexao_etiqueta.h"
 #include "labels/conjunto_parametros.h"
+#include "labels/consultas_layout.h"
+#include "labels/consultas_registro_caixa.h"
 #include "labels/erro_impressao.h"
 #include "labels/log.h"
 #include "labels/mensagem_sincronizada.h"
 #include "labels/numero_caixa.h"
 #include "labels/parada_impressao.h"
 #include "labels/parametros_etiqueta.h"
+#include "labels/valores_parametro.h"
 #include "module/utilitarios.h"
 
 #include <QCoreApplication>
@@ -202,41 +205,39 @@ bool TGeraEtiquetaTesteira::executarEtiqueta() {
 
 QString TGeraEtiquetaTesteira::GeraNumeroCaixa() {
     try {
-        try {
-            db::Query q(conexaoEtiqueta(dataBaseNameThread));
-            q.sql().add(QStringLiteral(" select /*PRG #8214*/ "));
-            q.sql().add(QStringLiteral("        lp.codigo_fabrica "));
-            q.sql().add(QStringLiteral("   from korva_pcp.linha_producao lp "));
-            q.sql().add(QStringLiteral("  where lp.id_linha_producao = :id_linha_producao "));
-            q.setFloat(QStringLiteral("id_linha_producao"), double(etiqueta.idLinhaProducao));
-            q.open();
-            etiqueta.codigoFabricaCodBar = q.field(QStringLiteral("codigo_fabrica")).asString();
-        } catch (const std::exception& e) {
-            // the factory code stays as the caller gave it
-            qCDebug(logLabels, "no factory code for line %d: %s", int(etiqueta.idLinhaProducao), e.what());
-        }
+        lerCodigoFabrica();
         const QVariant empresa =
             BuscaCampo(QStringLiteral("KORVA_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
                        QStringLiteral("ID_LINHA_PRODUCAO"), double(etiqueta.idLinhaProducao));
+        constexpr const ConsultaNomeada& c = ConsultasRegistroCaixa::Q_ParametroNumeroEtiqueta;
         db::Query q(conexaoEtiqueta(dataBaseNameThread));
-        q.sql().add(QStringLiteral(" select /*PRG #8214*/ p.*, "));
-        q.sql().add(QStringLiteral("        e.sif, "));
-        q.sql().add(QStringLiteral("        p.imprime_empresa "));
-        q.sql().add(QStringLiteral("   from korva_pcp.parametro_numero_etiqueta p, "));
-        q.sql().add(QStringLiteral("        korva_fis.empresa e "));
-        q.sql().add(QStringLiteral("  where p.codigo_empresa = e.codigo_empresa "));
-        q.sql().add(QStringLiteral("    and e.codigo_empresa = :codigo_empresa "));
-        q.setFloat(QStringLiteral("codigo_empresa"), empresa.toDouble());
+        q.setSql(c.sql());
+        q.setFloat(c.parametro("codigo_empresa"), empresa.toDouble());
         q.open();
 
         const double proximo = ProximoSequencial(QStringLiteral("KORVA_PCP.SQ_NUMERO_CAIXA"));
-        return numeroCaixa(qlonglong(proximo),
-                           q.field(QStringLiteral("formato_numero_caixa")).asString(),
-                           q.field(QStringLiteral("imprime_empresa")).asInteger() == 1,
+        return numeroCaixa(qlonglong(proximo), q.field(c.coluna("formato_numero_caixa")).asString(),
+                           q.field(c.coluna("imprime_empresa")).asInteger() == 1,
                            etiqueta.codigoFabricaCodBar);
     } catch (const std::exception& e) {
         qCWarning(logLabels, "box number not generated: %s", e.what());
         return QString();
+    }
+}
+
+// The line's factory code for the box number; the caller's stays when
+// there is none.
+void TGeraEtiquetaTesteira::lerCodigoFabrica() {
+    constexpr const ConsultaNomeada& c = ConsultasRegistroCaixa::Q_CodigoFabrica;
+    try {
+        db::Query q(conexaoEtiqueta(dataBaseNameThread));
+        q.setSql(c.sql());
+        q.setFloat(c.parametro("id_linha_producao"), double(etiqueta.idLinhaProducao));
+        q.open();
+        etiqueta.codigoFabricaCodBar = q.field(c.coluna("codigo_fabrica")).asString();
+    } catch (const std::exception& e) {
+        qCDebug(logLabels, "no factory code for line %d: %s", int(etiqueta.idLinhaProducao),
+                e.what());
     }
 }
 
@@ -246,19 +247,10 @@ bool TGeraEtiquetaTesteira::ImprimirEtiqueta(bool secundaria) {
     if (secundaria && std::trunc(id) < 1)
         return true;
 
+    constexpr const ConsultaNomeada& c = ConsultasLayout::Q_LayoutEtiqueta;
     db::Query q(conexaoEtiqueta(dataBaseNameThread));
-    q.sql().add(QStringLiteral("SELECT /*PRG #8214*/ L.ID_LAYOUT_EXP, "));
-    q.sql().add(QStringLiteral("       L.DESCRICAO, "));
-    q.sql().add(QStringLiteral("       L.PREFIXO, "));
-    q.sql().add(QStringLiteral("       L.EXTENSAO, "));
-    q.sql().add(QStringLiteral("       L.TIPO, "));
-    q.sql().add(QStringLiteral("       L.ID_IDIOMA, "));
-    q.sql().add(QStringLiteral("       L.SQL, "));
-    q.sql().add(QStringLiteral("       L.ATIVO, "));
-    q.sql().add(QStringLiteral("       COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT "));
-    q.sql().add(QStringLiteral(" FROM KORVA_VEN.LAYOUT_EXP L "));
-    q.sql().add(QStringLiteral(" WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT "));
-    q.setFloat(QStringLiteral("ID_LAYOUT"), id);
+    q.setSql(c.sql());
+    q.setFloat(c.parametro("ID_LAYOUT"), id);
     q.open();
     if (q.eof()) {
         mensagem(QStringLiteral("Verifique a existência do Layout Informado(") +
@@ -267,8 +259,8 @@ bool TGeraEtiquetaTesteira::ImprimirEtiqueta(bool secundaria) {
         throw AbortoEtiqueta{};
     }
     bool resultado = false;
-    if (q.field(QStringLiteral("NOVO_LAYOUT")).asInteger() == 1) {
-        const QString sql = q.field(QStringLiteral("SQL")).asString();
+    if (q.field(c.coluna("NOVO_LAYOUT")).asInteger() == 1) {
+        const QString sql = q.field(c.coluna("SQL")).asString();
         q.close();
         try {
             TParametrosEtiquetaList parametros;
@@ -289,34 +281,21 @@ bool TGeraEtiquetaTesteira::ImprimirEtiqueta(bool secundaria) {
 }
 
 void TGeraEtiquetaTesteira::marcarSegundaVia(int valor) {
+    constexpr const ConsultaNomeada& c = ConsultasRegistroCaixa::Q_MarcarSegundaVia;
     db::Query q(conexaoEtiqueta(dataBaseNameThread));
-    q.sql().add(QStringLiteral(" update /*PRG #8214*/ korva_pcp.lote_entrada "));
-    q.sql().add(valor == 1 ? QStringLiteral("    set segunda_via = 1 ")
-                           : QStringLiteral("    set segunda_via = 0 "));
-    q.sql().add(QStringLiteral("  where numero_caixa = :numero_caixa "));
-    q.setText(QStringLiteral("numero_caixa"), etiqueta.numeroCaixa);
+    q.setSql(c.sql());
+    q.setInteger(c.parametro("segunda_via"), valor == 1 ? 1 : 0);
+    q.setText(c.parametro("numero_caixa"), etiqueta.numeroCaixa);
     q.execSql();
 }
 
 void TGeraEtiquetaTesteira::inserirSegundaVia() {
-    const auto numero = [](const QVariant& v, db::Param& p) {
-        if (!v.isValid() || v.isNull())
-            p.setNull();
-        else
-            p.setFloat(v.toDouble());
-    };
+    constexpr const ConsultaNomeada& c = ConsultasRegistroCaixa::Q_InsereSegundaVia;
     db::Query q(conexaoEtiqueta(dataBaseNameThread));
-    q.sql().add(QStringLiteral(" INSERT INTO KORVA_PCP.SEGUNDA_VIA ( "));
-    q.sql().add(QStringLiteral("    ID_LOTE_ENTRADA, "));
-    q.sql().add(QStringLiteral("    ID_MOTIVO_SEGUNDA_VIA, "));
-    q.sql().add(QStringLiteral("    ESTACAO) "));
-    q.sql().add(QStringLiteral(" VALUES ( "));
-    q.sql().add(QStringLiteral("    :ID_LOTE_ENTRADA,  "));
-    q.sql().add(QStringLiteral("    :ID_MOTIVO_SEGUNDA_VIA, "));
-    q.sql().add(QStringLiteral("    :ESTACAO )"));
-    numero(etiqueta.idLoteEntrada, q.param(QStringLiteral("ID_LOTE_ENTRADA")));
-    numero(etiqueta.idMotivoSegundaVia, q.param(QStringLiteral("ID_MOTIVO_SEGUNDA_VIA")));
-    q.setText(QStringLiteral("ESTACAO"), etiqueta.nomeTerminal);
+    q.setSql(c.sql());
+    numeroOuNulo(q.param(c.parametro("ID_LOTE_ENTRADA")), etiqueta.idLoteEntrada);
+    numeroOuNulo(q.param(c.parametro("ID_MOTIVO_SEGUNDA_VIA")), etiqueta.idMotivoSegundaVia);
+    q.setText(c.parametro("ESTACAO"), etiqueta.nomeTerminal);
     q.execSql();
 }
 

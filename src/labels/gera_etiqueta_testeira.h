@@ -12,10 +12,15 @@
 #include "labels/conclusao_etiqueta.h"
 #include "labels/etiqueta.h"
 
+#include <QDateTime>
 #include <QThread>
 #include <functional>
 #include <memory>
 #include <mutex>
+
+namespace korva::db {
+class Query;
+}
 
 namespace korva::labels {
 
@@ -45,6 +50,7 @@ private:
     bool executarEtiqueta();
     void IniciarProcesso();
     QString GeraNumeroCaixa();
+    void lerCodigoFabrica();
     bool ImprimirEtiqueta(bool secundaria);
     bool ImprimirEtiquetaZplLayout(double idLayout);
     void marcarSegundaVia(int valor);
@@ -67,13 +73,27 @@ private:
 
     // Label validation (validacao_etiqueta.cpp).
     void ValidarTesteira();
+    // Fails the label and tells the operator why; returns false.
+    bool reprovar(const QString& texto, int tamanhoFonte);
+    void validarPecasRestantes();
+    void validarCodigoFabrica();
+    void validarDataProducao(const QDateTime& agora);
+    void validarParametroRendimento();
+    void validarSaldoRastreio();
     void validarOrdemEProduto();
+    // Steps of validarOrdemEProduto: false when the label failed there.
+    bool validarOrdemELote();
+    bool validarQuantidadesCaixa();
+    bool validarSituacaoItem();
+    bool validarIdiomaProduto();
+    void validarFaixaPeso();
     void fecharItemOrdemGenerica();
     void validarOrdemIniciada();
     void validarSaldoRetorno();
     // Steps of the box record and its side effects (etapas_registro.cpp), and
     // record-kind layouts (etiqueta_registros.cpp).
     void GerarLoteEntrada();
+    void inserirLoteEntrada();
     void cancelarCaixaReprocessada();
     void vincularEtiquetasInternas();
     void registrarProducaoAutomatica();
@@ -82,6 +102,12 @@ private:
     void CancelarLoteEntrada(const QString& motivo);
     void AtualizarRegistroAbate();
     bool ImprimirEtiquetaRegistros(double idLayout);
+    // Steps of a record-kind label (etiqueta_registros.cpp).
+    struct ImpressaoRegistros;
+    void renderizarRegistros(db::Query& layout, double idLayout, ImpressaoRegistros& impressao);
+    void layoutSemLinha(db::Query& dados, double idLayout);
+    bool imprimirUnicodeRegistros(const QString& unicode);
+    void concluirRegistros(double idLayout, ImpressaoRegistros& impressao);
 
     bool validouEtq = false;
     bool etiquetaImpressa = false;

@@ -1,6 +1,7 @@
 #include "labels/parametros_etiqueta.h"
 
 #include "db/db.h"
+#include "labels/consultas_layout.h"
 #include "labels/erro_impressao.h"
 #include "labels/imprimir_texto_porta.h"
 #include "labels/log.h"
@@ -25,17 +26,63 @@ QString textoId(double id) {
 // The station's printer resolution: "1" 203 dpi, "2" 300, "3" 600; "1" when
 // the station has no scale parameters.
 QString resolucaoDaEstacao() {
+    constexpr const ConsultaNomeada& c = ConsultasLayout::Q_ResolucaoEstacao;
     Query q;
-    q.sql().add(QStringLiteral(" select B.RESOLUCAO_IMPRESSORA_ZEBRA "));
-    q.sql().add(QStringLiteral("   from korva_pcp.parametro_balanca b "));
-    q.sql().add(QStringLiteral("  where b.codigo_empresa = :codigo_empresa "));
-    q.sql().add(QStringLiteral("    and b.estacao = :estacao "));
-    q.setInteger(QStringLiteral("codigo_empresa"), EmpresaAtual());
-    q.setText(QStringLiteral("estacao"), NomeEstacao());
+    q.setSql(c.sql());
+    q.setInteger(c.parametro("codigo_empresa"), EmpresaAtual());
+    q.setText(c.parametro("estacao"), NomeEstacao());
     q.open();
     if (q.eof())
         return QStringLiteral("1");
-    return q.field(QStringLiteral("RESOLUCAO_IMPRESSORA_ZEBRA")).asString();
+    return q.field(c.coluna("RESOLUCAO_IMPRESSORA_ZEBRA")).asString();
+}
+
+// A current-kind layout's data statement and its template for the printer's
+// resolution; ErroImpressao with the operator's text when either is missing.
+struct LayoutZpl {
+    QString sql;
+    QString modelo;
+};
+
+LayoutZpl lerLayoutZpl(double idLayout, const QString& codigoResolucao) {
+    constexpr const ConsultaNomeada& c = ConsultasLayout::Q_LayoutZpl;
+    struct Resolucao {
+        const char* codigo;
+        QLatin1String coluna;
+        const char* dpi;
+    };
+    static constexpr Resolucao kResolucoes[] = {
+        {"1", c.coluna("LAYOUT_ETIQUETA"), "203"},
+        {"2", c.coluna("LAYOUT_ETIQUETA_300dpi"), "300"},
+        {"3", c.coluna("LAYOUT_ETIQUETA_600dpi"), "600"},
+    };
+    const QString id = textoId(idLayout);
+    Query q;
+    q.setSql(c.sql());
+    q.setFloat(c.parametro("ID_LAYOUT_EXP"), idLayout);
+    q.open();
+    if (q.eof())
+        falhar(QStringLiteral("Layout Etiqueta (") + id +
+               QStringLiteral(") não localizado. Por favor verifique."));
+    LayoutZpl layout;
+    layout.sql = q.field(c.coluna("SQL")).asString();
+    if (layout.sql.trimmed().isEmpty())
+        falhar(QStringLiteral("O campo Comando SQL do Layout Etiqueta (") + id +
+               QStringLiteral(") está vazio. Por favor verifique."));
+    for (const Resolucao& r : kResolucoes) {
+        if (codigoResolucao != QLatin1String(r.codigo))
+            continue;
+        layout.modelo = q.field(r.coluna).asString();
+        if (layout.modelo.trimmed().isEmpty())
+            falhar(QStringLiteral("O campo Código ZPL ") + QLatin1String(r.dpi) +
+                   QStringLiteral(" dpi do Layout Etiqueta (") + id +
+                   QStringLiteral(") está vazio. Por favor verifique."));
+        return layout;
+    }
+    falhar(QStringLiteral("Resolução da impressora (") + codigoResolucao +
+           QStringLiteral(") não prevista para o Layout Etiqueta (") + id +
+           QStringLiteral("). Informe 1 (203 dpi), 2 (300 dpi) ou 3 (600 dpi) nos "
+                          "parâmetros da balança. Etiqueta não impressa!"));
 }
 
 QString mensagemParametro(const TParametrosEtiqueta& p) {
@@ -118,57 +165,31 @@ PParametrosEtiqueta TParametrosEtiquetaList::GetParam(const QString& paramName) 
 bool TParametrosEtiquetaList::ImprimirEtiquetaZPL(const QString& porta, const QString& sqlFixa,
                                                   const QString& resolucao, double idLayout) const {
     const QString id = textoId(idLayout);
-    const QString codigoResolucao = resolucao.isEmpty() ? resolucaoDaEstacao() : resolucao;
-
-    QString sqlLayout;
-    QString modelo;
-    {
-        Query q;
-        q.sql().add(QStringLiteral("SELECT L.SQL, L.LAYOUT_ETIQUETA, L.LAYOUT_ETIQUETA_300dpi, "
-                                   "L.LAYOUT_ETIQUETA_600dpi "));
-        q.sql().add(QStringLiteral("  FROM KORVA_VEN.LAYOUT_EXP L "));
-        q.sql().add(QStringLiteral(" WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT_EXP "));
-        q.sql().add(QStringLiteral("   AND L.NOVO_LAYOUT = 1 "));
-        q.setFloat(QStringLiteral("ID_LAYOUT_EXP"), idLayout);
-        q.open();
-        if (q.eof())
-            falhar(QStringLiteral("Layout Etiqueta (") + id +
-                   QStringLiteral(") não localizado. Por favor verifique."));
-        sqlLayout = q.field(QStringLiteral("SQL")).asString();
-        if (sqlLayout.trimmed().isEmpty())
-            falhar(QStringLiteral("O campo Comando SQL do Layout Etiqueta (") + id +
-                   QStringLiteral(") está vazio. Por favor verifique."));
-        struct Resolucao {
-            const char* codigo;
-            const char* coluna;
-            const char* dpi;
-        };
-        static const Resolucao kResolucoes[] = {
-            {"1", "LAYOUT_ETIQUETA", "203"},
-            {"2", "LAYOUT_ETIQUETA_300dpi", "300"},
-            {"3", "LAYOUT_ETIQUETA_600dpi", "600"},
-        };
-        bool prevista = false;
-        for (const Resolucao& r : kResolucoes) {
-            if (codigoResolucao != QLatin1String(r.codigo))
-                continue;
-            prevista = true;
-            modelo = q.field(QLatin1String(r.coluna)).asString();
-            if (modelo.trimmed().isEmpty())
-                falhar(QStringLiteral("O campo Código ZPL ") + QLatin1String(r.dpi) +
-                       QStringLiteral(" dpi do Layout Etiqueta (") + id +
-                       QStringLiteral(") está vazio. Por favor verifique."));
-        }
-        if (!prevista)
-            falhar(QStringLiteral("Resolução da impressora (") + codigoResolucao +
-                   QStringLiteral(") não prevista para o Layout Etiqueta (") + id +
-                   QStringLiteral("). Informe 1 (203 dpi), 2 (300 dpi) ou 3 (600 dpi) nos "
-                                  "parâmetros da balança. Etiqueta não impressa!"));
-    }
+    const LayoutZpl layout =
+        lerLayoutZpl(idLayout, resolucao.isEmpty() ? resolucaoDaEstacao() : resolucao);
 
     // The statement is the plant's own SQL; its values are always bound.
     Query dados;
-    dados.setSql(sqlFixa.isEmpty() ? sqlLayout : sqlFixa);
+    dados.setSql(sqlFixa.isEmpty() ? layout.sql : sqlFixa);
+    vincularParametrosLayout(dados, id);
+    dados.open();
+    if (dados.eof())
+        falhar(QStringLiteral("O Comando SQL do Layout Etiqueta (") + id +
+               QStringLiteral(") não retornou dados para esta caixa. Etiqueta não impressa!"));
+    for (; !dados.eof(); dados.next()) {
+        std::vector<std::pair<QString, QString>> colunas;
+        colunas.reserve(std::size_t(dados.fieldCount()));
+        for (int i = 0; i < dados.fieldCount(); ++i)
+            colunas.emplace_back(dados.fieldName(i), dados.field(i).asString());
+        ImprimirTextoPorta(preencherModelo(layout.modelo, colunas), porta);
+        SetarDataUtilizacaoLayout(QString::fromLatin1(db::kDataBase), idLayout);
+    }
+    return true;
+}
+
+// Every parameter of the layout's statement must be one of the list's, and
+// fit its type; nothing is bound otherwise.
+void TParametrosEtiquetaList::vincularParametrosLayout(db::Query& dados, const QString& id) const {
     const QStringList nomes = dados.paramNames();
     for (const QString& nome : nomes)
         if (!GetParam(nome))
@@ -189,20 +210,6 @@ bool TParametrosEtiquetaList::ImprimirEtiquetaZPL(const QString& porta, const QS
         if (!ok)
             falhar(mensagemParametro(p));
     }
-
-    dados.open();
-    if (dados.eof())
-        falhar(QStringLiteral("O Comando SQL do Layout Etiqueta (") + id +
-               QStringLiteral(") não retornou dados para esta caixa. Etiqueta não impressa!"));
-    for (; !dados.eof(); dados.next()) {
-        std::vector<std::pair<QString, QString>> colunas;
-        colunas.reserve(std::size_t(dados.fieldCount()));
-        for (int i = 0; i < dados.fieldCount(); ++i)
-            colunas.emplace_back(dados.fieldName(i), dados.field(i).asString());
-        ImprimirTextoPorta(preencherModelo(modelo, colunas), porta);
-        SetarDataUtilizacaoLayout(QString::fromLatin1(db::kDataBase), idLayout);
-    }
-    return true;
 }
 
 } // namespace korva::labels

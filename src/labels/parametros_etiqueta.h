@@ -9,7 +9,8 @@
 
 namespace korva::db {
 class Param;
-}
+class Query;
+} // namespace korva::db
 
 namespace korva::labels {
 
@@ -58,6 +59,8 @@ public:
                              double idLayout) const;
 
 private:
+    void vincularParametrosLayout(db::Query& dados, const QString& id) const;
+
     std::vector<std::unique_ptr<TParametrosEtiqueta>> m_itens;
 };
 

@@ -3,6 +3,7 @@
 // labels, the balance check as well) is told to the operator.
 #include "db/db.h"
 #include "labels/conexao_etiqueta.h"
+#include "labels/consultas_validacao.h"
 #include "labels/gera_etiqueta_testeira.h"
 #include "labels/log.h"
 #include "labels/pecas_restantes.h"
@@ -49,143 +50,75 @@ qint64 diasInteiros(double dias) {
     return qint64(std::floor(dias));
 }
 
+QString mensagemPecasRestantes(qint32 quantidade, double restante) {
+    return QStringLiteral("Rastreabilidade Ativada para esta OP!\r\rQuantidade de Peças "
+                          "informada (") +
+           QString::number(quantidade) +
+           QStringLiteral(") ultrapassou a quantidade restante possível(") + numero(restante) +
+           QStringLiteral(") em Relação a Matéria Prima que Entrou na Produção!");
+}
+
+// A check by the label's product, the statement's parameter codigo_produto.
+// A check that could not be made lets the label go on.
+template <const ConsultaNomeada& c, typename Decisao>
+void verificarPorProduto(const QString& conexao, const QString& produto, const char* verificacao,
+                         Decisao decidir) {
+    try {
+        db::Query q(conexaoEtiqueta(conexao));
+        q.setSql(c.sql());
+        q.setText(c.parametro("codigo_produto"), produto);
+        q.open();
+        decidir(q);
+    } catch (const std::exception& falha) {
+        naoVerificada(verificacao, falha);
+    }
+}
+
+// A registry row with that key; a lookup that failed counts as none.
+bool cadastrado(const QString& tabela, const QString& coluna, const QVariant& chave) {
+    try {
+        return !nulo(BuscaCampo(tabela, coluna, coluna, chave));
+    } catch (const std::exception& falha) {
+        naoVerificada(qPrintable(tabela + QLatin1Char('.') + coluna), falha);
+        return false;
+    }
+}
+
 } // namespace
 
 void TGeraEtiquetaTesteira::ValidarTesteira() {
     const TEtiqueta& e = etiqueta;
-    db::Connection& conexao = conexaoEtiqueta(dataBaseNameThread);
     const QDateTime agora = DataServidor();
-    const auto falhar = [this](const QString& texto, int fonte) {
-        validouEtq = false;
-        mensagem(texto, fonte, true);
-    };
 
     // 1. Pieces against the raw material that entered the order.
-    if (e.validaPcPrdRastreabilidade) {
-        try {
-            db::Query q(conexao);
-            q.setSql(sqlPecasRestantes().join(QLatin1Char('\n')));
-            q.setText(QStringLiteral("CODIGO_PRODUTO"), e.codigoProduto);
-            numeroOuNulo(q.param(QStringLiteral("ID_ITEM_TABELA_PCP")), e.idItemTabelaPcp);
-            q.open();
-            const double restante = q.field(QStringLiteral("QUANTIDADE_PC_RESTANTE")).asFloat();
-            const auto mensagemPecas = [&](qint32 quantidade) {
-                return QStringLiteral(
-                           "Rastreabilidade Ativada para esta OP!\r\rQuantidade de Peças "
-                           "informada (") +
-                       QString::number(quantidade) +
-                       QStringLiteral(") ultrapassou a quantidade restante possível(") +
-                       numero(restante) +
-                       QStringLiteral(") em Relação a Matéria Prima que Entrou na Produção!");
-            };
-            if (e.etiquetaRetornoMateriaPrima) {
-                if (restante < e.qtdEtiquetas)
-                    falhar(mensagemPecas(e.qtdEtiquetas), 18);
-            } else if (restante < e.qtdPC) {
-                falhar(mensagemPecas(e.qtdPC), 18);
-            }
-        } catch (const std::exception& falha) {
-            naoVerificada("pieces left of the raw material", falha);
-            validouEtq = false;
-        }
-    }
-
-    // 2. Lines of origin "T": only the factory code.
-    if (e.origemProcessoLinha == QLatin1String("T")) {
-        if (validouEtq && e.imprimeCodigoFabricaCodBar && e.codigoFabricaCodBar.isEmpty())
-            falhar(QStringLiteral("É necessário parametrizar o Código de Fábrica no Cadastro de "
-                                  "Linhas de Produção! Linha código => ") +
-                       numero(double(e.idLinhaProducao)),
-                   20);
-    } else if (e.operacaoProcessoTela != QLatin1String("RE") &&
-               e.operacaoProcessoTela != QLatin1String("RP")) {
+    if (e.validaPcPrdRastreabilidade)
+        validarPecasRestantes();
+    // 2. Lines of origin "T": only the factory code; 3. the others the order
+    // and product, except reprocessing and repacking.
+    if (e.origemProcessoLinha == QLatin1String("T"))
+        validarCodigoFabrica();
+    else if (e.operacaoProcessoTela != QLatin1String("RE") &&
+             e.operacaoProcessoTela != QLatin1String("RP"))
         validarOrdemEProduto();
-    }
-
     // 4. Production date against the stock's future-days limit.
-    if (validouEtq && e.validarDataValidade) {
-        try {
-            db::Query q(conexao);
-            q.sql().add(QStringLiteral(
-                "SELECT /*PRG #8214*/ COALESCE(dias_futuros_estoque,0) dias_futuros_estoque   FROM "
-                "korva_ven.produto pr,        korva_mat.almoxarifado a,        "
-                "korva_mat.parametro_materiais p  WHERE p.codigo_empresa      = a.codigo_empresa  "
-                "  AND a.codigo_almoxarifado = pr.codigo_almoxarifado    AND pr.codigo_produto     "
-                "= :codigo_produto"));
-            q.setText(QStringLiteral("codigo_produto"), e.codigoProduto);
-            q.open();
-            if (!q.eof()) {
-                const double limite = db::Field::toDayNumber(agora) +
-                                      q.field(QStringLiteral("dias_futuros_estoque")).asFloat();
-                if (diasInteiros(limite) < diasInteiros(e.dataProducao))
-                    falhar(QStringLiteral("Data de Produção(") + dataCurta(e.dataProducao) +
-                               QStringLiteral(") inválida!!\rA maior data possível setada nos "
-                                              "parâmetros de Materiais (parâmetro \"Dias Futuro "
-                                              "Estoque\") é ") +
-                               dataCurta(limite) +
-                               QStringLiteral(".\rAltere o parâmetro ou modifique a data de "
-                                              "produção na Ordem de Produção."),
-                           20);
-            }
-        } catch (const std::exception& falha) {
-            naoVerificada("production date limit", falha);
-        }
-    }
-
+    if (validouEtq && e.validarDataValidade)
+        validarDataProducao(agora);
     // 5. Expiry date.
     if (validouEtq && db::Field::fromDayNumber(e.dataValidade) < agora)
-        falhar(QStringLiteral("Data de Validade(") + dataCurta(e.dataValidade) +
-                   QStringLiteral(") inválida!!"),
-               20);
+        reprovar(QStringLiteral("Data de Validade(") + dataCurta(e.dataValidade) +
+                     QStringLiteral(") inválida!!"),
+                 20);
 
     const bool desossa = e.utilizaRendimento && e.origemProcessoLinha == QLatin1String("D");
     // 6. The order started by production control.
     if (validouEtq && desossa && e.operacaoProcessoTela != QLatin1String("RE"))
         validarOrdemIniciada();
     // 7. Yield parameter of the product.
-    if (validouEtq && desossa && e.producao == 1) {
-        try {
-            db::Query q(conexao);
-            q.sql().add(QStringLiteral(
-                "SELECT /*PRG #8214*/ 1 FROM korva_ven.produto p "
-                "JOIN korva_pcp.grupo g ON g.id_grupo = p.id_grupo "
-                "JOIN korva_pcp.familia f ON f.id_familia = g.id_familia "
-                "JOIN korva_pcp.familia_materia_prima fm ON fm.id_familia = f.id_familia "
-                "JOIN korva_mat.material m ON m.codigo_material = fm.codigo_material "
-                "JOIN korva_ven.produto pm ON pm.codigo_material = m.codigo_material "
-                "WHERE p.codigo_produto = :codigo_produto LIMIT 1"));
-            q.setText(QStringLiteral("codigo_produto"), e.codigoProduto);
-            q.open();
-            if (q.eof())
-                falhar(QStringLiteral("Rendimento ativado!!!\rProduto ") +
-                           e.codigoProduto.trimmed() +
-                           QStringLiteral(" não possui \"parâmetro de rendimento\" cadastrado.\r"
-                                          "Processo abortado!"),
-                       25);
-        } catch (const std::exception& falha) {
-            naoVerificada("yield parameter", falha);
-        }
-    }
-
+    if (validouEtq && desossa && e.producao == 1)
+        validarParametroRendimento();
     // 8. Traced raw material still available.
-    if (validouEtq && !nulo(e.idRastreioOrigem)) {
-        TRastreioOrigem rastreio;
-        CarregarRastreioOrigem(rastreio, e.idRastreioOrigem.toDouble());
-        const bool insuficiente = e.etiquetaRetornoMateriaPrima
-                                      ? rastreio.saldoProduzir < e.pesoRetornoMateriaPrima
-                                      : double(e.pesoLiquido) > rastreio.saldoProduzir;
-        if (rastreio.unidadeMedida.toUpper() == QLatin1String("KG") && insuficiente)
-            falhar(QStringLiteral("Atenção! Saldo a produzir insuficiente! Quantidade "
-                                  "recepcionada: ") +
-                       formatado(rastreio.pesoRecepcionado, 2, false) +
-                       QStringLiteral(" Kg, Quantidade Produzida ") +
-                       formatado(rastreio.pesoProduzido, 2, false) +
-                       QStringLiteral(" Kg. Ordem de Recebimento ") +
-                       numero(rastreio.idOrdemRecebimento) + QStringLiteral(" de ") +
-                       dataCurta(rastreio.dataRecebimento) + QStringLiteral(" ID. Rastreio: ") +
-                       numero(rastreio.idRastreioOrigem),
-                   18);
-    }
+    if (validouEtq && !nulo(e.idRastreioOrigem))
+        validarSaldoRastreio();
 
     if (e.etiquetaRetornoMateriaPrima) {
         // 9. A return label needs a started order.
@@ -196,147 +129,231 @@ void TGeraEtiquetaTesteira::ValidarTesteira() {
     }
 }
 
-void TGeraEtiquetaTesteira::validarOrdemEProduto() {
+bool TGeraEtiquetaTesteira::reprovar(const QString& texto, int tamanhoFonte) {
+    validouEtq = false;
+    mensagem(texto, tamanhoFonte, true);
+    return false;
+}
+
+void TGeraEtiquetaTesteira::validarPecasRestantes() {
     const TEtiqueta& e = etiqueta;
-    db::Connection& conexao = conexaoEtiqueta(dataBaseNameThread);
-    const auto falhar = [this](const QString& texto, int fonte) {
-        validouEtq = false;
-        mensagem(texto, fonte, true);
-    };
-    const auto achou = [](const QString& tabela, const QString& coluna, const QVariant& chave) {
-        try {
-            return !nulo(BuscaCampo(tabela, coluna, coluna, chave));
-        } catch (const std::exception& falha) {
-            naoVerificada(qPrintable(tabela + QLatin1Char('.') + coluna), falha);
-            return false;
-        }
-    };
-    if (!validouEtq)
-        return;
-    if (!achou(QStringLiteral("KORVA_PCP.TABELA_PCP"), QStringLiteral("ID_TABELA_PCP"),
-               nulo(e.idTabelaPcp) ? QVariant() : QVariant(numero(e.idTabelaPcp)))) {
-        falhar(QStringLiteral("Ordem de Produção não informada!\rÉ necessário Informar!"), 24);
-        return;
-    }
-    if (!achou(QStringLiteral("KORVA_PCP.PARAMETRO_LOTE"), QStringLiteral("Numero_Lote"),
-               numero(e.numeroLote))) {
-        falhar(QStringLiteral("Informe o Lote!"), 35);
-        return;
-    }
-    if (e.codigoProduto.trimmed().isEmpty())
-        return falhar(QStringLiteral("Informe o Produto!"), 35);
-    if (e.qtdPC == 0)
-        return falhar(QStringLiteral("Informe a Quantidade de Peças!"), 35);
-    if (e.validaTara && !(e.tara >= 0))
-        return falhar(QStringLiteral("Tara inválida, não pode ser negativa!"), 30);
-    if (e.validaPeso && e.pesoLiquido == 0)
-        return falhar(QStringLiteral("Peso inválido!\rPeso 0(zerado)!"), 30);
-    if (e.validaQtdMinima && e.qtdPC < e.qtdPcMinima)
-        return falhar(QStringLiteral("Quantidade inferior à quantidade mínima exigida para cada "
-                                     "caixa!\r( Mínimo: ") +
-                          QString::number(e.qtdPcMinima) + QStringLiteral(" )"),
-                      20);
-    if (e.validaQtdMaxima && e.qtdPC > e.qtdPcMaxima)
-        return falhar(QStringLiteral("Quantidade superior à quantidade máxima permitida para cada "
-                                     "caixa! ( Máximo: ") +
-                          QString::number(e.qtdPcMaxima) + QStringLiteral(" )"),
-                      20);
-
-    // 10. The order item's state.
+    constexpr const ConsultaNomeada& c = Q_PecasRestantes;
     try {
-        db::Query q(conexao);
-        q.sql().add(QStringLiteral(
-            "select /*PRG #8214*/ i.situacao, i.quantidade_produzida from "
-            "korva_pcp.item_tabela_pcp i join korva_ven.produto p on p.sequencial_produto = "
-            "i.sequencial_produto where i.id_item_tabela_pcp = :id_item_tabela_pcp and "
-            "p.codigo_produto = :codigo_produto"));
-        numeroOuNulo(q.param(QStringLiteral("id_item_tabela_pcp")), e.idItemTabelaPcp);
-        q.setText(QStringLiteral("codigo_produto"), e.codigoProduto);
+        db::Query q(conexaoEtiqueta(dataBaseNameThread));
+        q.setSql(c.sql());
+        q.setText(c.parametro("CODIGO_PRODUTO"), e.codigoProduto);
+        numeroOuNulo(q.param(c.parametro("ID_ITEM_TABELA_PCP")), e.idItemTabelaPcp);
         q.open();
-        const QString situacao = q.field(QStringLiteral("situacao")).asString();
-        if (situacao == QLatin1String("P"))
-            return falhar(QStringLiteral("Item em Pausa!"), 35);
-        if (situacao == QLatin1String("C"))
-            return falhar(QStringLiteral("Item já concluído!"), 35);
-        if (q.field(QStringLiteral("quantidade_produzida")).asFloat() > 0)
-            return falhar(QStringLiteral("Operação não permitida! Já existe lançamento de produção "
-                                         "manual para este produto ") +
-                              e.codigoProduto + QStringLiteral(" e OP ") + numero(e.idTabelaPcp) +
-                              QStringLiteral(" !"),
-                          18);
-    } catch (const db::DatabaseError& falha) {
-        return falhar(falha.message(), 12);
+        const double restante = q.field(c.coluna("QUANTIDADE_PC_RESTANTE")).asFloat();
+        const qint32 pedidas = e.etiquetaRetornoMateriaPrima ? e.qtdEtiquetas : e.qtdPC;
+        if (restante < pedidas)
+            reprovar(mensagemPecasRestantes(pedidas, restante), 18);
+    } catch (const std::exception& falha) {
+        naoVerificada("pieces left of the raw material", falha);
+        validouEtq = false;
     }
+}
 
-    // 11. A generic order closes its item once the quantity is reached.
-    if (e.OrdemProducaoGenerica)
-        fecharItemOrdemGenerica();
-    if (!validouEtq)
+void TGeraEtiquetaTesteira::validarCodigoFabrica() {
+    const TEtiqueta& e = etiqueta;
+    if (validouEtq && e.imprimeCodigoFabricaCodBar && e.codigoFabricaCodBar.isEmpty())
+        reprovar(QStringLiteral("É necessário parametrizar o Código de Fábrica no Cadastro de "
+                                "Linhas de Produção! Linha código => ") +
+                     numero(double(e.idLinhaProducao)),
+                 20);
+}
+
+void TGeraEtiquetaTesteira::validarDataProducao(const QDateTime& agora) {
+    const TEtiqueta& e = etiqueta;
+    constexpr const ConsultaNomeada& c = ConsultasValidacao::Q_DiasFuturosEstoque;
+    verificarPorProduto<c>(
+        dataBaseNameThread, e.codigoProduto, "production date limit", [&](const db::Query& q) {
+            if (q.eof())
+                return;
+            const double limite =
+                db::Field::toDayNumber(agora) + q.field(c.coluna("dias_futuros_estoque")).asFloat();
+            if (diasInteiros(limite) < diasInteiros(e.dataProducao))
+                reprovar(QStringLiteral("Data de Produção(") + dataCurta(e.dataProducao) +
+                             QStringLiteral(") inválida!!\rA maior data possível setada nos "
+                                            "parâmetros de Materiais (parâmetro \"Dias Futuro "
+                                            "Estoque\") é ") +
+                             dataCurta(limite) +
+                             QStringLiteral(".\rAltere o parâmetro ou modifique a data de "
+                                            "produção na Ordem de Produção."),
+                         20);
+        });
+}
+
+void TGeraEtiquetaTesteira::validarParametroRendimento() {
+    const TEtiqueta& e = etiqueta;
+    verificarPorProduto<ConsultasValidacao::Q_ParametroRendimento>(
+        dataBaseNameThread, e.codigoProduto, "yield parameter", [&](const db::Query& q) {
+            if (q.eof())
+                reprovar(QStringLiteral("Rendimento ativado!!!\rProduto ") +
+                             e.codigoProduto.trimmed() +
+                             QStringLiteral(" não possui \"parâmetro de rendimento\" "
+                                            "cadastrado.\rProcesso abortado!"),
+                         25);
+        });
+}
+
+void TGeraEtiquetaTesteira::validarSaldoRastreio() {
+    const TEtiqueta& e = etiqueta;
+    TRastreioOrigem rastreio;
+    CarregarRastreioOrigem(rastreio, e.idRastreioOrigem.toDouble());
+    const bool insuficiente = e.etiquetaRetornoMateriaPrima
+                                  ? rastreio.saldoProduzir < e.pesoRetornoMateriaPrima
+                                  : double(e.pesoLiquido) > rastreio.saldoProduzir;
+    if (rastreio.unidadeMedida.toUpper() == QLatin1String("KG") && insuficiente)
+        reprovar(QStringLiteral("Atenção! Saldo a produzir insuficiente! Quantidade "
+                                "recepcionada: ") +
+                     formatado(rastreio.pesoRecepcionado, 2, false) +
+                     QStringLiteral(" Kg, Quantidade Produzida ") +
+                     formatado(rastreio.pesoProduzido, 2, false) +
+                     QStringLiteral(" Kg. Ordem de Recebimento ") +
+                     numero(rastreio.idOrdemRecebimento) + QStringLiteral(" de ") +
+                     dataCurta(rastreio.dataRecebimento) + QStringLiteral(" ID. Rastreio: ") +
+                     numero(rastreio.idRastreioOrigem),
+                 18);
+}
+
+void TGeraEtiquetaTesteira::validarOrdemEProduto() {
+    if (!validouEtq || !validarOrdemELote() || !validarQuantidadesCaixa() || !validarSituacaoItem())
         return;
+    // 11. A generic order closes its item once the quantity is reached.
+    if (etiqueta.OrdemProducaoGenerica)
+        fecharItemOrdemGenerica();
+    if (!validouEtq || !validarIdiomaProduto())
+        return;
+    validarFaixaPeso();
+}
 
-    // 12. The product's description in the label language.
-    if (e.validaIdiomaProduto) {
-        bool descrito = false;
-        try {
-            descrito =
-                !nulo(e.idIdioma) &&
-                !BuscaCampo(QStringLiteral("KORVA_VEN.PRODUTO_PCP"), QStringLiteral("DESCRICAO"),
-                            QStringLiteral("SEQUENCIAL_PRODUTO"), numero(e.sequencialProduto),
-                            QStringLiteral("ID_IDIOMA = ") + numero(e.idIdioma))
-                     .toString()
-                     .isEmpty();
-        } catch (const std::exception& falha) {
-            naoVerificada("product description in the label's language", falha);
-            descrito = false;
-        }
-        if (!descrito)
-            return falhar(QStringLiteral("Idioma não cadastrado para o produto selecionado!"), 20);
+bool TGeraEtiquetaTesteira::validarOrdemELote() {
+    const TEtiqueta& e = etiqueta;
+    if (!cadastrado(QStringLiteral("KORVA_PCP.TABELA_PCP"), QStringLiteral("ID_TABELA_PCP"),
+                    nulo(e.idTabelaPcp) ? QVariant() : QVariant(numero(e.idTabelaPcp)))) {
+        reprovar(QStringLiteral("Ordem de Produção não informada!\rÉ necessário Informar!"), 24);
+        return false;
     }
+    if (!cadastrado(QStringLiteral("KORVA_PCP.PARAMETRO_LOTE"), QStringLiteral("Numero_Lote"),
+                    numero(e.numeroLote))) {
+        reprovar(QStringLiteral("Informe o Lote!"), 35);
+        return false;
+    }
+    return true;
+}
 
-    // 13. Net weight range.
+// The box's product, pieces, tare and weight as entered.
+bool TGeraEtiquetaTesteira::validarQuantidadesCaixa() {
+    const TEtiqueta& e = etiqueta;
+    if (e.codigoProduto.trimmed().isEmpty())
+        return reprovar(QStringLiteral("Informe o Produto!"), 35);
+    if (e.qtdPC == 0)
+        return reprovar(QStringLiteral("Informe a Quantidade de Peças!"), 35);
+    if (e.validaTara && !(e.tara >= 0))
+        return reprovar(QStringLiteral("Tara inválida, não pode ser negativa!"), 30);
+    if (e.validaPeso && e.pesoLiquido == 0)
+        return reprovar(QStringLiteral("Peso inválido!\rPeso 0(zerado)!"), 30);
+    if (e.validaQtdMinima && e.qtdPC < e.qtdPcMinima)
+        return reprovar(QStringLiteral("Quantidade inferior à quantidade mínima exigida para cada "
+                                       "caixa!\r( Mínimo: ") +
+                            QString::number(e.qtdPcMinima) + QStringLiteral(" )"),
+                        20);
+    if (e.validaQtdMaxima && e.qtdPC > e.qtdPcMaxima)
+        return reprovar(
+            QStringLiteral("Quantidade superior à quantidade máxima permitida para cada "
+                           "caixa! ( Máximo: ") +
+                QString::number(e.qtdPcMaxima) + QStringLiteral(" )"),
+            20);
+    return true;
+}
+
+// 10. The order item's state.
+bool TGeraEtiquetaTesteira::validarSituacaoItem() {
+    const TEtiqueta& e = etiqueta;
+    constexpr const ConsultaNomeada& c = ConsultasValidacao::Q_SituacaoItem;
+    try {
+        db::Query q(conexaoEtiqueta(dataBaseNameThread));
+        q.setSql(c.sql());
+        numeroOuNulo(q.param(c.parametro("id_item_tabela_pcp")), e.idItemTabelaPcp);
+        q.setText(c.parametro("codigo_produto"), e.codigoProduto);
+        q.open();
+        const QString situacao = q.field(c.coluna("situacao")).asString();
+        if (situacao == QLatin1String("P"))
+            return reprovar(QStringLiteral("Item em Pausa!"), 35);
+        if (situacao == QLatin1String("C"))
+            return reprovar(QStringLiteral("Item já concluído!"), 35);
+        if (q.field(c.coluna("quantidade_produzida")).asFloat() > 0)
+            return reprovar(
+                QStringLiteral("Operação não permitida! Já existe lançamento de produção "
+                               "manual para este produto ") +
+                    e.codigoProduto + QStringLiteral(" e OP ") + numero(e.idTabelaPcp) +
+                    QStringLiteral(" !"),
+                18);
+    } catch (const db::DatabaseError& falha) {
+        return reprovar(falha.message(), 12);
+    }
+    return true;
+}
+
+// 12. The product's description in the label language.
+bool TGeraEtiquetaTesteira::validarIdiomaProduto() {
+    const TEtiqueta& e = etiqueta;
+    if (!e.validaIdiomaProduto)
+        return true;
+    bool descrito = false;
+    try {
+        descrito = !nulo(e.idIdioma) &&
+                   !BuscaCampo(QStringLiteral("KORVA_VEN.PRODUTO_PCP"), QStringLiteral("DESCRICAO"),
+                               QStringLiteral("SEQUENCIAL_PRODUTO"), numero(e.sequencialProduto),
+                               QStringLiteral("ID_IDIOMA = ") + numero(e.idIdioma))
+                        .toString()
+                        .isEmpty();
+    } catch (const std::exception& falha) {
+        naoVerificada("product description in the label's language", falha);
+        descrito = false;
+    }
+    if (!descrito)
+        reprovar(QStringLiteral("Idioma não cadastrado para o produto selecionado!"), 20);
+    return descrito;
+}
+
+// 13. Net weight range.
+void TGeraEtiquetaTesteira::validarFaixaPeso() {
+    const TEtiqueta& e = etiqueta;
     if (e.validaPesoMinimoMaximo && (e.pesoLiquido > e.pesoMaximo || e.pesoLiquido < e.pesoMinimo))
-        falhar(QStringLiteral("Peso inválido!\rDeve estar entre ") +
-                   formatado(double(e.pesoMinimo), 3, false) + QStringLiteral(" Kg e ") +
-                   formatado(double(e.pesoMaximo), 3, false) + QStringLiteral(" Kg"),
-               23);
+        reprovar(QStringLiteral("Peso inválido!\rDeve estar entre ") +
+                     formatado(double(e.pesoMinimo), 3, false) + QStringLiteral(" Kg e ") +
+                     formatado(double(e.pesoMaximo), 3, false) + QStringLiteral(" Kg"),
+                 23);
 }
 
 void TGeraEtiquetaTesteira::fecharItemOrdemGenerica() {
     const TEtiqueta& e = etiqueta;
     try {
         db::Connection& conexao = conexaoEtiqueta(dataBaseNameThread);
+        constexpr const ConsultaNomeada& c = ConsultasValidacao::Q_ItemOrdemGenerica;
         db::Query q(conexao);
-        q.sql().add(QStringLiteral(
-            "select /*PRG #8214*/ i.situacao, count(le.id_lote_entrada) caixas, "
-            "coalesce(sum(le.peso), 0) peso, i.quantidade_produzir + ((i.quantidade_produzir * "
-            "coalesce(i.tolerancia,0))/100) quantidade_produzir "
-            "from korva_pcp.item_tabela_pcp i left join korva_pcp.lote_entrada le on "
-            "le.id_item_tabela_pcp = i.id_item_tabela_pcp and le.id_tabela_pcp = i.id_tabela_pcp "
-            "and le.sequencial_produto = i.sequencial_produto "
-            "where i.id_tabela_pcp = :id_tabela_pcp and i.sequencial_produto = :sequencial_produto "
-            "and i.id_item_tabela_pcp = :id_item_tabela_pcp "
-            "group by i.situacao, i.quantidade_produzir, i.tolerancia"));
-        q.setFloat(QStringLiteral("id_tabela_pcp"), e.idTabelaPcp.toDouble());
-        q.setFloat(QStringLiteral("sequencial_produto"), e.sequencialProduto);
-        q.setFloat(QStringLiteral("id_item_tabela_pcp"), e.idItemTabelaPcp.toDouble());
+        q.setSql(c.sql());
+        q.setFloat(c.parametro("id_tabela_pcp"), e.idTabelaPcp.toDouble());
+        q.setFloat(c.parametro("sequencial_produto"), e.sequencialProduto);
+        q.setFloat(c.parametro("id_item_tabela_pcp"), e.idItemTabelaPcp.toDouble());
         q.open();
-        if (q.eof() || q.field(QStringLiteral("situacao")).asString() != QLatin1String("A"))
+        if (q.eof() || q.field(c.coluna("situacao")).asString() != QLatin1String("A"))
             return;
         const bool retorno = e.etiquetaRetornoMateriaPrima;
-        const double total = e.unidadeMedidaProduto != QLatin1String("U")
-                                 ? q.field(QStringLiteral("peso")).asFloat() +
-                                       (retorno ? e.pesoRetornoMateriaPrima : double(e.pesoLiquido))
-                                 : q.field(QStringLiteral("caixas")).asFloat() +
-                                       (retorno ? double(e.qtdEtiquetas) : 1.0);
-        if (!(q.field(QStringLiteral("quantidade_produzir")).asFloat() < total))
+        const double total =
+            e.unidadeMedidaProduto != QLatin1String("U")
+                ? q.field(c.coluna("peso")).asFloat() +
+                      (retorno ? e.pesoRetornoMateriaPrima : double(e.pesoLiquido))
+                : q.field(c.coluna("caixas")).asFloat() + (retorno ? double(e.qtdEtiquetas) : 1.0);
+        if (!(q.field(c.coluna("quantidade_produzir")).asFloat() < total))
             return;
+        constexpr const ConsultaNomeada& concluir = ConsultasValidacao::Q_ConcluirItemOrdemGenerica;
         db::Query fechar(conexao);
-        fechar.sql().add(QStringLiteral(" update /*PRG #8214*/ korva_pcp.item_tabela_pcp "));
-        fechar.sql().add(QStringLiteral("    set situacao = 'C' "));
-        fechar.sql().add(QStringLiteral("  where id_item_tabela_pcp = :id_item_tabela_pcp "));
-        fechar.sql().add(QStringLiteral("    and sequencial_produto = :sequencial_produto "));
-        fechar.setFloat(QStringLiteral("id_item_tabela_pcp"), e.idItemTabelaPcp.toDouble());
-        fechar.setFloat(QStringLiteral("sequencial_produto"), e.sequencialProduto);
+        fechar.setSql(concluir.sql());
+        fechar.setFloat(concluir.parametro("id_item_tabela_pcp"), e.idItemTabelaPcp.toDouble());
+        fechar.setFloat(concluir.parametro("sequencial_produto"), e.sequencialProduto);
         fechar.execSql();
         if (retorno) {
             validouEtq = false;
@@ -351,14 +368,12 @@ void TGeraEtiquetaTesteira::fecharItemOrdemGenerica() {
 
 void TGeraEtiquetaTesteira::validarOrdemIniciada() {
     try {
+        constexpr const ConsultaNomeada& c = ConsultasValidacao::Q_SituacaoOrdem;
         db::Query q(conexaoEtiqueta(dataBaseNameThread));
-        q.sql().add(QStringLiteral(
-            "SELECT /*PRG #8214*/ "
-            "substr(korva_pcp.pkg_historico_horas_tabela_pcp_situacao_tabela_pcp(:id_tabela_pcp),"
-            "1,30) situacao FROM dual"));
-        numeroOuNulo(q.param(QStringLiteral("id_tabela_pcp")), etiqueta.idTabelaPcp);
+        q.setSql(c.sql());
+        numeroOuNulo(q.param(c.parametro("id_tabela_pcp")), etiqueta.idTabelaPcp);
         q.open();
-        if (q.field(QStringLiteral("situacao")).asString() != QLatin1String("Iniciada")) {
+        if (q.field(c.coluna("situacao")).asString() != QLatin1String("Iniciada")) {
             validouEtq = false;
             mensagem(QStringLiteral("Ordem de Produção não Iniciada pelo Controle de Produção!"),
                      25, true);
@@ -371,28 +386,15 @@ void TGeraEtiquetaTesteira::validarOrdemIniciada() {
 void TGeraEtiquetaTesteira::validarSaldoRetorno() {
     const TEtiqueta& e = etiqueta;
     try {
+        constexpr const ConsultaNomeada& c = ConsultasValidacao::Q_SaldoRetorno;
         db::Query q(conexaoEtiqueta(dataBaseNameThread));
-        // Weight entered per production order from deboning weighings of the
-        // product's return piece types, less what was already returned.
-        q.sql().add(QStringLiteral(
-            "select /*PRG #8214*/ op.id_ordem_producao, sum(pd.peso) - coalesce((select "
-            "sum(r.peso_retorno) from korva_pec.entrada_desossa_retorno r where "
-            "r.id_ordem_producao = op.id_ordem_producao), 0) saldo "
-            "from korva_pcp.ordem_producao op "
-            "join korva_pcp.tabela_pcp t on t.id_tabela_pcp = op.id_tabela_pcp "
-            "join korva_pec.pesagem_desossa pd on pd.id_ordem_producao = op.id_ordem_producao "
-            "join korva_ven.produto pp on pp.sequencial_produto = pd.sequencial_produto "
-            "where op.id_tabela_pcp = :id_tabela_pcp and pp.tipo_peca in (select rt.tipo_peca "
-            "from korva_pcp.parametros_produto_retorno rt join korva_pcp.parametros pa on "
-            "pa.codigo_empresa = rt.codigo_empresa where rt.codigo_empresa = t.codigo_empresa "
-            "and rt.sequencial_produto = :sequencial_produto) "
-            "group by op.id_ordem_producao order by 2 desc"));
-        numeroOuNulo(q.param(QStringLiteral("id_tabela_pcp")), e.idTabelaPcp);
-        q.setFloat(QStringLiteral("sequencial_produto"), e.sequencialProduto);
+        q.setSql(c.sql());
+        numeroOuNulo(q.param(c.parametro("id_tabela_pcp")), e.idTabelaPcp);
+        q.setFloat(c.parametro("sequencial_produto"), e.sequencialProduto);
         q.open();
         if (q.eof())
             return;
-        const double saldo = q.field(QStringLiteral("saldo")).asFloat();
+        const double saldo = q.field(c.coluna("saldo")).asFloat();
         if (saldo - e.pesoRetornoMateriaPrima < 0) {
             validouEtq = false;
             mensagem(QStringLiteral("Atenção! Não há saldo para realizar o Retorno de Estoque. "
