@@ -1,5 +1,6 @@
 #include "reading/consultas_ciclo.h"
 
+#include "labels/linha_log_producao.h"
 #include "reading/consultas_etiqueta.h"
 #include "reading/consultas_leitura.h"
 #include "reading/consultas_lote.h"
@@ -24,7 +25,7 @@ void ConsultasCiclo::trocarSql(korva::db::Query& q, const QStringList& linhas) {
 void ConsultasCiclo::criar(const QString& conexao) {
     Q_Aux = nova({}, conexao);
     Q_LinhaProducao = nova(ConsultasLeitura::Q_LinhaProducao(), conexao);
-    Q_InsereProducao_Automatica = nova(ConsultasLeitura::Q_InsereProducao_Automatica(), conexao);
+    Q_InsereProducao_Automatica = nova(korva::labels::Q_InsereProducaoAutomatica.texto(), conexao);
     Q_Parametros = nova(ConsultasLeitura::Q_Parametros(), conexao);
 
     Q_OrdemProducaoDefault = nova(ConsultasOrdem::Q_OrdemProducaoDefault(), conexao);

@@ -55,17 +55,6 @@ QStringList Q_Parametros() {
     };
 }
 
-QStringList Q_InsereProducao_Automatica() {
-    return {
-        QStringLiteral("insert into korva_pcp.producao_automatica"),
-        QStringLiteral("  (id_producao_automatica, id_linha_producao, id_pre_etiqueta, id_lote_entrada,"),
-        QStringLiteral("   data_producao, data_criacao, usuario_criacao, string_plc, mensagem_erro, id_tabela_pcp)"),
-        QStringLiteral("values"),
-        QStringLiteral("  (:id_producao_automatica, :id_linha_producao, :id_pre_etiqueta, :id_lote_entrada,"),
-        QStringLiteral("   :data_producao, LOCALTIMESTAMP(0), user, :string_plc, :mensagem_erro, :id_tabela_pcp)"),
-    };
-}
-
 QStringList gravarLinhaDiario() {
     return {
         QStringLiteral("insert into korva_pcp.producao_automatica"),

@@ -11,8 +11,6 @@ QStringList Q_LinhaProducao();
 QStringList Q_Parametros();
 // The station's OPC tag names (Asuan lines), parameters codigo_empresa and estacao.
 QStringList Q_ParametrosPLC();
-// The automatic-production log row (successes, errors, exceptions).
-QStringList Q_InsereProducao_Automatica();
 // A row of the station's journal, written once: nothing when the log already
 // has its key (:id_diario) or, for a row whose first insert was cut off, the
 // row itself under the id it was given then (:id_tentado, 0 when none).

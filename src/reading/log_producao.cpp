@@ -20,22 +20,22 @@ double proximoId(CicloCaixa& c) {
 }
 
 void gravar(CicloCaixa& c, const Linha& l) {
-    korva::db::Query& q = *c.consultas.Q_InsereProducao_Automatica;
-    q.setFloat(QStringLiteral("id_producao_automatica"), l.id);
-    q.setValue(QStringLiteral("id_linha_producao"), l.idLinhaProducao);
-    q.setValue(QStringLiteral("id_pre_etiqueta"), l.idPreEtiqueta);
-    q.setValue(QStringLiteral("id_lote_entrada"), l.idLoteEntrada);
-    // Bound as a date-time rather than as workstation-formatted text, so the
-    // server never has to guess the day/month order.
-    if (l.dataProducao.isValid() && !l.dataProducao.isNull())
-        q.setDateTime(QStringLiteral("data_producao"), l.dataProducao.toDateTime());
-    else
-        q.setNull(QStringLiteral("data_producao"));
-    q.setText(QStringLiteral("string_plc"), l.stringPlc);
-    q.setText(QStringLiteral("mensagem_erro"), l.mensagemErro);
-    q.setValue(QStringLiteral("id_tabela_pcp"), l.idTabelaPcp);
-    q.execSql();
+    korva::labels::gravarLinhaLogProducao(*c.consultas.Q_InsereProducao_Automatica, l);
     c.idUltimaLinhaLog = l.id;
+}
+
+Linha linhaDaCaixa(const CicloCaixa& c, const QString& mensagem) {
+    Linha l;
+    l.idLinhaProducao = c.linha.vLinhaProducao != 0
+                            ? double(c.linha.vLinhaProducao)
+                            : c.linhaSelecionada.real(QStringLiteral("id_linha_producao"));
+    l.idPreEtiqueta = numeroCaixaComoChave(c.caixa.FNumeroCaixa);
+    l.idLoteEntrada = idLoteEntrada(c.producao.vIdLoteEntrada);
+    l.dataProducao = c.producao.data_producao;
+    l.stringPlc = c.FRetorno;
+    l.mensagemErro = mensagem;
+    l.idTabelaPcp = idTabelaPcp(c.producao.numero_op);
+    return l;
 }
 
 bool gravarOuGuardar(CicloCaixa& c, Linha l, double loteEmDuvida) {

@@ -2,6 +2,8 @@
 // Rows of the automatic-production log (KORVA_PCP.PRODUCAO_AUTOMATICA) of the
 // box cycle: the success row of a box record, the error rows of a failed box
 // or label, and the row of the exception that ends the thread.
+#include "labels/linha_log_producao.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -13,16 +15,11 @@ namespace LogProducao {
 double proximoId(CicloCaixa& c);
 
 // One log row. Null (invalid) variants store null.
-struct Linha {
-    double id = 0;
-    QVariant idLinhaProducao;
-    QVariant idPreEtiqueta;
-    QVariant idLoteEntrada;
-    QVariant dataProducao; // QDate / QDateTime
-    QString stringPlc;
-    QString mensagemErro;
-    QVariant idTabelaPcp;
-};
+using Linha = korva::labels::LinhaLogProducao;
+// The box's row as the cycle knows it: its line (the console's while the
+// box has none), pre-label, record, production date, controller text and
+// order, with `mensagem`; no id yet.
+Linha linhaDaCaixa(const CicloCaixa& c, const QString& mensagem);
 // Writes the row; its id becomes the box's last log row (c.idUltimaLinhaLog).
 void gravar(CicloCaixa& c, const Linha& linha);
 // A row that accounts for a box or a failure outside the box's own

@@ -97,14 +97,7 @@ QString ReetiquetagemCaixa::restaurarContexto(const Registro& r) {
 }
 
 void ReetiquetagemCaixa::gravarLinhaReimpressa() {
-    LogProducao::Linha l;
+    LogProducao::Linha l = LogProducao::linhaDaCaixa(c, MensagensErro::ETIQUETA_REIMPRESSA);
     l.id = LogProducao::proximoId(c);
-    l.idLinhaProducao = double(c.linha.vLinhaProducao);
-    l.idPreEtiqueta = LogProducao::numeroCaixaComoChave(c.caixa.FNumeroCaixa);
-    l.idLoteEntrada = c.producao.vIdLoteEntrada;
-    l.dataProducao = c.producao.data_producao;
-    l.stringPlc = c.FRetorno;
-    l.mensagemErro = MensagensErro::ETIQUETA_REIMPRESSA;
-    l.idTabelaPcp = LogProducao::idTabelaPcp(c.producao.numero_op);
     LogProducao::gravar(c, l);
 }

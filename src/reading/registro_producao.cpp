@@ -251,14 +251,7 @@ void RegistroProducao::inserirLoteEntrada(const QString& numeroCaixa) {
 }
 
 void RegistroProducao::gravarLinhaSucesso() {
-    LogProducao::Linha l;
+    LogProducao::Linha l = LogProducao::linhaDaCaixa(c, MensagensErro::GERADO_LOTE_ENTRADA);
     l.id = LogProducao::proximoId(c);
-    l.idLinhaProducao = double(c.linha.vLinhaProducao);
-    l.idPreEtiqueta = LogProducao::numeroCaixaComoChave(c.caixa.FNumeroCaixa);
-    l.idLoteEntrada = c.producao.vIdLoteEntrada;
-    l.dataProducao = c.producao.data_producao;
-    l.stringPlc = c.FRetorno;
-    l.mensagemErro = MensagensErro::GERADO_LOTE_ENTRADA;
-    l.idTabelaPcp = LogProducao::idTabelaPcp(c.producao.numero_op);
     LogProducao::gravar(c, l);
 }

@@ -293,13 +293,5 @@ bool SolicitacaoEtiqueta::SolicitaEtiqueta(int quantidade, const QString& numero
 
 void SolicitacaoEtiqueta::falhaEtiqueta() {
     c.linha.vERRO = MensagensErro::ERROR_9992;
-    LogProducao::Linha l;
-    l.idLinhaProducao = double(c.linha.vLinhaProducao);
-    l.stringPlc = c.FRetorno;
-    l.mensagemErro = c.linha.vERRO;
-    l.idTabelaPcp = LogProducao::idTabelaPcp(c.producao.numero_op);
-    l.idPreEtiqueta = LogProducao::numeroCaixaComoChave(c.caixa.FNumeroCaixa);
-    l.idLoteEntrada = LogProducao::idLoteEntrada(c.producao.vIdLoteEntrada);
-    l.dataProducao = c.producao.data_producao;
-    LogProducao::gravarOuGuardar(c, l);
+    LogProducao::gravarOuGuardar(c, LogProducao::linhaDaCaixa(c, c.linha.vERRO));
 }

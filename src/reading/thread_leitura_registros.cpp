@@ -12,19 +12,11 @@ void TThreadLeitura::CriaQuerys() { m_ciclo.consultas.criar(); }
 void TThreadLeitura::LiberaQuerys() { m_ciclo.consultas.liberar(); }
 
 void TThreadLeitura::gravarLinhaErro() {
-    LogProducao::Linha l;
     // An error before the box's line is known is filed under the console's line.
-    l.idLinhaProducao = m_ciclo.linha.vLinhaProducao != 0
-                            ? double(m_ciclo.linha.vLinhaProducao)
-                            : m_ciclo.linhaSelecionada.real(QStringLiteral("id_linha_producao"));
-    l.stringPlc = m_ciclo.FRetorno;
-    l.idTabelaPcp = LogProducao::idTabelaPcp(m_ciclo.producao.numero_op);
-    l.mensagemErro = m_ciclo.linha.vERRO;
+    LogProducao::Linha l = LogProducao::linhaDaCaixa(m_ciclo, m_ciclo.linha.vERRO);
     // No pre-label id for a box whose pre-label does not exist.
-    if (m_ciclo.linha.vERRO != MensagensErro::ERROR_0004)
-        l.idPreEtiqueta = LogProducao::numeroCaixaComoChave(m_ciclo.caixa.FNumeroCaixa);
-    l.idLoteEntrada = LogProducao::idLoteEntrada(m_ciclo.producao.vIdLoteEntrada);
-    l.dataProducao = m_ciclo.producao.data_producao;
+    if (m_ciclo.linha.vERRO == MensagensErro::ERROR_0004)
+        l.idPreEtiqueta = QVariant();
     const bool gravada =
         LogProducao::gravarOuGuardar(m_ciclo, l, m_ciclo.producao.idLoteEntradaEmDuvida);
 
@@ -59,13 +51,7 @@ void TThreadLeitura::gravarTempoCiclo() {
 void TThreadLeitura::gravarLinhaExcecao() {
     if (!m_ciclo.consultas.criadas())
         return;
-    LogProducao::Linha l;
-    l.idLinhaProducao = double(m_ciclo.linha.vLinhaProducao);
-    l.stringPlc = m_ciclo.FRetorno;
     // The exception's own message is not stored: only the box's error text.
-    l.mensagemErro = m_ciclo.linha.vERRO;
-    l.idPreEtiqueta = LogProducao::numeroCaixaComoChave(m_ciclo.caixa.FNumeroCaixa);
-    l.idLoteEntrada = LogProducao::idLoteEntrada(m_ciclo.producao.vIdLoteEntrada);
-    l.dataProducao = m_ciclo.producao.data_producao;
+    const LogProducao::Linha l = LogProducao::linhaDaCaixa(m_ciclo, m_ciclo.linha.vERRO);
     LogProducao::gravarOuGuardar(m_ciclo, l);
 }
