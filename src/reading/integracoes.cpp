@@ -26,5 +26,6 @@ void TThreadLeitura::enviarRespostaTorfresma(const QString& texto) {
         },
         Qt::QueuedConnection);
     m_respostaCaixa = texto;
+    m_respondido += quint64(dados.size());
     Monitoragem(QStringLiteral("Resposta Torfresma: ") + texto);
 }

@@ -71,6 +71,15 @@ class TThreadLeitura : public QThread {
     // stops moving means the thread is stuck in one step. Read from any
     // thread (the headless host's service watchdog, tests).
     Q_PROPERTY(quint64 passos READ passos)
+    // Box cycles begun and ended so far: a cycle waits for one box (or the
+    // equipment's failure to read one) and ends once the box is recorded,
+    // labelled and answered; a stop or a database outage ends it too. The
+    // thread waits for a box while more have begun than ended. `respondido`:
+    // the bytes of the controller replies handed to the link so far. Read
+    // from any thread (tests wait on them).
+    Q_PROPERTY(quint64 ciclosIniciados READ ciclosIniciados)
+    Q_PROPERTY(quint64 ciclosConcluidos READ ciclosConcluidos)
+    Q_PROPERTY(quint64 respondido READ respondido)
 public:
     // Runs on the user-interface thread.
     // Raises EConstrucaoRecusada when the line cannot run here.
@@ -126,6 +135,9 @@ public:
     void definirIdioma(double valor) { m_ciclo.producao.idioma = valor; }
 
     quint64 passos() const { return m_passos.load(std::memory_order_relaxed); }
+    quint64 ciclosIniciados() const { return m_ciclosIniciados.load(); }
+    quint64 ciclosConcluidos() const { return m_ciclosConcluidos.load(); }
+    quint64 respondido() const { return m_respondido.load(); }
 
     // What the last box left (read by tests once the thread has ended).
     QString ultimoErro() const { return m_ciclo.linha.vERRO; }
@@ -299,6 +311,9 @@ private:
     ConsoleLeitura& m_console;
     QObject* m_contexto;
     std::atomic<quint64> m_passos{0};
+    std::atomic<quint64> m_ciclosIniciados{0};
+    std::atomic<quint64> m_ciclosConcluidos{0};
+    std::atomic<quint64> m_respondido{0};
 
     // What the steps of a box share.
     CicloCaixa m_ciclo;

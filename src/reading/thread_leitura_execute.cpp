@@ -67,6 +67,7 @@ void TThreadLeitura::run() {
                         throw;
                     caixaSemBanco(e);
                 }
+                ++m_ciclosConcluidos;
             }
         }
     } catch (const std::exception& e) {
@@ -78,6 +79,7 @@ void TThreadLeitura::run() {
 }
 
 void TThreadLeitura::cicloCaixa() {
+    ++m_ciclosIniciados;
     Monitoragem(QStringLiteral("ZeraVariaveisThread"));
     ZeraVariaveisThread(*this);
     m_ciclo.idUltimaLinhaLog = 0;

@@ -256,8 +256,8 @@ TEST_F(AsuanTest, ItensLiberadosPelaParadaNaoGiramOCiclo) {
     iniciarLinha(sim.url());
     ASSERT_NE(thread, nullptr);
     ASSERT_TRUE(monitorContem(QStringLiteral("Valor DTR = 0"), 30000));
-    const auto ciclos = [&] { return monitor().count(QStringLiteral("ZeraVariaveisThread")); };
-    const qsizetype antes = ciclos();
+    const auto ciclos = [&] { return thread->ciclosIniciados(); };
+    const quint64 antes = ciclos();
     thread->DesconectarThread();
     aguardar([] { return false; }, 1500);
     EXPECT_LE(ciclos(), antes + 2);

@@ -12,7 +12,7 @@
 #include "module/exception_router.h"
 #include "module/module_settings.h"
 #include "reading/thread_leitura.h"
-#include "reading/ambiente_linha.h"
+#include "support/ambiente_linha.h"
 #include "simulador_impressora.h"
 #include "ui/mensagem_padrao.h"
 #include "support/test_database.h"

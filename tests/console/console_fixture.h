@@ -5,7 +5,7 @@
 #include "db/db.h"
 #include "devices/avisos.h"
 #include "module/exception_router.h"
-#include "reading/ambiente_linha.h"
+#include "support/ambiente_linha.h"
 #include "support/test_database.h"
 #include "support/verificacao_etiqueta.h"
 #include "operador_janelas.h"

@@ -12,6 +12,7 @@
 #include "module/language_dispatcher.h"
 #include "reading/mensagens_erro.h"
 #include "support/catalogos.h"
+#include "support/envio_caixa.h"
 #include "tabela_erros_fixture.h"
 #include "textos_visiveis.h"
 
@@ -75,18 +76,11 @@ protected:
     }
 
     // Sends a box once the thread waits for one and returns the reply (one
-    // per box) once the thread waits for the next.
+    // per box) once its cycle ended.
     QString enviar(const QString& texto) {
-        const auto ciclos = [this] { return monitor().count(QLatin1String(": ZeraVariaveisThread")); };
-        if (!aguardar([&] { return ciclos() > caixas; }))
-            return QStringLiteral("<thread sem ciclo>");
-        const qsizetype antes = respostas.size();
-        controlador.write(texto.toLatin1());
-        controlador.flush();
-        ++caixas;
-        if (!aguardar([&] { return ciclos() > caixas && respostas.size() > antes; }, 30000))
-            return QStringLiteral("<sem resposta>");
-        return QString::fromLatin1(respostas.mid(antes));
+        if (!vThreadLeitura)
+            return korva::test::kSemCiclo;
+        return korva::test::enviarCaixa(*vThreadLeitura, controlador, respostas, texto);
     }
 
     korva::TLangDispatcher idiomas;
@@ -95,7 +89,6 @@ protected:
     quint16 porta = 0;
     QTcpSocket controlador;
     QByteArray respostas;
-    qsizetype caixas = 0;
 };
 
 TEST_P(IdiomasTest, ConsoleNoIdiomaDoOperador) {

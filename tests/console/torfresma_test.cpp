@@ -3,6 +3,7 @@
 // per box.
 #include "console/controlador_fixture.h"
 #include "reading/mensagens_erro.h"
+#include "support/envio_caixa.h"
 
 #include <QDeadlineTimer>
 
@@ -28,36 +29,10 @@ protected:
         s.connectToHost(QHostAddress::LocalHost, porta);
         return aguardar([&] { return s.state() == QAbstractSocket::ConnectedState; }, 5000);
     }
-    // Sends one controller message and returns every reply it got. The box's
-    // cycle is over when the thread starts the next one; the replies it sent
-    // are its "Resposta Torfresma" monitor lines, all read back here.
+    // Sends one controller message once the thread waits for it and returns
+    // every reply it got.
     QString enviar(const QString& texto) {
-        const qsizetype antes = respostas.size();
-        const auto linhas = [this](const QString& inicio) {
-            QStringList l;
-            for (const QString& linha : monitor().split(QLatin1Char('\n'))) {
-                const qsizetype i = linha.indexOf(inicio);
-                if (i >= 0)
-                    l << linha.mid(i + inicio.size());
-            }
-            return l;
-        };
-        const QString ciclo = QStringLiteral(": ZeraVariaveisThread");
-        const QString resposta = QStringLiteral(": Resposta Torfresma: ");
-        // The thread waits for this box in the cycle it started last.
-        if (!aguardar([&] { return linhas(ciclo).size() > caixasEnviadas; }))
-            return QStringLiteral("<thread sem ciclo>");
-        const qsizetype respostasAntes = linhas(resposta).size();
-        controlador.write(texto.toLatin1());
-        controlador.flush();
-        ++caixasEnviadas;
-        if (!aguardar([&] { return linhas(ciclo).size() > caixasEnviadas; }))
-            return QStringLiteral("<sem resposta>");
-        qsizetype bytes = 0;
-        for (const QString& r : linhas(resposta).mid(respostasAntes))
-            bytes += r.toLatin1().size();
-        aguardar([&] { return respostas.size() - antes >= bytes; });
-        return QString::fromLatin1(respostas.mid(antes));
+        return korva::test::enviarCaixa(*thread, controlador, respostas, texto);
     }
 
     // The console must keep running its event loop (it reads the sockets),
@@ -71,7 +46,6 @@ protected:
     TThreadLeitura* thread = nullptr;
     QTcpSocket controlador;
     QByteArray respostas;
-    qsizetype caixasEnviadas = 0; // through enviar()
 };
 
 TEST_F(TorfresmaTest, CadaCaixaTemUmaRespostaEUmaLinhaDeErro) {

@@ -1,7 +1,6 @@
 // The reading thread on its own: a Torfresma line run by a console without a
 // window (ConsoleLeituraFalsa), on a copy of the demo plant, with a controller
 // peer of plain Qt sockets and the printer simulator as the station's printer.
-#include "ambiente_linha.h"
 #include "console_leitura_falsa.h"
 #include "db/db.h"
 #include "devices/avisos.h"
@@ -9,6 +8,8 @@
 #include "reading/mensagens_erro.h"
 #include "reading/thread_leitura.h"
 #include "simulador_impressora.h"
+#include "support/ambiente_linha.h"
+#include "support/envio_caixa.h"
 #include "support/test_database.h"
 #include "support/verificacao_etiqueta.h"
 
@@ -104,27 +105,10 @@ protected:
                 l << linha.mid(inicio.size());
         return l;
     }
-    qsizetype ciclos() const { return linhas(QStringLiteral("ZeraVariaveisThread")).size(); }
-
     // Sends one box once the thread waits for it and returns what the
-    // controller got for it: the box's cycle is over when the thread starts
-    // the next one, and its replies are its "Resposta Torfresma" lines.
+    // controller got for it.
     QString enviar(const QString& texto) {
-        const QString resposta = QStringLiteral("Resposta Torfresma: ");
-        if (!aguardar([&] { return ciclos() > caixasEnviadas; }))
-            return QStringLiteral("<thread sem ciclo>");
-        const qsizetype antes = respostas.size();
-        const qsizetype respostasAntes = linhas(resposta).size();
-        controlador.write(texto.toLatin1());
-        controlador.flush();
-        ++caixasEnviadas;
-        if (!aguardar([&] { return ciclos() > caixasEnviadas; }, 30000))
-            return QStringLiteral("<sem resposta>");
-        qsizetype bytes = 0;
-        for (const QString& r : linhas(resposta).mid(respostasAntes))
-            bytes += r.toLatin1().size();
-        aguardar([&] { return respostas.size() - antes >= bytes; });
-        return QString::fromLatin1(respostas.mid(antes));
+        return korva::test::enviarCaixa(*thread, controlador, respostas, texto);
     }
 
     static QString caixa(qlonglong preEtiqueta, const QString& peso,
@@ -143,7 +127,6 @@ protected:
     void reiniciar() {
         TearDown();
         respostas.clear();
-        caixasEnviadas = 0;
         SetUp();
     }
     // The storage location of the box record a box text wrote.
@@ -167,7 +150,6 @@ protected:
     quint16 porta = 0;
     QTcpSocket controlador;
     QByteArray respostas;
-    qsizetype caixasEnviadas = 0;
 };
 
 // An accepted box gets its record, its reply and its box label; a refused one
@@ -304,7 +286,7 @@ TEST_F(ThreadLeituraTest, ProdutoSemDetalheNaOrdemERecusadoComErro0006) {
 
 // A thread waiting for the controller's next box ends when asked to.
 TEST_F(ThreadLeituraTest, PedidoDeTerminoEncerraAThreadQueAguardaCaixa) {
-    ASSERT_TRUE(aguardar([&] { return ciclos() > 0; }));
+    ASSERT_TRUE(aguardar([&] { return thread->ciclosIniciados() > 0; }));
     ASSERT_TRUE(aguardar([&] {
         return console->status().contains(QStringLiteral("ERP Disponível - Aguardando..."));
     }));
@@ -316,7 +298,7 @@ TEST_F(ThreadLeituraTest, PedidoDeTerminoEncerraAThreadQueAguardaCaixa) {
 // it first: the thread is asked to end and runs its last steps (devices and
 // statements released) before it goes, instead of taking the process down.
 TEST_F(ThreadLeituraTest, DestruirAThreadQueAguardaCaixaAEncerraAntes) {
-    ASSERT_TRUE(aguardar([&] { return ciclos() > 0; }));
+    ASSERT_TRUE(aguardar([&] { return thread->ciclosIniciados() > 0; }));
     ASSERT_TRUE(thread->isRunning());
     thread.reset();
     EXPECT_TRUE(aguardar([&] {
