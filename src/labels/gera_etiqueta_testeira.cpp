@@ -143,43 +143,16 @@ bool TGeraEtiquetaTesteira::executarEtiqueta() {
 
     validouEtq = true;
     etiqueta.retornoValidacaoTesteira = true;
-    if (etiqueta.validaTesteira) {
-        ValidarTesteira();
-        if (etiqueta.etiquetaRetornoMateriaPrima) {
-            etiqueta.pesoRetornoMateriaPrima -= double(etiqueta.pesoLiquido);
-            etiqueta.qtdeEtiquetaRetorno -= 1;
-            if (!validouEtq) {
-                // A return label that failed ends the run, not validated.
-                etiqueta.retornoValidacaoTesteira = false;
-                return false;
-            }
-        }
-    }
-    if (validouEtq && etiqueta.geraLoteEntrada) {
-        etiqueta.producao = 1;
-        GerarLoteEntrada();
-    }
-    if (etiqueta.atualizaLoteAbate == 1)
-        AtualizarLoteAbate();
-    if (validouEtq && etiqueta.atualizaPrateleira)
-        AtualizarPrateleira();
+    if (etiqueta.validaTesteira && !validarEtiqueta())
+        return false;
+    registrarCaixa();
 
     // A caller that stopped waiting no longer counts this label: nothing is
     // sent to the printer after that.
     if (m_conclusao->interrupcaoSolicitada())
         return false;
-    if (validouEtq && etiqueta.imprimeTesteira) {
-        if (etiqueta.seta2ViaImpressa) {
-            marcarSegundaVia(1);
-            inserirSegundaVia();
-        }
-        const bool primaria = ImprimirEtiqueta(false);
-        const bool secundaria = primaria && ImprimirEtiqueta(true);
-        if (primaria && secundaria)
-            ++m_impressas;
-        else if (etiqueta.seta2ViaImpressa)
-            marcarSegundaVia(0);
-    }
+    if (validouEtq && etiqueta.imprimeTesteira)
+        imprimirCaixa();
     etiqueta.retornoValidacaoTesteira = validouEtq;
 
     AvancarBarraProgresso();
@@ -188,19 +161,60 @@ bool TGeraEtiquetaTesteira::executarEtiqueta() {
     AtualizarResumo();
     AtualizarPallet();
     AtualizarSaldoProducao();
+    confirmarPesagem();
+    return true;
+}
 
-    if (validouEtq) {
-        if (etiquetaImpressa || !etiqueta.imprimeTesteira) {
-            MostrarConfirmacaoPesagem();
-            m_conclusao->pausar(tempoConfirmacaoPesagemMs());
-            OcultarConfirmacaoPesagem();
-        } else {
-            etiqueta.retornoValidacaoTesteira = etiquetaImpressa;
-        }
+// False when a return label failed, which ends the run not validated.
+bool TGeraEtiquetaTesteira::validarEtiqueta() {
+    ValidarTesteira();
+    if (!etiqueta.etiquetaRetornoMateriaPrima)
+        return true;
+    etiqueta.pesoRetornoMateriaPrima -= double(etiqueta.pesoLiquido);
+    etiqueta.qtdeEtiquetaRetorno -= 1;
+    if (validouEtq)
+        return true;
+    etiqueta.retornoValidacaoTesteira = false;
+    return false;
+}
+
+// The box record and what goes with it, before anything is printed.
+void TGeraEtiquetaTesteira::registrarCaixa() {
+    if (validouEtq && etiqueta.geraLoteEntrada) {
+        etiqueta.producao = 1;
+        GerarLoteEntrada();
+    }
+    if (etiqueta.atualizaLoteAbate == 1)
+        AtualizarLoteAbate();
+    if (validouEtq && etiqueta.atualizaPrateleira)
+        AtualizarPrateleira();
+}
+
+// The primary layout, then the secondary; a second copy is marked while it
+// prints and unmarked when it did not.
+void TGeraEtiquetaTesteira::imprimirCaixa() {
+    if (etiqueta.seta2ViaImpressa) {
+        marcarSegundaVia(1);
+        inserirSegundaVia();
+    }
+    const bool primaria = ImprimirEtiqueta(false);
+    const bool secundaria = primaria && ImprimirEtiqueta(true);
+    if (primaria && secundaria)
+        ++m_impressas;
+    else if (etiqueta.seta2ViaImpressa)
+        marcarSegundaVia(0);
+}
+
+// A valid label that printed (or needed no print) shows the weighing
+// confirmation for a moment; otherwise the run's result is whether it printed.
+void TGeraEtiquetaTesteira::confirmarPesagem() {
+    if (validouEtq && (etiquetaImpressa || !etiqueta.imprimeTesteira)) {
+        MostrarConfirmacaoPesagem();
+        m_conclusao->pausar(tempoConfirmacaoPesagemMs());
+        OcultarConfirmacaoPesagem();
     } else {
         etiqueta.retornoValidacaoTesteira = etiquetaImpressa;
     }
-    return true;
 }
 
 QString TGeraEtiquetaTesteira::GeraNumeroCaixa() {

@@ -48,6 +48,10 @@ private:
 
     void Execute();
     bool executarEtiqueta();
+    bool validarEtiqueta();
+    void registrarCaixa();
+    void imprimirCaixa();
+    void confirmarPesagem();
     void IniciarProcesso();
     QString GeraNumeroCaixa();
     void lerCodigoFabrica();
