@@ -2,17 +2,13 @@
 // the server must accept its text, return every column the code reads from
 // it, and have exactly the parameters the code binds. A misspelt column,
 // table or parameter fails here rather than on a line.
-#include "db/param_scanner.h"
 #include "labels/catalogo_consultas.h"
-#include "support/test_database.h"
+#include "support/preparo_consulta.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSet>
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
-#include <memory>
 
 using korva::labels::ConsultaNomeada;
 
@@ -31,58 +27,26 @@ QString lista(QStringList l) {
     return l.join(QLatin1Char(' '));
 }
 
-class ConsultasNomeadas : public ::testing::Test {
+class ConsultasNomeadas : public korva::test::ConsultasNoBancoDemo {
 protected:
-    static void SetUpTestSuite() {
-        s_db = std::make_unique<korva::test::TestDatabase>("korva_demo_tpl");
-        s_conn = s_db->connect();
-        ASSERT_EQ(PQstatus(s_conn), CONNECTION_OK) << PQerrorMessage(s_conn);
-    }
-    static void TearDownTestSuite() {
-        PQfinish(s_conn);
-        s_conn = nullptr;
-        s_db.reset();
-    }
-
     // What the server makes of one statement; empty when it agrees with
     // what the code declares.
     static QString divergencia(const ConsultaNomeada& c) {
-        const korva::db::ScannedSql scanned = korva::db::scanParameters(c.sql());
-        const QByteArray texto = scanned.text.toUtf8();
-        PGresult* r = PQprepare(s_conn, "", texto.constData(), 0, nullptr);
-        const bool preparada = PQresultStatus(r) == PGRES_COMMAND_OK;
-        QString falha = preparada ? QString() : QString::fromUtf8(PQresultErrorMessage(r));
-        PQclear(r);
-        if (!preparada)
-            return QStringLiteral("not prepared: ") + falha.trimmed();
-
-        QSet<QString> parametros;
-        for (const QString& p : scanned.names)
-            parametros.insert(p.toLower());
-        if (parametros != nomes(c.parametros))
-            falha += QStringLiteral("parameters in the text: ") + lista(parametros.values()) +
+        const korva::test::Preparo p = preparar(c.sql());
+        if (!p.erro.isEmpty())
+            return QStringLiteral("not prepared: ") + p.erro;
+        QString falha;
+        if (p.parametros != nomes(c.parametros))
+            falha += QStringLiteral("parameters in the text: ") + lista(p.parametros.values()) +
                      QStringLiteral("; bound by the code: ") + lista(nomes(c.parametros).values()) +
                      QLatin1Char('\n');
-
-        r = PQdescribePrepared(s_conn, "");
-        QSet<QString> colunas;
-        for (int i = 0; i < PQnfields(r); ++i)
-            colunas.insert(QString::fromUtf8(PQfname(r, i)).toLower());
-        PQclear(r);
-        const QSet<QString> lidas = nomes(c.colunas);
-        for (const QString& coluna : lidas)
-            if (!colunas.contains(coluna))
+        for (const QString& coluna : nomes(c.colunas))
+            if (!p.colunas.contains(coluna))
                 falha += QStringLiteral("column read by the code not returned: ") + coluna +
                          QLatin1Char('\n');
         return falha;
     }
-
-    static std::unique_ptr<korva::test::TestDatabase> s_db;
-    static PGconn* s_conn;
 };
-
-std::unique_ptr<korva::test::TestDatabase> ConsultasNomeadas::s_db;
-PGconn* ConsultasNomeadas::s_conn = nullptr;
 
 TEST_F(ConsultasNomeadas, TheServerAgreesWithTheColumnsAndParametersOfEach) {
     const auto consultas = korva::labels::consultasNomeadas();
