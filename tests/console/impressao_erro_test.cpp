@@ -10,14 +10,13 @@
 #include "operador_janelas.h"
 #include "simulador_impressora.h"
 
-#include <QDir>
-#include <QLockFile>
 #include <atomic>
 #include <thread>
 
 using korva::labels::TEtiqueta;
 using korva::test::FilaCupsTeste;
 using korva::test::SimuladorImpressora;
+using korva::test::VezFilaGenerica;
 
 namespace {
 
@@ -66,11 +65,8 @@ protected:
 } // namespace
 
 TEST_F(ImpressaoErroTest, ErrorLabelReachesThePrinterThroughTheSpooler) {
-    // "GENERIC" names the first spooler queue like it: test programs sharing
-    // the spooler take turns with such a queue.
-    QLockFile vez(QDir(QDir::tempPath()).filePath(QStringLiteral("korva_fila_generic.lock")));
-    vez.setStaleLockTime(0);
-    ASSERT_TRUE(vez.lock());
+    VezFilaGenerica vez;
+    ASSERT_TRUE(vez.obtida());
     SimuladorImpressora impressora;
     FilaCupsTeste generica(QStringLiteral("a"), QStringLiteral("Generic_Text_Only"),
                            impressora.uriSocket());
@@ -115,9 +111,8 @@ TEST_F(ImpressaoErroTest, ErrorLabelReachesThePrinterThroughTheSpooler) {
 // drawn, it stays on the label (the raw text is cut and wrapped in its block;
 // the log row keeps it whole) and its barcode reads the row.
 TEST_F(ImpressaoErroTest, ErrorLabelOfALongControllerTextFitsAtEachResolution) {
-    QLockFile vez(QDir(QDir::tempPath()).filePath(QStringLiteral("korva_fila_generic.lock")));
-    vez.setStaleLockTime(0);
-    ASSERT_TRUE(vez.lock());
+    VezFilaGenerica vez;
+    ASSERT_TRUE(vez.obtida());
     SimuladorImpressora impressora;
     FilaCupsTeste generica(QStringLiteral("a"), QStringLiteral("Generic_Text_Only"),
                            impressora.uriSocket());

@@ -1,6 +1,7 @@
 #include "fila_cups_teste.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 
 #include <stdexcept>
@@ -17,6 +18,12 @@ QString executarCliente(const QString& programa, const QStringList& argumentos) 
                                           QString::fromLocal8Bit(p.readAll()))
                                      .toStdString());
     return QString::fromLocal8Bit(p.readAll());
+}
+
+VezFilaGenerica::VezFilaGenerica()
+    : m_trava(QDir(QDir::tempPath()).filePath(QStringLiteral("korva_fila_generic.lock"))) {
+    m_trava.setStaleLockTime(0);
+    m_obtida = m_trava.lock();
 }
 
 FilaCupsTeste::FilaCupsTeste(const QString& prefixo, const QString& sufixo,

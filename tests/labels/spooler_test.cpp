@@ -14,9 +14,7 @@
 #include "ui/apresentacao.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -26,6 +24,7 @@ using korva::test::executarCliente;
 using korva::test::FilaCupsTeste;
 using korva::test::MensagensCapturadas;
 using korva::test::SimuladorImpressora;
+using korva::test::VezFilaGenerica;
 
 namespace {
 
@@ -89,11 +88,8 @@ TEST_F(Spooler, RawJobGoesToTheFirstQueueContainingThePartAndMakesItCurrent) {
 }
 
 TEST_F(Spooler, GenericPortSendsLabelTextAndPrintFileAsRawJobs) {
-    // "GENERIC" picks the first queue named like it in the whole spooler: test
-    // programs sharing the spooler take turns with such a queue.
-    QLockFile vez(QDir(QDir::tempPath()).filePath(QStringLiteral("korva_fila_generic.lock")));
-    vez.setStaleLockTime(0);
-    ASSERT_TRUE(vez.lock());
+    VezFilaGenerica vez;
+    ASSERT_TRUE(vez.obtida());
     SimuladorImpressora impressora;
     FilaCupsTeste generica(QStringLiteral("a"), QStringLiteral("Generic_Text_Only"),
                            impressora.uriSocket());
@@ -117,9 +113,8 @@ TEST_F(Spooler, GenericPortSendsLabelTextAndPrintFileAsRawJobs) {
 // printed label: no printer at all, no "Generic" queue behind a GENERIC port,
 // a queue that refuses jobs.
 TEST_F(Spooler, RawJobsThatDoNotPrintAreFailures) {
-    QLockFile vez(QDir(QDir::tempPath()).filePath(QStringLiteral("korva_fila_generic.lock")));
-    vez.setStaleLockTime(0);
-    ASSERT_TRUE(vez.lock());
+    VezFilaGenerica vez;
+    ASSERT_TRUE(vez.obtida());
     SimuladorImpressora impressora;
     FilaCupsTeste recusa(QStringLiteral("recusa"), QStringLiteral("fila"), impressora.uriSocket());
     executarCliente(QStringLiteral("cupsreject"), {recusa.nome()});
