@@ -41,6 +41,7 @@ std::vector<const ConsultaNomeada*> consultasNomeadas() {
         &V::Q_ConcluirItemOrdemGenerica,
         &V::Q_SituacaoOrdem,
         &V::Q_SaldoRetorno,
+        &V::Q_RastreioOrigem,
     };
 }
 

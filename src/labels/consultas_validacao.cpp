@@ -77,4 +77,33 @@ QStringList textoSaldoRetorno() {
         "group by op.id_ordem_producao order by 2 desc")};
 }
 
+// Received: boxes entered with the reception item; produced: boxes of an
+// order that did not come back in a returned lot.
+QStringList textoRastreioOrigem() {
+    return {
+        QStringLiteral("select /*PRG #8214*/ r.id_recepcao_produto, i.id_recepcao_item_rastreado, "
+                       "r.data_recepcao, "),
+        QStringLiteral(
+            "coalesce(sum(case when l.id_item_recepcao_produto is not null then l.peso end), 0) "
+            "peso_recepcionado, "
+            "coalesce(sum(case when l.id_item_recepcao_produto is null and l.id_tabela_pcp is not "
+            "null and l.id_item_lote_devolucao is null then l.peso end), 0) peso_produzido, "),
+        QStringLiteral(
+            "pr.codigo_unidade_medida, pr.codigo_produto, substr(pr.descricao, 1, 40) descricao, "
+            "r.codigo_sif, r.tipo_documento, r.numero_documento "),
+        QStringLiteral(
+            "from korva_pcp.recepcao_item_rastreado i "
+            "join korva_ven.recepcao_produto r on r.id_recepcao_produto = i.id_recepcao_produto "
+            "join korva_ven.produto pr on pr.sequencial_produto = r.sequencial_produto "
+            "left join korva_pcp.lote_entrada l on l.id_rastreio_origem = "
+            "i.id_recepcao_item_rastreado "),
+        QStringLiteral(
+            "where i.id_recepcao_item_rastreado = :id_recepcao_item_rastreado "
+            "and coalesce(i.ignorar_recepcao, 0) = 0 "
+            "group by r.id_recepcao_produto, i.id_recepcao_item_rastreado, r.data_recepcao, "
+            "pr.codigo_unidade_medida, pr.codigo_produto, pr.descricao, r.codigo_sif, "
+            "r.tipo_documento, r.numero_documento"),
+    };
+}
+
 } // namespace korva::labels::ConsultasValidacao

@@ -11,6 +11,7 @@ QStringList textoItemOrdemGenerica();
 QStringList textoConcluirItemOrdemGenerica();
 QStringList textoSituacaoOrdem();
 QStringList textoSaldoRetorno();
+QStringList textoRastreioOrigem();
 
 // How many days ahead of today the product's stock accepts a production date.
 inline constexpr ConsultaNomeada Q_DiasFuturosEstoque{
@@ -36,5 +37,11 @@ inline constexpr ConsultaNomeada Q_SituacaoOrdem{"Q_SituacaoOrdem", textoSituaca
 // Weight entered per production order that a return may still take back.
 inline constexpr ConsultaNomeada Q_SaldoRetorno{"Q_SaldoRetorno", textoSaldoRetorno, "saldo",
                                                 "id_tabela_pcp sequencial_produto"};
+// The traced raw material's reception: what was received and produced.
+inline constexpr ConsultaNomeada Q_RastreioOrigem{
+    "Q_RastreioOrigem", textoRastreioOrigem,
+    "id_recepcao_produto id_recepcao_item_rastreado data_recepcao peso_recepcionado "
+    "peso_produzido codigo_unidade_medida",
+    "id_recepcao_item_rastreado"};
 
 } // namespace korva::labels::ConsultasValidacao
