@@ -290,7 +290,8 @@ ResultPtr Connection::execute(const Statement& st) {
     QElapsedTimer tempo;
     tempo.start();
     ResultPtr r = runLocked(st);
-    qCDebug(logDb, "%s: %lld ms", statementSummary(st.text).constData(), tempo.elapsed());
+    qCDebug(logDb, "%s: %lld ms [%s]", statementSummary(st.text).constData(), tempo.elapsed(),
+            qUtf8Printable(m_name));
     return r;
 }
 

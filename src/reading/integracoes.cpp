@@ -1,6 +1,7 @@
 // Where the box cycle hands over to order resolution and to the box record,
 // and where it answers the Torfresma controller.
 #include "reading/enlace_controlador.h"
+#include "reading/log.h"
 #include "reading/thread_leitura.h"
 
 #include <QMetaObject>
@@ -27,5 +28,6 @@ void TThreadLeitura::enviarRespostaTorfresma(const QString& texto) {
         Qt::QueuedConnection);
     m_respostaCaixa = texto;
     m_respondido += quint64(dados.size());
+    qCDebug(logReading, "reply sent: %s", qUtf8Printable(texto));
     Monitoragem(QStringLiteral("Resposta Torfresma: ") + texto);
 }

@@ -94,8 +94,10 @@ void TThreadLeitura::cicloCaixa() {
     m_ciclo.FRetorno = GetValue();
     // A box (or the equipment's failure to read one) came in: its cycle runs
     // from here to its reply.
-    if (!m_ciclo.FRetorno.isEmpty() || !m_ciclo.linha.vERRO.isEmpty())
+    if (!m_ciclo.FRetorno.isEmpty() || !m_ciclo.linha.vERRO.isEmpty()) {
         m_caixaRecebida.start();
+        qCDebug(logReading, "box received");
+    }
     if (!m_ciclo.FRetorno.isEmpty()) {
         Monitoragem(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") + m_ciclo.FRetorno);
         enfileirar([](TThreadLeitura& t) { t.Sincronizar(); });
