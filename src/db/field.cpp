@@ -7,6 +7,7 @@
 #include <cmath>
 #include <libpq-fe.h>
 #include <limits>
+#include <optional>
 
 namespace korva::db {
 
@@ -51,8 +52,81 @@ double parseDouble(const QByteArray& t) {
     return d;
 }
 
+// Digits t[at, at + n) as a number; -1 when one is not a digit.
+int digits(const QByteArray& t, qsizetype at, qsizetype n) {
+    if (at + n > t.size())
+        return -1;
+    int v = 0;
+    for (qsizetype i = at; i < at + n; ++i) {
+        const char c = t[i];
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// The server's own form, "2024-05-06[ 07:08:09[.ffffff][+-hh[:mm[:ss]]]]",
+// read digit by digit; nullopt for anything else (the general reader below
+// then decides).
+std::optional<QDateTime> parseServerDateTime(const QByteArray& t) {
+    const int year = digits(t, 0, 4), month = digits(t, 5, 2), day = digits(t, 8, 2);
+    if (t.size() < 10 || year < 0 || month < 0 || day < 0 || t[4] != '-' || t[7] != '-')
+        return std::nullopt;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    if (t.size() == 10)
+        return QDateTime(date, QTime(0, 0));
+    const int hour = digits(t, 11, 2), minute = digits(t, 14, 2), second = digits(t, 17, 2);
+    if (t[10] != ' ' || hour < 0 || minute < 0 || second < 0 || t.size() < 19 || t[13] != ':' ||
+        t[16] != ':')
+        return std::nullopt;
+    QTime time(hour, minute, second);
+    if (!time.isValid())
+        return std::nullopt;
+    qsizetype i = 19;
+    if (i < t.size() && t[i] == '.') {
+        const qsizetype from = ++i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+            ++i;
+        const qsizetype n = i - from;
+        if (n == 0 || n > 6)
+            return std::nullopt;
+        int ms = digits(t, from, std::min<qsizetype>(n, 3));
+        for (qsizetype k = n; k < 3; ++k)
+            ms *= 10;
+        time = time.addMSecs(ms);
+    }
+    if (i == t.size())
+        return QDateTime(date, time);
+    if (t[i] != '+' && t[i] != '-')
+        return std::nullopt;
+    const bool negative = t[i] == '-';
+    int offsetSecs = 0;
+    const int mult[] = {3600, 60, 1};
+    ++i;
+    for (int part = 0; part < 3; ++part) {
+        const int v = digits(t, i, 2);
+        if (v < 0)
+            return std::nullopt;
+        offsetSecs += v * mult[part];
+        i += 2;
+        if (i == t.size())
+            break;
+        if (t[i] != ':' || part == 2)
+            return std::nullopt;
+        ++i;
+    }
+    if (i != t.size())
+        return std::nullopt;
+    return QDateTime(date, time, QTimeZone(negative ? -offsetSecs : offsetSecs)).toLocalTime();
+}
+
 // ISO forms: "2024-05-06", "2024-05-06 07:08:09[.ffffff][+-hh[:mm[:ss]]]".
 QDateTime parseDateTime(const QByteArray& t) {
+    if (std::optional<QDateTime> server = parseServerDateTime(t))
+        return *server;
     const QString s = QString::fromLatin1(t).trimmed();
     const QDate date = QDate::fromString(s.left(10), Qt::ISODate);
     if (!date.isValid() ||

@@ -32,18 +32,49 @@ QByteArray floatText(double d) {
     return formatFloat(d).toLatin1();
 }
 
+// "yyyy-MM-dd HH:mm:ss.zzz" of a local date-time, without the format parser
+QByteArray timestampText(const QDateTime& dt) {
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    if (!dt.isValid() || d.year() < 1 || d.year() > 9999)
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+    char text[24];
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = at + digits - 1; i >= at; --i, value /= 10)
+            text[i] = char('0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    text[4] = '-';
+    put(5, d.month(), 2);
+    text[7] = '-';
+    put(8, d.day(), 2);
+    text[10] = ' ';
+    put(11, t.hour(), 2);
+    text[13] = ':';
+    put(14, t.minute(), 2);
+    text[16] = ':';
+    put(17, t.second(), 2);
+    text[19] = '.';
+    put(20, t.msec(), 3);
+    return QByteArray(text, 23);
+}
+
 bool isAscii(QStringView s) {
     return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
+char16_t asciiUpper(char16_t c) {
+    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
+
 // s.toUpper(), without the case tables for the usual ASCII name
-QString upperCase(const QString& s) {
+QString upperCase(QStringView s) {
     if (!isAscii(s))
-        return s.toUpper();
-    QString u = s;
-    for (QChar& c : u)
-        if (c.unicode() >= u'a' && c.unicode() <= u'z')
-            c = QChar(char16_t(c.unicode() - 32));
+        return s.toString().toUpper();
+    QString u(s.size(), Qt::Uninitialized);
+    QChar* out = u.data();
+    for (qsizetype i = 0; i < s.size(); ++i)
+        out[i] = QChar(asciiUpper(s[i].unicode()));
     return u;
 }
 
@@ -55,30 +86,49 @@ bool isLowerCase(const QString& s) {
                         [](QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; });
 }
 
-// a == b once both are upper case, as QString::toUpper() makes them
-bool sameUpperCase(const QString& a, const QString& b) {
-    if (!isAscii(a) || !isAscii(b))
-        return a.toUpper() == b.toUpper();
-    if (a.size() != b.size())
-        return false;
-    const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (upper(a[i].unicode()) != upper(b[i].unicode()))
+// A name looked up among upper-case keys: `key == name.toUpper()`, without
+// building the upper-case copy of an ASCII name.
+class UpperCaseName {
+public:
+    explicit UpperCaseName(QStringView name) : m_name(name) {
+        if (!isAscii(name))
+            m_upper = name.toString().toUpper();
+    }
+    bool matches(const QString& key) const {
+        if (!m_upper.isNull())
+            return key == m_upper;
+        if (key.size() != m_name.size())
             return false;
-    return true;
-}
+        const QChar* k = key.constData();
+        for (qsizetype i = 0; i < m_name.size(); ++i)
+            if (k[i].unicode() != asciiUpper(m_name[i].unicode()))
+                return false;
+        return true;
+    }
+
+private:
+    QStringView m_name;
+    QString m_upper; // set for a name outside ASCII
+};
 
 // Names the server reports in lower case become upper case (the ERP's folding);
 // names with capitals were quoted on purpose and stay; repeats get _1, _2 ...
-std::vector<QString> columnNames(const PGresult* r) {
-    const int n = PQnfields(r);
-    std::vector<QString> names;
-    names.reserve(std::size_t(n));
-    QHash<QString, int> taken; // upper-case name -> times seen
-    for (int i = 0; i < n; ++i) {
-        QString name = QString::fromUtf8(PQfname(r, i));
+void nameColumns(std::vector<QString>& names, std::vector<QString>& keys) {
+    keys.clear();
+    keys.reserve(names.size());
+    bool repeated = false;
+    for (QString& name : names) {
         if (isLowerCase(name))
             name = upperCase(name);
+        keys.push_back(upperCase(name));
+        for (std::size_t j = 0; j + 1 < keys.size() && !repeated; ++j)
+            repeated = keys[j] == keys.back();
+    }
+    if (!repeated)
+        return;
+    QHash<QString, int> taken; // upper-case name -> times seen
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const QString name = names[i];
         QString unique = name;
         QString key = upperCase(unique);
         if (taken.contains(key)) {
@@ -89,9 +139,25 @@ std::vector<QString> columnNames(const PGresult* r) {
             } while (taken.contains(key));
         }
         taken.insert(key, 0);
-        names.push_back(unique);
+        names[i] = unique;
+        keys[i] = key;
     }
-    return names;
+}
+
+// The statements a thread runs are a few texts run again and again (a
+// routine builds its query anew at every box): each is scanned once. The
+// cache is the thread's own and forgets everything when it grows past a
+// bound that no routine set reaches.
+std::shared_ptr<const ScannedSql> scannedText(const QString& sql) {
+    constexpr qsizetype kMaxTexts = 512;
+    thread_local QHash<QString, std::shared_ptr<const ScannedSql>> cache;
+    if (auto it = cache.constFind(sql); it != cache.cend())
+        return it.value();
+    if (cache.size() >= kMaxTexts)
+        cache.clear();
+    auto scanned = std::make_shared<const ScannedSql>(scanParameters(sql));
+    cache.insert(sql, scanned);
+    return scanned;
 }
 
 } // namespace
@@ -133,20 +199,20 @@ void Query::setSql(const QString& text) {
 void Query::rescan() {
     if (m_scannedVersion == m_sql.version())
         return;
-    const ScannedSql scanned = scanParameters(m_sql.text());
+    const std::shared_ptr<const ScannedSql> scanned = scannedText(m_sql.text());
     std::deque<Param> params;
-    QHash<QString, std::size_t> index;
-    for (const QString& name : scanned.names) {
+    std::vector<QString> keys;
+    keys.reserve(std::size_t(scanned->names.size()));
+    for (const QString& name : scanned->names) {
         params.emplace_back(name);
-        const QString key = upperCase(name);
-        if (auto old = m_paramIndex.find(key); old != m_paramIndex.end()) {
-            params.back().copyValue(m_params[old.value()]);
-        }
-        index.insert(key, params.size() - 1);
+        keys.push_back(upperCase(name));
+        const auto old = std::find(m_paramKeys.cbegin(), m_paramKeys.cend(), keys.back());
+        if (old != m_paramKeys.cend())
+            params.back().copyValue(m_params[std::size_t(old - m_paramKeys.cbegin())]);
     }
     m_params = std::move(params);
-    m_paramIndex = std::move(index);
-    m_serverText = scanned.text;
+    m_paramKeys = std::move(keys);
+    m_serverText = scanned->text;
     m_scannedVersion = m_sql.version();
 }
 
@@ -160,11 +226,16 @@ QStringList Query::paramNames() {
 
 Param* Query::findParam(const QString& name) {
     rescan();
-    QString key = upperCase(name);
-    if (key.startsWith(QLatin1Char(':')))
-        key.remove(0, 1);
-    auto it = m_paramIndex.find(key);
-    return it == m_paramIndex.end() ? nullptr : &m_params[it.value()];
+    QStringView n(name);
+    if (n.startsWith(QLatin1Char(':')))
+        n = n.mid(1);
+    // A statement has a few parameters: a scan of their upper-case names
+    // costs less than hashing an upper-case copy of the name.
+    const UpperCaseName wanted(n);
+    for (std::size_t i = 0; i < m_paramKeys.size(); ++i)
+        if (wanted.matches(m_paramKeys[i]))
+            return &m_params[i];
+    return nullptr;
 }
 
 Param& Query::param(const QString& name) {
@@ -217,7 +288,7 @@ Statement Query::buildStatement() {
             if (dt.timeSpec() != Qt::LocalTime)
                 dt = dt.toLocalTime();
             type = kTimestamp;
-            value = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+            value = timestampText(dt);
             break;
         }
         case ParamType::Bytes:
@@ -265,16 +336,36 @@ ResultPtr Query::run() {
     }
 }
 
+std::shared_ptr<const Query::Columns> Query::describe(const pg_result* r,
+                                                     const std::shared_ptr<const Columns>& last) {
+    const int n = PQnfields(r);
+    if (last && int(last->names.size()) == n) {
+        bool same = true;
+        for (int i = 0; i < n && same; ++i)
+            same = PQftype(r, i) == last->oids[std::size_t(i)] &&
+                   last->serverNames[std::size_t(i)] == PQfname(r, i);
+        if (same)
+            return last;
+    }
+    auto c = std::make_shared<Columns>();
+    c->serverNames.reserve(std::size_t(n));
+    c->names.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const unsigned int oid = PQftype(r, i);
+        c->serverNames.emplace_back(PQfname(r, i));
+        c->names.push_back(QString::fromUtf8(c->serverNames.back()));
+        c->oids.push_back(oid);
+        c->types.push_back(fieldTypeOf(oid));
+    }
+    nameColumns(c->names, c->keys);
+    return c;
+}
+
 void Query::open() {
     close();
     ResultPtr r = run();
-    m_names = columnNames(r.get());
-    const int n = PQnfields(r.get());
-    for (int i = 0; i < n; ++i) {
-        const unsigned int oid = PQftype(r.get(), i);
-        m_oids.push_back(oid);
-        m_types.push_back(fieldTypeOf(oid));
-    }
+    m_columns = describe(r.get(), m_lastColumns);
+    m_lastColumns = m_columns;
     m_result = std::move(r);
     m_row = 0;
 }
@@ -287,9 +378,7 @@ qlonglong Query::execSql() {
 
 void Query::close() {
     m_result.reset();
-    m_names.clear();
-    m_types.clear();
-    m_oids.clear();
+    m_columns.reset();
     m_row = 0;
 }
 
@@ -334,45 +423,48 @@ QString Query::fieldName(int index) const {
     if (index < 0 || index >= fieldCount())
         throw DatabaseError(QStringLiteral("no field number %1").arg(index),
                             QString::fromLatin1(DatabaseError::kUndefinedColumn));
-    return m_names[std::size_t(index)];
+    return m_columns->names[std::size_t(index)];
 }
 
 QStringList Query::fieldNames() const {
     QStringList names;
-    for (const QString& n : m_names)
-        names.append(n);
+    if (m_columns)
+        for (const QString& n : m_columns->names)
+            names.append(n);
     return names;
 }
 
 FieldType Query::fieldType(int index) const {
     fieldName(index);
-    return m_types[std::size_t(index)];
+    return m_columns->types[std::size_t(index)];
 }
 
 unsigned int Query::fieldTypeOid(int index) const {
     fieldName(index);
-    return m_oids[std::size_t(index)];
+    return m_columns->oids[std::size_t(index)];
 }
 
 int Query::fieldIndex(const QString& name) const {
-    // Where two columns share a name, the last one answers. A statement has a
-    // few dozen columns at most and each is looked up about once, so a scan
-    // costs less than a table of upper-case names built at every open.
-    for (int i = int(m_names.size()) - 1; i >= 0; --i)
-        if (sameUpperCase(m_names[std::size_t(i)], name))
+    // Where two columns share a name, the last one answers.
+    if (!m_columns)
+        return -1;
+    const UpperCaseName wanted(name);
+    const std::vector<QString>& keys = m_columns->keys;
+    for (int i = int(keys.size()) - 1; i >= 0; --i)
+        if (wanted.matches(keys[std::size_t(i)]))
             return i;
     return -1;
 }
 
 Field Query::field(int index) const {
     const QString name = fieldName(index);
-    const FieldType type = m_types[std::size_t(index)];
+    const FieldType type = m_columns->types[std::size_t(index)];
     if (eof() || PQgetisnull(m_result.get(), m_row, index))
         return Field(name, type, QVariant());
     return Field(name, type,
                  decodeValue(PQgetvalue(m_result.get(), m_row, index),
                              PQgetlength(m_result.get(), m_row, index),
-                             m_oids[std::size_t(index)]));
+                             m_columns->oids[std::size_t(index)]));
 }
 
 Field Query::field(const QString& name) const {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -88,7 +89,7 @@ public:
 
     // Columns of the result, in the statement's order, named by the layer's
     // rules (upper-case folding, `_1`, `_2` for repeats).
-    int fieldCount() const { return int(m_names.size()); }
+    int fieldCount() const { return m_columns ? int(m_columns->names.size()) : 0; }
     QString fieldName(int index) const;
     QStringList fieldNames() const;
     FieldType fieldType(int index) const;
@@ -120,12 +121,23 @@ private:
     quint64 m_scannedVersion = ~quint64(0);
     QString m_serverText;
     std::deque<Param> m_params;               // deque: references stay valid
-    QHash<QString, std::size_t> m_paramIndex; // upper-case name -> m_params
+    std::vector<QString> m_paramKeys;         // upper-case names, as m_params
+
+    // The columns of a result: named once per open, and not even then when
+    // the statement returns the same columns as the last time it ran.
+    struct Columns {
+        std::vector<QByteArray> serverNames; // as the server sent them
+        std::vector<unsigned int> oids;
+        std::vector<QString> names;
+        std::vector<QString> keys; // upper case, as lookups compare
+        std::vector<FieldType> types;
+    };
+    static std::shared_ptr<const Columns> describe(const pg_result* r,
+                                                   const std::shared_ptr<const Columns>& last);
 
     ResultPtr m_result;
-    std::vector<QString> m_names;
-    std::vector<FieldType> m_types;
-    std::vector<unsigned int> m_oids;
+    std::shared_ptr<const Columns> m_columns;     // of the open result
+    std::shared_ptr<const Columns> m_lastColumns; // of the last result, kept by close()
     int m_row = 0;
 };
 

@@ -234,6 +234,47 @@ TEST_F(QueryValues, DatesReadAsDayNumbersAndBack) {
     EXPECT_EQ(tz.asDateTime().toUTC(), QDateTime(QDate(2024, 3, 1), QTime(6, 0), QTimeZone::utc()));
 }
 
+// Date-times in the forms the server sends and in the others a text column
+// may hold: each read as the same instant, or refused.
+TEST(DecodeDateTime, ServerAndOtherForms) {
+    const QDate dia(2024, 5, 6);
+    const auto utc = [&](QTime t) { return QDateTime(dia, t, QTimeZone::utc()).toLocalTime(); };
+    const struct {
+        const char* text;
+        unsigned int oid; // 1114 timestamp, 1184 with time zone, 1082 date
+        QDateTime expected; // invalid: refused
+    } casos[] = {
+        {"2024-05-06", 1082, QDateTime(dia, QTime(0, 0))},
+        {"2024-05-06 07:08:09", 1114, QDateTime(dia, QTime(7, 8, 9))},
+        {"2024-05-06 07:08:09.5", 1114, QDateTime(dia, QTime(7, 8, 9, 500))},
+        {"2024-05-06 07:08:09.123456", 1114, QDateTime(dia, QTime(7, 8, 9, 123))},
+        {"2024-05-06 07:08:09.04", 1114, QDateTime(dia, QTime(7, 8, 9, 40))},
+        {"2024-05-06 07:08:09+00", 1184, utc(QTime(7, 8, 9))},
+        {"2024-05-06 07:08:09.25-03", 1184, utc(QTime(10, 8, 9, 250))},
+        {"2024-05-06 07:08:09+05:30", 1184, utc(QTime(1, 38, 9))},
+        {"2024-05-06 07:08:09+05:30:15", 1184, utc(QTime(1, 37, 54))},
+        {"2024-05-06T07:08:09", 1114, QDateTime(dia, QTime(7, 8, 9))},
+        {" 2024-05-06 07:08:09 ", 1114, QDateTime(dia, QTime(7, 8, 9))},
+        {"2024-02-30", 1082, QDateTime()},
+        {"2024-05-06 24:00:00", 1114, QDateTime()},
+        {"2024-05-06 07:08", 1114, QDateTime()},
+        {"2024-05-06X07:08:09", 1114, QDateTime()},
+        {"06/05/2024", 1082, QDateTime()},
+        {"infinity", 1114, QDateTime()},
+    };
+    for (const auto& c : casos) {
+        const QByteArray t(c.text);
+        SCOPED_TRACE(c.text);
+        if (!c.expected.isValid()) {
+            EXPECT_THROW(decodeValue(t.constData(), int(t.size()), c.oid), DatabaseError);
+            continue;
+        }
+        const QDateTime lido = decodeValue(t.constData(), int(t.size()), c.oid).toDateTime();
+        EXPECT_EQ(lido, c.expected);
+        EXPECT_EQ(lido.timeSpec(), Qt::LocalTime);
+    }
+}
+
 TEST_F(QueryValues, CursorWalksAllRows) {
     Query q(conn);
     q.addSql(QStringLiteral("select x as n from generate_series(1, :ate) x order by x"));
