@@ -4,6 +4,7 @@
 #include "console/figuras_linha.h"
 #include "console/grade_producao.h"
 #include "db/db.h"
+#include "module/data_module.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -15,10 +16,13 @@ MedidaGrade medirGrade(const QString& conninfo, const QDate& dia, int linha, int
     if (!banco.isOpen())
         banco.open(conninfo);
     ModeloGradeProducao grade;
+    // As the window refreshes after a box, on its own session: the rows it
+    // does not list yet, and the line's figures.
     const auto atualizar = [&] {
-        grade.fechar();
-        grade.abrir(dia, linha);
-        (void)FigurasLinha::ler(dia, linha);
+        if (!grade.mostra(dia, linha))
+            grade.abrir(dia, linha);
+        grade.atualizar();
+        (void)FigurasLinha::ler(dia, linha, std::nullopt, korva::conexaoJanela());
     };
     const auto pagina = [&] {
         grade.fechar();

@@ -107,16 +107,24 @@ QStringList Q_Processo() {
     };
 }
 
-QStringList MainTable() {
-    // The page's rows are chosen in the production log alone, newest first
-    // through the (day, id) index, and stop at the page's size; only they
-    // are joined to their pre-label, product and box. A day is listed as
-    // every row of the automatic cycle (a refused box whose pre-label names
-    // none is one, with the pre-label's columns empty: the operator sees
-    // every box the line's figures count), and every row without a
-    // pre-label (with the box's columns empty). string_plc is the text the
-    // equipment delivered.
-    return {
+namespace {
+
+// The rows of a day that the grid lists: every row of the automatic cycle (a
+// refused box whose pre-label names none is one, with the pre-label's columns
+// empty: the operator sees every box the line's figures count), and every
+// row without a pre-label (with the box's columns empty), of the line or of
+// every line (0).
+const QString kLinhasDoDia[] = {
+    QStringLiteral("         where date_trunc('day', pa.data_criacao) = :data_criacao"),
+    QStringLiteral("           and (:id_linha_producao = 0 or coalesce(pa.id_linha_producao, 0) = :id_linha_producao)"),
+    QStringLiteral("           and (pa.id_pre_etiqueta is null or pa.origem_automatica = 1)"),
+};
+
+// The grid's columns of the day's production-log rows that `filtro` (more
+// conditions, an order, a limit) chooses, joined only to their pre-label,
+// product and box; string_plc is the text the equipment delivered.
+QStringList colunasGrade(const QStringList& filtro) {
+    QStringList s = {
         QStringLiteral("select pa.id_producao_automatica, pa.id_pre_etiqueta::text id_pre_etiqueta,"),
         QStringLiteral("       pa.id_linha_producao, pa.data_criacao, pa.mensagem_erro mensagem, le.data_etiqueta,"),
         QStringLiteral("       case when pe.id_pre_etiqueta is not null"),
@@ -130,18 +138,40 @@ QStringList MainTable() {
         QStringLiteral("       pa.string_plc"),
         QStringLiteral("  from (select pa.*"),
         QStringLiteral("          from korva_pcp.producao_automatica pa"),
-        QStringLiteral("         where date_trunc('day', pa.data_criacao) = :data_criacao"),
-        QStringLiteral("           and pa.id_producao_automatica < :ultimo_id"),
-        QStringLiteral("           and (:id_linha_producao = 0 or coalesce(pa.id_linha_producao, 0) = :id_linha_producao)"),
-        QStringLiteral("           and (pa.id_pre_etiqueta is null or pa.origem_automatica = 1)"),
-        QStringLiteral("         order by pa.id_producao_automatica desc"),
-        QStringLiteral("         limit :registros) pa"),
-        QStringLiteral("  left join korva_pcp.pre_etiqueta pe on pe.id_pre_etiqueta = pa.id_pre_etiqueta"),
-        QStringLiteral("  left join korva_ven.produto pr on pr.sequencial_produto = pe.sequencial_produto"),
-        QStringLiteral("  left join korva_pcp.lote_entrada le on le.id_lote_entrada = pa.id_lote_entrada"),
-        QStringLiteral("                                     and pe.id_pre_etiqueta is not null"),
-        QStringLiteral(" order by pa.id_producao_automatica desc"),
     };
+    for (const QString& l : kLinhasDoDia)
+        s << l;
+    s << filtro;
+    s << QStringLiteral("       ) pa")
+      << QStringLiteral("  left join korva_pcp.pre_etiqueta pe on pe.id_pre_etiqueta = pa.id_pre_etiqueta")
+      << QStringLiteral("  left join korva_ven.produto pr on pr.sequencial_produto = pe.sequencial_produto")
+      << QStringLiteral("  left join korva_pcp.lote_entrada le on le.id_lote_entrada = pa.id_lote_entrada")
+      << QStringLiteral("                                     and pe.id_pre_etiqueta is not null")
+      << QStringLiteral(" order by pa.id_producao_automatica desc");
+    return s;
+}
+
+} // namespace
+
+QStringList MainTable() {
+    // The page's rows are chosen in the production log alone, newest first
+    // through the (day, id) index, and stop at the page's size; only they
+    // are joined to their pre-label, product and box.
+    return colunasGrade({QStringLiteral("           and pa.id_producao_automatica < :ultimo_id"),
+                         QStringLiteral("         order by pa.id_producao_automatica desc"),
+                         QStringLiteral("         limit :registros")});
+}
+
+QStringList NovidadesGrade() {
+    // The rows written since the grid last read (ids above its newest), and
+    // rows of the last seconds that it has not listed (:vistos): another
+    // station's box may commit after a newer id. Read through the primary
+    // key and the creation-time index: the few new rows, whatever the log's
+    // size.
+    return colunasGrade(
+        {QStringLiteral("           and (pa.id_producao_automatica > :ultimo_id"),
+         QStringLiteral("                or pa.data_criacao >= localtimestamp(0) - :recentes_s * interval '1 second'"),
+         QStringLiteral("                   and pa.id_producao_automatica <> all (cast(:vistos as bigint[])))")});
 }
 
 namespace {

@@ -16,6 +16,10 @@ QStringList Q_Processo();
 // One page of the day's automatic-production rows, newest first
 // (:data_criacao, :id_linha_producao (0 = all), :ultimo_id, :registros).
 QStringList MainTable();
+// The grid's rows of the day that it does not list yet, read after a box:
+// those above :ultimo_id (the newest listed) and those of the last
+// :recentes_s seconds not among :vistos (an array of ids, as text).
+QStringList NovidadesGrade();
 // The error codes with their descriptions and two sample controller texts
 // (CODIGO, DESCRICAO, LABEL1, LABEL2), for the error table report.
 QStringList Q_ListError();

@@ -49,9 +49,10 @@ QStringList consulta(bool todasLinhas) {
 
 } // namespace
 
-FigurasLinha FigurasLinha::ler(const QDate& dia, double idLinha, const std::optional<QDateTime>& referencia) {
+FigurasLinha FigurasLinha::ler(const QDate& dia, double idLinha, const std::optional<QDateTime>& referencia,
+                               korva::db::Connection* conexao) {
     const bool todas = idLinha == 0;
-    korva::db::Query q;
+    korva::db::Query q(conexao ? *conexao : korva::db::connection(QString::fromLatin1(korva::db::kDataBase)));
     for (const QString& l : consulta(todas))
         q.sql().add(l);
     q.setDateTime(QStringLiteral("dia"), QDateTime(dia, QTime(0, 0)));

@@ -17,6 +17,10 @@
 #include <optional>
 #include <vector>
 
+namespace korva::db {
+class Connection;
+}
+
 class FigurasLinha {
 public:
     static constexpr int kJanelaMinutos = 10;
@@ -29,8 +33,14 @@ public:
     // Line `idLinha` (0: every line) on `dia`; the rate counts the boxes of
     // the kJanelaMinutos minutes up to `referencia` (the server's clock when
     // not given).
+    // Read on `conexao` ("Data_Base" when not given).
     static FigurasLinha ler(const QDate& dia, double idLinha,
-                            const std::optional<QDateTime>& referencia = std::nullopt);
+                            const std::optional<QDateTime>& referencia = std::nullopt,
+                            korva::db::Connection* conexao = nullptr);
+    static FigurasLinha ler(const QDate& dia, double idLinha, const std::optional<QDateTime>& referencia,
+                            korva::db::Connection& conexao) {
+        return ler(dia, idLinha, referencia, &conexao);
+    }
 
     qlonglong aceitas = 0;
     qlonglong semEtiqueta = 0; // recorded, label not printed

@@ -3,12 +3,14 @@
 #include "console/consultas_console.h"
 #include "console/traducao_mensagens.h"
 #include "db/query.h"
+#include "module/data_module.h"
 #include "module/exception_router.h"
 #include "module/language_dispatcher.h"
 #include "reading/mensagens_erro.h"
 
 #include <QFont>
 #include <QLocale>
+#include <algorithm>
 #include <limits>
 
 const QColor ModeloGradeProducao::kCorErroGeral = QColor(0xFF, 0x75, 0x75);
@@ -46,6 +48,8 @@ void ModeloGradeProducao::abrir(const QDate& dia, double idLinha) {
         throw;
     }
     m_fim = int(m_linhas.size()) < kRegistrosPorPagina;
+    m_paginas = 1;
+    m_maiorId = m_linhas.empty() ? 0 : m_linhas.front().id;
     endResetModel();
 }
 
@@ -54,30 +58,90 @@ void ModeloGradeProducao::fechar() {
     m_linhas.clear();
     m_aberto = false;
     m_fim = true;
+    m_paginas = 0;
+    m_maiorId = 0;
     endResetModel();
 }
 
 std::vector<ModeloGradeProducao::Linha> ModeloGradeProducao::lerPagina() const {
-    korva::db::Query q;
+    korva::db::Query q(korva::conexaoJanela());
     for (const QString& l : ConsultasConsole::MainTable())
         q.sql().add(l);
-    q.setDateTime(QStringLiteral("data_criacao"), QDateTime(m_dia, QTime(0, 0)));
-    q.setFloat(QStringLiteral("id_linha_producao"), m_idLinha);
     q.setInteger(QStringLiteral("ultimo_id"),
                  m_linhas.empty() ? std::numeric_limits<qlonglong>::max() : m_linhas.back().id);
     q.setInteger(QStringLiteral("registros"), kRegistrosPorPagina);
+    return ler(q);
+}
+
+std::vector<ModeloGradeProducao::Linha> ModeloGradeProducao::ler(korva::db::Query& q) const {
+    q.setDateTime(QStringLiteral("data_criacao"), QDateTime(m_dia, QTime(0, 0)));
+    q.setFloat(QStringLiteral("id_linha_producao"), m_idLinha);
     q.open();
+    // Each column's place once per statement, not its name at every row.
+    int indices[QuantidadeColunas];
+    for (int c = 0; c < QuantidadeColunas; ++c)
+        indices[c] = q.fieldIndex(QString::fromLatin1(kCampos[std::size_t(c)]));
+    const int iId = q.fieldIndex(QStringLiteral("id_producao_automatica"));
+    const int iPlc = q.fieldIndex(QStringLiteral("string_plc"));
     std::vector<Linha> pagina;
+    pagina.reserve(std::size_t(q.recordCount()));
     for (; !q.eof(); q.next()) {
         Linha l;
-        l.id = q.field(QStringLiteral("id_producao_automatica")).asInteger();
+        l.id = q.field(iId).asInteger();
         for (int c = 0; c < QuantidadeColunas; ++c)
-            l.valores[std::size_t(c)] = q.value(QString::fromLatin1(kCampos[std::size_t(c)]));
-        l.stringPlc = q.field(QStringLiteral("string_plc")).asString();
+            l.valores[std::size_t(c)] = q.field(indices[c]).value();
+        l.stringPlc = q.field(iPlc).asString();
         l.lido = PadraoCaixa::ler(l.stringPlc);
         pagina.push_back(std::move(l));
     }
     return pagina;
+}
+
+void ModeloGradeProducao::atualizar() {
+    if (!m_aberto)
+        return;
+    korva::db::Query q(korva::conexaoJanela());
+    for (const QString& l : ConsultasConsole::NovidadesGrade())
+        q.sql().add(l);
+    q.setInteger(QStringLiteral("ultimo_id"), m_maiorId);
+    q.setInteger(QStringLiteral("recentes_s"), kRecentesS);
+    // The newest rows listed: the ones the last seconds can have (a row of
+    // those seconds beyond them is read again and replaces itself).
+    QStringList vistos;
+    for (std::size_t i = 0; i < m_linhas.size() && i < kVistosRecentes; ++i)
+        vistos << QString::number(m_linhas[i].id);
+    q.setText(QStringLiteral("vistos"), QLatin1Char('{') + vistos.join(QLatin1Char(',')) + QLatin1Char('}'));
+    std::vector<Linha> novas = ler(q);
+    // Oldest first: each new row then goes above the ones before it.
+    for (auto it = novas.rbegin(); it != novas.rend(); ++it)
+        inserirOuSubstituir(std::move(*it));
+    const int limite = std::max(1, m_paginas) * kRegistrosPorPagina;
+    if (int(m_linhas.size()) > limite) {
+        beginRemoveRows(QModelIndex(), limite, int(m_linhas.size()) - 1);
+        m_linhas.resize(std::size_t(limite));
+        endRemoveRows();
+        m_fim = false;
+    }
+}
+
+void ModeloGradeProducao::inserirOuSubstituir(Linha&& l) {
+    m_maiorId = std::max(m_maiorId, l.id);
+    // The list is newest first: the first row not newer than l is l's place.
+    const auto lugar = std::lower_bound(m_linhas.begin(), m_linhas.end(), l.id,
+                                        [](const Linha& a, qlonglong id) { return a.id > id; });
+    const int linha = int(lugar - m_linhas.begin());
+    if (lugar != m_linhas.end() && lugar->id == l.id) {
+        *lugar = std::move(l);
+        emit dataChanged(index(linha, 0), index(linha, QuantidadeColunas - 1));
+        return;
+    }
+    // Older than every row read while more remain: the view fetches it with
+    // the next page.
+    if (lugar == m_linhas.end() && !m_fim)
+        return;
+    beginInsertRows(QModelIndex(), linha, linha);
+    m_linhas.insert(lugar, std::move(l));
+    endInsertRows();
 }
 
 bool ModeloGradeProducao::canFetchMore(const QModelIndex& parent) const {
@@ -101,6 +165,7 @@ void ModeloGradeProducao::fetchMore(const QModelIndex& parent) {
     if (!lida)
         return;
     m_fim = int(pagina.size()) < kRegistrosPorPagina;
+    ++m_paginas;
     if (pagina.empty())
         return;
     const int primeira = int(m_linhas.size());

@@ -14,6 +14,10 @@
 #include <array>
 #include <vector>
 
+namespace korva::db {
+class Query;
+}
+
 class ModeloGradeProducao : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -43,6 +47,20 @@ public:
     void abrir(const QDate& dia, double idLinha);
     void fechar();
     bool aberto() const { return m_aberto; }
+    bool mostra(const QDate& dia, double idLinha) const {
+        return m_aberto && m_dia == dia && m_idLinha == idLinha;
+    }
+    // After a box: reads only the rows it does not list yet, those written
+    // since the last read and those of the last kRecentesS seconds it has not
+    // seen (another station's box may commit after a newer one), and puts
+    // them in their place, newest first. A list that grew past the pages the
+    // view asked for gives up its oldest rows again (the view fetches them
+    // when scrolled to). Costs the new rows alone, whatever the log holds.
+    // Rows of the log do not change once written (the line's figures read
+    // the state of the boxes themselves).
+    void atualizar();
+    static constexpr int kRecentesS = 60;
+    static constexpr std::size_t kVistosRecentes = 128;
 
     // The background of a row with this message: invalid for the normal one.
     static QColor corMensagem(const QVariant& mensagem);
@@ -62,6 +80,8 @@ private:
         PadraoCaixa lido;   // what it says
     };
     std::vector<Linha> lerPagina() const;
+    std::vector<Linha> ler(korva::db::Query& q) const;
+    void inserirOuSubstituir(Linha&& l);
     // The value shown in a column: the recorded one, or for a refused box
     // the one its equipment delivered (`lido` then says so).
     QVariant valor(const Linha& l, int coluna, bool* lido = nullptr) const;
@@ -72,4 +92,6 @@ private:
     double m_idLinha = 0;
     bool m_aberto = false;
     bool m_fim = true;
+    int m_paginas = 0; // pages read by abrir and fetchMore
+    qlonglong m_maiorId = 0; // the newest row read
 };

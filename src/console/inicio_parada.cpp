@@ -162,6 +162,8 @@ void TF_ProducaoAutomatizada::IniciarPararProcesso(bool iniciar, TThreadLeitura*
 
 void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura* Sender) {
     edtprogresso->setText(tr("Parado"));
+    // Only a running line tells the window that the database is away.
+    m_bancoFora = false;
     if (vThreadLeitura == Sender)
         vThreadLeitura = nullptr;
     // The scheduled restart's thread ended between two boxes: the line is

@@ -1,5 +1,8 @@
 // The status line's colour and the monitor log.
 #include "console/producao_automatizada.h"
+#include "console/grade_producao.h"
+#include "db/connection.h"
+#include "module/data_module.h"
 #include "reading/evento_banco.h"
 
 #include <QCheckBox>
@@ -45,4 +48,16 @@ void TF_ProducaoAutomatizada::limparMonitor() { mmMonitorar->clear(); }
 void TF_ProducaoAutomatizada::estadoBanco(const EventoBanco& evento) {
     Monitoragem(evento.mensagem());
     setProperty("estadoBanco", evento.texto());
+    m_bancoFora = evento.indisponivel();
+    if (evento.tipo == EventoBanco::Restabelecido || evento.tipo == EventoBanco::Trocado) {
+        // The window's session goes where the line's went: opened anew on
+        // the server that answers now (after a failover, the new primary).
+        if (korva::db::Connection* janela = korva::db::findConnection(QString::fromLatin1(korva::kConexaoJanela)))
+            janela->close();
+    }
+    // Rows of the outage (the journal's among them, with their own times)
+    // are listed from the day's first page again.
+    if (evento.tipo == EventoBanco::Restabelecido || evento.tipo == EventoBanco::Trocado ||
+        evento.tipo == EventoBanco::DiarioGravado)
+        MainTable->fechar();
 }

@@ -10,6 +10,7 @@
 #include "console/painel_figuras.h"
 #include "db/query.h"
 #include "labels/impressao_erro.h"
+#include "module/data_module.h"
 #include "module/exception_router.h"
 #include "module/utilitarios.h"
 #include "reading/consultas_leitura.h"
@@ -60,7 +61,11 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent) : QDialog(pare
     pintarPainelInicio(corPainelDesabilitado());
 
     connect(btnInicio, &QPushButton::clicked, this, [this] { korva::guarded(this, [this] { btnInicioClick(); }); });
-    connect(btnatualizar, &QPushButton::clicked, this, [this] { btnatualizarClick(); });
+    // The operator's refresh reads the day's first page again from the start.
+    connect(btnatualizar, &QPushButton::clicked, this, [this] {
+        MainTable->fechar();
+        btnatualizarClick();
+    });
     connect(btnTabelaErros, &QPushButton::clicked, this,
             [this] { korva::guarded(this, [this] { btnTabelaErrosClick(); }); });
     connect(Button1, &QPushButton::clicked, this, [this] { korva::guarded(this, [this] { Button1Click(); }); });
@@ -282,14 +287,28 @@ void TF_ProducaoAutomatizada::mostrarStatus(const QString& texto) {
 }
 
 void TF_ProducaoAutomatizada::btnatualizarClick() {
-    korva::guarded(this, [this] {
-        MainTable->fechar();
-        // Before the window is shown there is no date yet; without a date or
-        // a line there is nothing to list.
-        const QDate dia = cxDateEdit1->dataSelecionada();
-        if (m_mostrada && dia.isValid() && DBLookupComboBox1->currentIndex() >= 0)
-            MainTable->abrir(dia, linhaSelecionada().real(QStringLiteral("id_linha_producao")));
-    });
+    // The window reads on a session of its own; while the line waits for the
+    // database there is nothing to read (it catches up when the server is
+    // back).
+    if (!m_bancoFora) {
+        korva::guarded(this, [this] {
+            // Before the window is shown there is no date yet; without a date
+            // or a line there is nothing to list.
+            const QDate dia = cxDateEdit1->dataSelecionada();
+            if (!m_mostrada || !dia.isValid() || DBLookupComboBox1->currentIndex() < 0) {
+                MainTable->fechar();
+                return;
+            }
+            const double linha = linhaSelecionada().real(QStringLiteral("id_linha_producao"));
+            // The rows already listed stay: only what changed since is read.
+            if (MainTable->mostra(dia, linha))
+                MainTable->atualizar();
+            else {
+                MainTable->fechar();
+                MainTable->abrir(dia, linha);
+            }
+        });
+    }
     atualizarFiguras();
 }
 
@@ -300,10 +319,15 @@ void TF_ProducaoAutomatizada::atualizarFiguras() {
         pnFiguras->indisponivel(QString());
         return;
     }
+    if (m_bancoFora) {
+        pnFiguras->indisponivel(tr("Aguardando o banco de dados..."));
+        return;
+    }
     // The figures only inform: a failure to read them (the grid's refresh
     // reports the database's problems to the operator) leaves dashes.
     try {
-        pnFiguras->mostrar(FigurasLinha::ler(dia, linhaSelecionada().real(QStringLiteral("id_linha_producao"))));
+        pnFiguras->mostrar(FigurasLinha::ler(dia, linhaSelecionada().real(QStringLiteral("id_linha_producao")),
+                                             std::nullopt, korva::conexaoJanela()));
     } catch (const std::exception& e) {
         qCWarning(logConsole, "line figures not read: %s", e.what());
         pnFiguras->indisponivel(QString::fromUtf8(e.what()));

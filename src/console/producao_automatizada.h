@@ -201,6 +201,8 @@ private:
     // The pause before the next automatic start (0: none pending).
     int m_pausaReinicioMs = 0;
     bool m_mostrada = false;
+    // The running line waits for the database: the window reads nothing.
+    bool m_bancoFora = false;
 
     QLabel* lbLinha = nullptr;
     QLabel* lbData = nullptr;

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <cerrno>
+#include <cstring>
 #include <libpq-fe.h>
 #include <poll.h>
 
@@ -152,6 +153,9 @@ void Connection::noteServerLocked() {
     // settled on (the first that answered as asked).
     m_serverAddress = QString::fromUtf8(PQhost(m_handle)) + QLatin1Char(':') +
                       QString::fromUtf8(PQport(m_handle));
+    QString info = connInfoOf(m_handle);
+    std::lock_guard<std::mutex> g(m_sessionInfoLock);
+    m_sessionInfo = std::move(info);
 }
 
 bool Connection::isAdopted() const {
@@ -167,6 +171,41 @@ void Connection::setConnInfo(const QString& connInfo) {
 QString Connection::connInfo() const {
     Guard g(m_lock);
     return m_connInfo;
+}
+
+namespace {
+
+// A value of a connection string, quoted as libpq reads it.
+QString quotedConnValue(const char* value) {
+    QString v = QString::fromUtf8(value);
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    v.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+} // namespace
+
+QString connInfoOf(pg_conn* handle) {
+    if (!handle)
+        return {};
+    PQconninfoOption* options = PQconninfo(handle);
+    if (!options)
+        return {};
+    QStringList parts;
+    for (const PQconninfoOption* o = options; o->keyword; ++o) {
+        // The layer's own additions are set again by every open.
+        if (!o->val || !*o->val || std::strcmp(o->keyword, "client_encoding") == 0 ||
+            std::strcmp(o->keyword, "options") == 0)
+            continue;
+        parts << QString::fromLatin1(o->keyword) + QLatin1Char('=') + quotedConnValue(o->val);
+    }
+    PQconninfoFree(options);
+    return parts.join(QLatin1Char(' '));
+}
+
+QString Connection::sessionConnInfo() const {
+    std::lock_guard<std::mutex> g(m_sessionInfoLock);
+    return m_sessionInfo;
 }
 
 void Connection::setParams(const QStringList& lines) {

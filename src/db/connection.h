@@ -35,6 +35,11 @@ struct Statement {
     std::vector<bool> nulls;
 };
 
+// A connection string with the options of the open session `handle` (its
+// server list, user, database and settings), to open another like it; empty
+// for none.
+QString connInfoOf(pg_conn* handle);
+
 class Connection {
 public:
     // Called after the connection opened a session of its own (not after adopt).
@@ -75,6 +80,11 @@ public:
     // When set, a statement on a closed connection opens it with this string.
     void setConnInfo(const QString& connInfo);
     QString connInfo() const;
+    // A connection string that opens another session like this one: the
+    // options of the last session opened or adopted (its server list, user
+    // and settings), kept while the connection is down. Empty before any.
+    // Never waits for a statement running on the connection.
+    QString sessionConnInfo() const;
 
     // The replaceable parameter list, lines of the form NAME=value.
     void setParams(const QStringList& lines);
@@ -152,6 +162,10 @@ private:
     pg_conn* m_handle = nullptr;
     bool m_adopted = false;
     QString m_serverAddress;
+    // sessionConnInfo(), under a lock of its own: read while a statement
+    // holds m_lock.
+    mutable std::mutex m_sessionInfoLock;
+    QString m_sessionInfo;
     QString m_connInfo;
     QStringList m_params;
     AfterConnect m_afterConnect;

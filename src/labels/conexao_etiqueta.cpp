@@ -4,38 +4,12 @@
 
 namespace korva::labels {
 
-namespace {
-
-// A libpq connection-string value: quoted, with \ and ' escaped.
-QString valorConexao(const char* valor) {
-    QString v = QString::fromUtf8(valor);
-    v.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    v.replace(QLatin1Char('\''), QLatin1String("\\'"));
-    return QLatin1Char('\'') + v + QLatin1Char('\'');
-}
-
-} // namespace
-
 QString nomeConexaoEtiqueta(const QString& nome) {
     const QString n = nome.trimmed();
     return n.isEmpty() ? QStringLiteral("data_base") : n;
 }
 
-QString parametrosDoHandle(pg_conn* handle) {
-    if (!handle)
-        return {};
-    PQconninfoOption* opcoes = PQconninfo(handle);
-    if (!opcoes)
-        return {};
-    QStringList partes;
-    for (PQconninfoOption* o = opcoes; o->keyword; ++o) {
-        if (!o->val || !*o->val)
-            continue;
-        partes << QString::fromLatin1(o->keyword) + QLatin1Char('=') + valorConexao(o->val);
-    }
-    PQconninfoFree(opcoes);
-    return partes.join(QLatin1Char(' '));
-}
+QString parametrosDoHandle(pg_conn* handle) { return db::connInfoOf(handle); }
 
 db::Connection& conexaoEtiqueta(const QString& nome) {
     db::Connection& conexao = db::connection(nomeConexaoEtiqueta(nome));

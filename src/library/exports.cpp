@@ -42,6 +42,8 @@ extern "C" void DBSync(void* /*AppHandle*/, pg_conn* Handle, void* /*Reserved*/)
                 F_Erro->Translate(sender, e);
         });
     korva::db::Connection& db = DataModule_Library->Database1;
+    // The window's session follows the host's: set up again from the new one.
+    korva::esquecerConexaoJanela();
     db.close();
     db.adopt(Handle);
     const QString parametros = LerParametrosSessao();

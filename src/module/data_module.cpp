@@ -16,7 +16,10 @@ TDataModule_Library::TDataModule_Library(QObject* parent)
     DataModuleCreate();
 }
 
-TDataModule_Library::~TDataModule_Library() { Database1.setAfterConnect({}); }
+TDataModule_Library::~TDataModule_Library() {
+    korva::esquecerConexaoJanela();
+    Database1.setAfterConnect({});
+}
 
 void TDataModule_Library::DataModuleCreate() {
     // The toolkit's own texts follow the first language from the start; a
@@ -77,3 +80,43 @@ void TDataModule_Library::SetEmpresa(double CodigoEmpresa) {
     q.setFloat(QStringLiteral("empresa"), CodigoEmpresa);
     q.execSql();
 }
+
+namespace korva {
+
+namespace {
+// The module session's string the window's was set up from (the window's
+// thread alone reads and writes it).
+QString g_origemJanela;
+} // namespace
+
+db::Connection& conexaoJanela() {
+    db::Connection& janela = db::connection(QString::fromLatin1(kConexaoJanela));
+    const db::Connection& modulo = db::connection(QString::fromLatin1(db::kDataBase));
+    // The module's session may have been handed over or opened elsewhere
+    // since (another host session, another database): the window follows it.
+    // While the module has no session at all, the window keeps its own.
+    const QString origem = modulo.sessionConnInfo();
+    if (!janela.connInfo().isEmpty() && (origem.isEmpty() || origem == g_origemJanela))
+        return janela;
+    janela.close();
+    g_origemJanela = origem;
+    janela.setConnInfo(origem);
+    janela.setParams(modulo.params());
+    janela.setStatementTimeout(modulo.statementTimeout());
+    janela.setAfterConnect([](db::Connection& c) {
+        if (DataModule_Library)
+            DataModule_Library->Database1AfterConnect(c);
+    });
+    return janela;
+}
+
+void esquecerConexaoJanela() {
+    if (db::Connection* janela = db::findConnection(QString::fromLatin1(kConexaoJanela))) {
+        janela->close();
+        janela->setConnInfo(QString());
+        janela->setAfterConnect({});
+    }
+    g_origemJanela.clear();
+}
+
+} // namespace korva

@@ -30,3 +30,18 @@ private:
 };
 
 extern TDataModule_Library* DataModule_Library;
+
+namespace korva {
+
+// The console window's own session ("Data_Base_Janela"): its grid and its
+// figures never queue behind a box's statements on "Data_Base", nor a box
+// behind them. It is opened on the same servers, as the same user and set up
+// like the module's own sessions (role, company, date settings), the first
+// time a statement needs it, and again by itself after a lost session.
+inline constexpr const char* kConexaoJanela = "Data_Base_Janela";
+korva::db::Connection& conexaoJanela();
+// Closes the window's session and forgets its settings (the module ends, or
+// the host handed over another session).
+void esquecerConexaoJanela();
+
+} // namespace korva

@@ -14,12 +14,14 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <thread>
 
 namespace {
 
@@ -209,6 +211,95 @@ TEST_F(ConsoleTest, GradeLidaPorPaginas) {
         vistos.insert(m->index(r, ModeloGradeProducao::Serial).data().toString());
     EXPECT_EQ(vistos.size(), 60);
     EXPECT_EQ(m->index(0, ModeloGradeProducao::Serial).data().toString(), QString::number(preEtiqueta(4, 60)));
+}
+
+// After a box the grid reads only the rows it does not list yet: the new
+// ones go on top, newest first, and so does a row another station committed
+// after a newer one (its id is lower); the list keeps the pages the view
+// asked for, and the operator's refresh reads the first page again.
+TEST_F(ConsoleTest, GradeAposACaixaLeSoOQueFaltava) {
+    // Pre-labels of this test alone (others leave rows of line 4 too).
+    const auto pre = [](int n) { return preEtiqueta(4, 300 + n); };
+    for (int n = 1; n <= 30; ++n)
+        inserirRegistro(&ConsoleTest::exec, 4, pre(n), "ERROR_0002: Não leitura de peso na balança");
+    selecionarLinha(4);
+    console->btnatualizar->click();
+    ModeloGradeProducao* m = console->MainTable;
+    ASSERT_EQ(m->rowCount(), 28);
+    const auto serie = [m](int r) { return m->index(r, ModeloGradeProducao::Serial).data().toString(); };
+    ASSERT_EQ(serie(0), QString::number(pre(30)));
+
+    // The other station took its id first and commits last.
+    const std::string idTardio = scalar("select nextval('korva_pcp.sq_producao_automatica')");
+    inserirRegistro(&ConsoleTest::exec, 4, pre(31), "ERROR_0002: Não leitura de peso na balança");
+    inserirRegistro(&ConsoleTest::exec, 3, preEtiqueta(3, 331), "ERROR_0002: Não leitura de peso na balança");
+    console->btnatualizarClick();
+    EXPECT_EQ(serie(0), QString::number(pre(31)));
+    EXPECT_EQ(serie(1), QString::number(pre(30)));
+    exec("insert into korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao, id_pre_etiqueta,"
+         " data_criacao, mensagem_erro) values (" + idTardio + ", 4, " + std::to_string(pre(32)) +
+         ", localtimestamp(0), 'ERROR_0005: Caixa já utilizada')");
+    console->btnatualizarClick();
+    console->btnatualizarClick(); // nothing new: nothing changes
+    EXPECT_EQ(m->rowCount(), 28);
+    EXPECT_EQ(serie(0), QString::number(pre(31)));
+    EXPECT_EQ(serie(1), QString::number(pre(32)));
+    EXPECT_EQ(m->index(1, ModeloGradeProducao::Mensagem).data().toString(),
+              QStringLiteral("ERROR_0005: Caixa já utilizada"));
+    EXPECT_EQ(serie(2), QString::number(pre(30)));
+    // Every row once: 31, 32, then 30 down to 5; line 3's row is not listed.
+    const auto minhas = [&] {
+        QMap<QString, int> vezes;
+        for (int r = 0; r < m->rowCount(); ++r)
+            ++vezes[serie(r)];
+        int n = 0;
+        for (int k = 1; k <= 32; ++k) {
+            EXPECT_LE(vezes.value(QString::number(pre(k))), 1) << k;
+            n += vezes.value(QString::number(pre(k)));
+        }
+        EXPECT_EQ(vezes.value(QString::number(preEtiqueta(3, 331))), 0);
+        return n;
+    };
+    EXPECT_EQ(minhas(), 28);
+    // The rows given up come back with the next page, once each.
+    ASSERT_TRUE(m->canFetchMore({}));
+    m->fetchMore({});
+    EXPECT_EQ(minhas(), 32);
+
+    console->btnatualizar->click();
+    EXPECT_EQ(m->rowCount(), 28);
+    EXPECT_EQ(serie(0), QString::number(pre(31)));
+}
+
+// The grid and the figures are read on the window's own session: a box's
+// statement running long on the module's session does not hold the window.
+TEST_F(ConsoleTest, GradeEFigurasNaoEsperamOsComandosDaCaixa) {
+    inserirRegistro(&ConsoleTest::exec, 4, preEtiqueta(4, 40), "ERROR_0002: Não leitura de peso na balança");
+    selecionarLinha(4);
+    const std::string longo = "select pg_sleep(300) /* comando longo da caixa */";
+    std::thread caixa([&] {
+        korva::db::Query q(dataBase());
+        q.sql().add(QString::fromStdString(longo));
+        try {
+            q.open();
+        } catch (const std::exception&) {
+            // cancelled below
+        }
+    });
+    const std::string ativo = "select count(*) from pg_stat_activity where state = 'active' and query = '" +
+                              longo + "'";
+    const QDeadlineTimer prazo(60000);
+    while (scalar(ativo) != "1" && !prazo.hasExpired())
+        QThread::msleep(20);
+    ASSERT_EQ(scalar(ativo), "1");
+    console->btnatualizar->click();
+    const bool aindaRodando = scalar(ativo) == "1";
+    exec("select pg_cancel_backend(pid) from pg_stat_activity where query = '" + longo + "'");
+    caixa.join();
+    EXPECT_TRUE(aindaRodando) << "the window waited for the module's session";
+    EXPECT_EQ(console->MainTable->index(0, ModeloGradeProducao::Serial).data().toString(),
+              QString::number(preEtiqueta(4, 40)));
+    EXPECT_GE(console->pnFiguras->lbRecusadas->text().toInt(), 1);
 }
 
 // Which rows of the log make a day of the grid, and what a row without a
