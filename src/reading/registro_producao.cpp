@@ -167,22 +167,36 @@ void RegistroProducao::reservarLoteEntrada() {
             .toString();
 }
 
+bool RegistroProducao::linhaDaCaixaLida() const {
+    const korva::db::Query& linha = *c.consultas.Q_LinhaProducao;
+    return linha.isActive() && !linha.eof() &&
+           linha.field(QStringLiteral("id_linha_producao")).asInteger() == c.linha.vLinhaProducao;
+}
+
 QString RegistroProducao::GeraNumeroCaixa() {
     korva::db::Query& q = *c.consultas.Q_Aux;
+    // The box's line was read at the start of its cycle: its factory and
+    // company come from that row; read apart only when it is not the box's.
+    const bool linhaLida = linhaDaCaixaLida();
     QString codigoFabrica;
     try {
-        ConsultasCiclo::trocarSql(q, ConsultasRegistro::codigoFabrica());
-        q.setFloat(QStringLiteral("id_linha_producao"), double(c.linha.vLinhaProducao));
-        q.open();
-        codigoFabrica = q.field(QStringLiteral("codigo_fabrica")).asString();
+        if (linhaLida) {
+            codigoFabrica = c.consultas.Q_LinhaProducao->field(QStringLiteral("codigo_fabrica")).asString();
+        } else {
+            ConsultasCiclo::trocarSql(q, ConsultasRegistro::codigoFabrica());
+            q.setFloat(QStringLiteral("id_linha_producao"), double(c.linha.vLinhaProducao));
+            q.open();
+            codigoFabrica = q.field(QStringLiteral("codigo_fabrica")).asString();
+        }
     } catch (const std::exception& e) {
         // no factory code: only matters when the company prints it
         qCDebug(logReading, "no factory code for line %d: %s", c.linha.vLinhaProducao, e.what());
     }
     try {
         const QVariant empresa =
-            BuscaCampo(QStringLiteral("KORVA_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
-                       QStringLiteral("ID_LINHA_PRODUCAO"), double(c.linha.vLinhaProducao));
+            linhaLida ? c.consultas.Q_LinhaProducao->field(QStringLiteral("codigo_empresa")).value()
+                      : BuscaCampo(QStringLiteral("KORVA_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
+                                   QStringLiteral("ID_LINHA_PRODUCAO"), double(c.linha.vLinhaProducao));
         ConsultasCiclo::trocarSql(q, ConsultasRegistro::parametrosNumeracao());
         q.setFloat(QStringLiteral("codigo_empresa"), empresa.toDouble());
         q.open();

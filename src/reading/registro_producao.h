@@ -39,6 +39,8 @@ public:
 private:
     // FPecas as a number; a piece count that is not a number raises.
     qlonglong pecas() const;
+    // Q_LinhaProducao holds the row of the box's line.
+    bool linhaDaCaixaLida() const;
 
     CicloCaixa& c;
     ResolucaoOrdem& m_ordem;

@@ -8,6 +8,7 @@
 #include "reading/log.h"
 #include "reading/mensagens_erro.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 using korva::db::Field;
@@ -55,8 +56,16 @@ QDate ResolucaoOrdem::diaProducao(const QDateTime& agora, const QString& horaTra
 }
 
 QDate ResolucaoOrdem::diaProducaoAtual() const {
-    return diaProducao(DataServidor(), c.parametros.texto(QStringLiteral("hora_transacao")),
+    return diaProducao(agora(), c.parametros.texto(QStringLiteral("hora_transacao")),
                        c.parametros.texto(QStringLiteral("hora_inicio_dia")));
+}
+
+QDateTime ResolucaoOrdem::agora() const {
+    if (!m_umInstante)
+        return DataServidor();
+    if (!m_instante.isValid())
+        m_instante = DataServidor();
+    return m_instante;
 }
 
 Field ResolucaoOrdem::campoLinha(const QString& nome) const {
@@ -75,6 +84,14 @@ void ResolucaoOrdem::atualizarParametros() {
 void ResolucaoOrdem::BuscaProduto(const QString& codigoProduto) {
     if (codigoProduto.isEmpty() || codigoProduto == QLatin1String("0"))
         return;
+    // The box's order, production day and slaughter date are taken at one
+    // instant of the server's clock.
+    m_umInstante = true;
+    m_instante = QDateTime();
+    const auto fim = qScopeGuard([this] {
+        m_umInstante = false;
+        m_instante = QDateTime();
+    });
 
     BuscaOrdemProducao(codigoProduto);
     Query& detalhes = *c.consultas.Q_DetalhesProduto;
@@ -320,7 +337,7 @@ void ResolucaoOrdem::DefineDataProducao() {
     p.data_producao = dataItem.isValid() ? dataItem : QVariant(diaProducaoAtual());
 
     const Field abate = campo(d, QStringLiteral("DATA_ABATE"));
-    p.data_abate = abate.isNull() ? DataServidor() : abate.asDateTime();
+    p.data_abate = abate.isNull() ? agora() : abate.asDateTime();
 
     const QVariant dataEtiqueta = data(campo(d, QStringLiteral("data_etiqueta")));
     p.data_impressa = dataEtiqueta.isValid() ? dataEtiqueta

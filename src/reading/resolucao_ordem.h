@@ -56,6 +56,9 @@ private:
     // The production day now, by the company's start hour and the transaction
     // time of the last reading of its parameters.
     QDate diaProducaoAtual() const;
+    // The server's clock: within one BuscaProduto one instant, read when
+    // first needed, for every date of the box; outside it, read every time.
+    QDateTime agora() const;
     // A column of the box's line (Q_LinhaProducao).
     korva::db::Field campoLinha(const QString& nome) const;
     // Reopens the company's parameters (a fresh transaction time).
@@ -72,4 +75,6 @@ private:
     void definirControlePeca();
 
     CicloCaixa& c;
+    bool m_umInstante = false;   // inside BuscaProduto
+    mutable QDateTime m_instante; // its instant, once read
 };

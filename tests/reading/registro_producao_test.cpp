@@ -206,7 +206,6 @@ TEST_F(RegistroProducaoTest, NumeroDaCaixaPelaMascaraEmpresaEFabrica) {
         // No factory code to print: no number (the record is still written).
         {"'000000'", 1, "null", QString()},
     };
-    carregarLinha(3);
     for (const Caso& k : casos) {
         SCOPED_TRACE(std::string(k.mascara) + " " + k.fabrica);
         exec(std::string("update korva_pcp.parametro_numero_etiqueta set formato_numero_caixa = ") +
@@ -216,8 +215,16 @@ TEST_F(RegistroProducaoTest, NumeroDaCaixaPelaMascaraEmpresaEFabrica) {
              k.fabrica +
              " where id_linha_producao = 3;"
              "select setval('korva_pcp.sq_numero_caixa', 122)");
+        // A box reads its line at the start of its cycle: the factory is
+        // that row's.
+        carregarLinha(3);
         EXPECT_EQ(registro->GeraNumeroCaixa(), k.numero);
     }
+    // A box whose line is not the row read (none read yet) reads its
+    // factory and company apart.
+    ciclo->consultas.Q_LinhaProducao->close();
+    exec("select setval('korva_pcp.sq_numero_caixa', 122)");
+    EXPECT_EQ(registro->GeraNumeroCaixa(), QString());
     exec("update korva_pcp.parametro_numero_etiqueta set formato_numero_caixa = '00000000',"
          " imprime_empresa = 1 where codigo_empresa = 1;"
          "update korva_pcp.linha_producao set codigo_fabrica = 3 where id_linha_producao = 3");
