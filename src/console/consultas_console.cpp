@@ -164,13 +164,14 @@ QStringList MainTable() {
 
 QStringList NovidadesGrade() {
     // The rows written since the grid last read (ids above its newest), and
-    // rows of the last seconds that it has not listed (:vistos): another
-    // station's box may commit after a newer id. Read through the primary
+    // rows of the last seconds above its oldest (:menor_id) that it has not
+    // listed (:vistos): another station's box may commit after a newer id. Read through the primary
     // key and the creation-time index: the few new rows, whatever the log's
     // size.
     return colunasGrade(
         {QStringLiteral("           and (pa.id_producao_automatica > :ultimo_id"),
          QStringLiteral("                or pa.data_criacao >= localtimestamp(0) - :recentes_s * interval '1 second'"),
+         QStringLiteral("                   and pa.id_producao_automatica > :menor_id"),
          QStringLiteral("                   and pa.id_producao_automatica <> all (cast(:vistos as bigint[])))")});
 }
 

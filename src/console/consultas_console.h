@@ -18,7 +18,8 @@ QStringList Q_Processo();
 QStringList MainTable();
 // The grid's rows of the day that it does not list yet, read after a box:
 // those above :ultimo_id (the newest listed) and those of the last
-// :recentes_s seconds not among :vistos (an array of ids, as text).
+// :recentes_s seconds above :menor_id not among :vistos (an array of ids, as
+// text).
 QStringList NovidadesGrade();
 // The error codes with their descriptions and two sample controller texts
 // (CODIGO, DESCRICAO, LABEL1, LABEL2), for the error table report.

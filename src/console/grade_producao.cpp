@@ -105,6 +105,9 @@ void ModeloGradeProducao::atualizar() {
         q.sql().add(l);
     q.setInteger(QStringLiteral("ultimo_id"), m_maiorId);
     q.setInteger(QStringLiteral("recentes_s"), kRecentesS);
+    // Rows older than the last one listed belong to the pages not read yet
+    // (when there are any).
+    q.setInteger(QStringLiteral("menor_id"), m_fim || m_linhas.empty() ? 0 : m_linhas.back().id);
     // The newest rows listed: the ones the last seconds can have (a row of
     // those seconds beyond them is read again and replaces itself).
     QStringList vistos;

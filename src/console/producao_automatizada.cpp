@@ -320,7 +320,8 @@ void TF_ProducaoAutomatizada::atualizarFiguras() {
         return;
     }
     if (m_bancoFora) {
-        pnFiguras->indisponivel(tr("Aguardando o banco de dados..."));
+        // The line's own text for the wait.
+        pnFiguras->indisponivel(QCoreApplication::translate("TThreadLeitura", "Aguardando o banco de dados..."));
         return;
     }
     // The figures only inform: a failure to read them (the grid's refresh

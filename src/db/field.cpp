@@ -38,6 +38,15 @@ const int kDayNumberBase = int(QDate(1899, 12, 30).toJulianDay());
 }
 
 double parseDouble(const QByteArray& t) {
+    // A number as the server writes it starts with a digit or a sign and
+    // one: read as it is, without the copies the names below need.
+    const auto digito = [&t](qsizetype i) { return i < t.size() && t[i] >= '0' && t[i] <= '9'; };
+    if (digito(0) || ((t.startsWith('-') || t.startsWith('+')) && digito(1))) {
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (ok)
+            return d;
+    }
     const QByteArray lower = t.trimmed().toLower();
     if (lower == "nan")
         return std::numeric_limits<double>::quiet_NaN();
