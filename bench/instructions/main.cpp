@@ -197,7 +197,7 @@ void imprimirFuncoes(const QStringList& arquivos, int top, int caixas) {
     const QRegularExpression linha(QStringLiteral("^\\s*([0-9,]+)\\s+(?:\\([^)]*\\)\\s+)?(.+)$"));
     for (const QString& a : arquivos) {
         QProcess p;
-        p.start(QStringLiteral("callgrind_annotate"), {"--threshold=100", a});
+        p.start(QStringLiteral("callgrind_annotate"), {"--threshold=100", "--auto=no", a});
         if (!p.waitForFinished(120000))
             continue;
         for (const QByteArray& l : p.readAllStandardOutput().split('\n')) {
