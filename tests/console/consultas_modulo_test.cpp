@@ -80,6 +80,7 @@ const Consulta kConsultas[] = {
     KORVA_CONSULTA(ConsultasConsole, Q_ParametrosProducao),
     KORVA_CONSULTA(ConsultasConsole, Q_Processo),
     KORVA_CONSULTA(ConsultasConsole, MainTable),
+    KORVA_CONSULTA(ConsultasConsole, NovidadesGrade),
     KORVA_CONSULTA(ConsultasConsole, Q_ListError),
 };
 
