@@ -7,6 +7,7 @@
 #include "module/exception_router.h"
 #include "module/module_settings.h"
 #include "reading/enlace_controlador.h"
+#include "reading/regras_thread.h"
 
 #include <QMessageBox>
 #include <QTcpServer>
@@ -36,6 +37,7 @@ void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(const QString& men
 }
 
 void TF_ProducaoAutomatizada::ligarClienteAutomatizacao(EnlaceAplipack* enlace) {
+    KORVA_METODO_UI(this);
     connect(enlace, &EnlaceAplipack::mensagem, this, [this](const QString& m, quint64 conexao) {
         korva::guarded(this, [&] { ssClientAutomatizacaoRead(m, conexao); });
     });
@@ -45,23 +47,27 @@ void TF_ProducaoAutomatizada::ligarClienteAutomatizacao(EnlaceAplipack* enlace) 
 }
 
 void TF_ProducaoAutomatizada::ligarLeitorSerial(korva::devices::PacketFramer* framer) {
+    KORVA_METODO_UI(this);
     connect(framer, &korva::devices::PacketFramer::packet, this, [this](const QString& Str) {
         korva::guarded(this, [this, &Str] { DataPacketLeitorPacket(Str); });
     });
 }
 
 void TF_ProducaoAutomatizada::ligarBalancaSerial(korva::devices::PacketFramer* framer) {
+    KORVA_METODO_UI(this);
     connect(framer, &korva::devices::PacketFramer::packet, this, [this](const QString& Str) {
         korva::guarded(this, [this, &Str] { DataPacketBalancaPacket(Str); });
     });
 }
 
 void TF_ProducaoAutomatizada::ligarClienteBalanca(QTcpSocket* socket) {
+    KORVA_METODO_UI(this);
     connect(socket, &QTcpSocket::readyRead, this,
             [this, socket] { korva::guarded(this, [this, socket] { ssClientBalancaRead(socket); }); });
 }
 
 void TF_ProducaoAutomatizada::ligarServidorAutomatizacao(EnlaceTorfresma* enlace) {
+    KORVA_METODO_UI(this);
     connect(enlace, &EnlaceTorfresma::mensagem, this, [this](const QString& m, quint64 conexao) {
         korva::guarded(this, [&] { ssServerAutomatizacaoClientRead(m, conexao); });
     });

@@ -4,6 +4,7 @@
 #include "db/connection.h"
 #include "module/data_module.h"
 #include "reading/evento_banco.h"
+#include "reading/regras_thread.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -36,6 +37,7 @@ void TF_ProducaoAutomatizada::cbMonitorarClick() {
 }
 
 void TF_ProducaoAutomatizada::Monitoragem(const QString& FMsg) {
+    KORVA_METODO_UI(this);
     if (!cbMonitorar->isChecked())
         return;
     mmMonitorar->appendPlainText(
@@ -43,9 +45,13 @@ void TF_ProducaoAutomatizada::Monitoragem(const QString& FMsg) {
         QStringLiteral(": ") + FMsg);
 }
 
-void TF_ProducaoAutomatizada::limparMonitor() { mmMonitorar->clear(); }
+void TF_ProducaoAutomatizada::limparMonitor() {
+    KORVA_METODO_UI(this);
+    mmMonitorar->clear();
+}
 
 void TF_ProducaoAutomatizada::estadoBanco(const EventoBanco& evento) {
+    KORVA_METODO_UI(this);
     Monitoragem(evento.mensagem());
     setProperty("estadoBanco", evento.texto());
     m_bancoFora = evento.indisponivel();

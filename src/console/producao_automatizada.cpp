@@ -14,6 +14,7 @@
 #include "module/exception_router.h"
 #include "module/utilitarios.h"
 #include "reading/consultas_leitura.h"
+#include "reading/regras_thread.h"
 #include "reading/thread_leitura.h"
 #include "ui/apresentacao.h"
 
@@ -199,13 +200,17 @@ void TF_ProducaoAutomatizada::Q_EmpresaAfterScroll() {
 }
 
 Registro TF_ProducaoAutomatizada::linhaSelecionada() const {
+    KORVA_METODO_UI(this);
     const int i = DBLookupComboBox1->currentIndex();
     if (i < 0 || i >= int(m_linhas.size()))
         return Registro();
     return m_linhas[std::size_t(i)];
 }
 
-QString TF_ProducaoAutomatizada::estacao() const { return edtestacao->text(); }
+QString TF_ProducaoAutomatizada::estacao() const {
+    KORVA_METODO_UI(this);
+    return edtestacao->text();
+}
 
 void TF_ProducaoAutomatizada::closeEvent(QCloseEvent* event) {
     korva::guarded(this, [this] { FormClose(); });
@@ -261,15 +266,18 @@ bool TF_ProducaoAutomatizada::fechamentoPermitido() const {
 }
 
 void TF_ProducaoAutomatizada::advertencia(const QString& texto) {
+    KORVA_METODO_UI(this);
     QMessageBox::warning(this, QStringLiteral(".:: Advertência ::."), texto);
 }
 
 void TF_ProducaoAutomatizada::advertenciaSemEsperar(const QString& texto) {
+    KORVA_METODO_QUALQUER_THREAD();
     korva::console::mostrarSemEsperar(this, QMessageBox::Warning, QStringLiteral(".:: Advertência ::."),
                                       texto);
 }
 
 void TF_ProducaoAutomatizada::erroOperador(const QString& texto) {
+    KORVA_METODO_QUALQUER_THREAD();
     korva::console::mostrarSemEsperar(this, QMessageBox::Critical, QString(), texto);
 }
 
@@ -278,15 +286,18 @@ bool TF_ProducaoAutomatizada::ImpressaoErro(int qtd, double idioma, const QStrin
                                             const QString& portaImpressora,
                                             const std::function<bool()>& parar) {
     // Runs on the reading thread: it reads no control of the window.
+    KORVA_METODO_QUALQUER_THREAD();
     return ImpressaoErroEtiqueta::imprimirEtiquetaErro(qtd, idioma, NumeroCaixa, idLayoutErro,
                                                        estacao, portaImpressora, parar);
 }
 
 void TF_ProducaoAutomatizada::mostrarStatus(const QString& texto) {
+    KORVA_METODO_UI(this);
     edtprogresso->setText(texto);
 }
 
 void TF_ProducaoAutomatizada::btnatualizarClick() {
+    KORVA_METODO_UI(this);
     // The window reads on a session of its own; while the line waits for the
     // database there is nothing to read (it catches up when the server is
     // back).

@@ -61,12 +61,12 @@ public:
 
     // ConsoleLeitura
     Registro linhaSelecionada() const override;
-    Registro parametros() const override { return m_parametros; }
-    Registro processoAtual() const override { return m_processo; }
-    QList<Registro> todasLinhasAplipack() const override { return m_todasAplipack; }
-    Registro parametrosProducao() const override { return m_parametrosProducao; }
+    Registro parametros() const override;
+    Registro processoAtual() const override;
+    QList<Registro> todasLinhasAplipack() const override;
+    Registro parametrosProducao() const override;
     QString estacao() const override;
-    QObject* contexto() override { return this; }
+    QObject* contexto() override;
     void ligarClienteAutomatizacao(EnlaceAplipack* enlace) override;
     void ligarServidorAutomatizacao(EnlaceTorfresma* enlace) override;
     void ligarLeitorSerial(korva::devices::PacketFramer* framer) override;
@@ -87,10 +87,10 @@ public:
     // The line's figures alone (line or date changed, once a minute, and on
     // request of a headless host).
     Q_INVOKABLE void atualizarFiguras();
-    TrocaDispositivos& troca() override { return m_troca; }
-    void definirErroThread(bool erro) override { vErroThread = erro; }
-    void definirReiniciaThread(bool reinicia) override { vReiniciaThread = reinicia; }
-    bool reiniciaThreadMarcado() const override { return m_reiniciaMarcado; }
+    TrocaDispositivos& troca() override;
+    void definirErroThread(bool erro) override;
+    void definirReiniciaThread(bool reinicia) override;
+    bool reiniciaThreadMarcado() const override;
     bool ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa, double idLayoutErro,
                        const QString& estacao, const QString& portaImpressora,
                        const std::function<bool()>& parar) override;

@@ -6,6 +6,7 @@
 //  - [UI] only on the user-interface thread: the thread's constructor and the
 //    status steps it queues there;
 //  - [any] from any thread (the reading thread included).
+// Implementations check both in debug builds (reading/regras_thread.h).
 #include "reading/registro.h"
 
 #include <QList>

@@ -6,6 +6,7 @@
 #include "reading/enlace_controlador.h"
 #include "reading/log.h"
 #include "reading/opc_vinculo.h"
+#include "reading/regras_thread.h"
 #include "reading/thread_leitura.h"
 #include "reading/vigia_banco.h"
 
@@ -37,6 +38,7 @@ void TThreadLeitura::definirStatus(const QString& texto) {
 }
 
 QString TThreadLeitura::esperaEnlace() const {
+    KORVA_METODO_UI(m_contexto);
     if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack") && ssClientAutomatizacao)
         return ssClientAutomatizacao->textoEspera();
     if (m_ciclo.linha.vEsteira == QLatin1String("Torfresma") && ssServerAutomatizacao)
@@ -45,6 +47,7 @@ QString TThreadLeitura::esperaEnlace() const {
 }
 
 void TThreadLeitura::mostrarEstadoEnlace() {
+    KORVA_METODO_UI(m_contexto);
     if (isInterruptionRequested())
         return;
     if (!esperaEnlace().isEmpty()) {
@@ -76,12 +79,14 @@ void TThreadLeitura::Aguardando() {
 }
 
 void TThreadLeitura::enlacePerdido(const QString& chave, const QString& textoEspera) {
+    KORVA_METODO_UI(m_contexto);
     m_enlaces.perdido(chave, textoEspera);
     if (m_emEspera)
         definirStatus(textoAguardando());
 }
 
 void TThreadLeitura::enlaceRecuperado(const QString& chave) {
+    KORVA_METODO_UI(m_contexto);
     if (!m_enlaces.perdido(chave))
         return;
     m_enlaces.recuperado(chave);

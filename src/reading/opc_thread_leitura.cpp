@@ -12,6 +12,7 @@
 #include "reading/opc_biblioteca.h"
 #include "reading/opc_leitura_asuan.h"
 #include "reading/opc_vinculo.h"
+#include "reading/regras_thread.h"
 #include "reading/thread_leitura.h"
 
 #include <stdexcept>
@@ -121,6 +122,7 @@ bool TThreadLeitura::opcNaoVinculado() {
 }
 
 void TThreadLeitura::EscreverItemOPC(const QString& /*tag*/, int tipo, const QString& valor) {
+    KORVA_METODO_UI(m_contexto);
     // Not while the server is away: the write would only try to connect on
     // the window's thread; "ready" is written again once it answers.
     if (m_vinculoOpc && !m_opcForaDoAr.load())

@@ -7,6 +7,7 @@
 #include "reading/diario_producao.h"
 #include "reading/enlace_controlador.h"
 #include "reading/opc_vinculo.h"
+#include "reading/regras_thread.h"
 #include "reading/troca_dispositivos.h"
 #include "reading/vigia_banco.h"
 
@@ -105,6 +106,7 @@ bool TThreadLeitura::pausar(int ms) {
 }
 
 void TThreadLeitura::DesconectarThread() {
+    KORVA_METODO_UI(m_contexto);
     if (m_ciclo.linha.vEsteira == QLatin1String("Asuan")) {
         desconectarOpc();
         return;
@@ -122,6 +124,7 @@ void TThreadLeitura::DesconectarThread() {
 }
 
 void TThreadLeitura::FecharPortaAutomatizacao() {
+    KORVA_METODO_UI(m_contexto);
     if (m_ciclo.linha.vEsteira == QLatin1String("Aplipack") && ssClientAutomatizacao)
         ssClientAutomatizacao->fechar();
     else if (m_ciclo.linha.vEsteira == QLatin1String("Torfresma") && ssServerAutomatizacao)

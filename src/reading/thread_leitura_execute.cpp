@@ -12,6 +12,7 @@
 #include "reading/log.h"
 #include "reading/mensagens_erro.h"
 #include "reading/diario_producao.h"
+#include "reading/regras_thread.h"
 #include "reading/thread_leitura.h"
 #include "reading/vigia_banco.h"
 
@@ -391,6 +392,7 @@ void TThreadLeitura::liberarDispositivos() {
 }
 
 void TThreadLeitura::liberarSemExecutar() {
+    KORVA_METODO_UI(m_contexto);
     m_ciclo.linha.pesagemAtiva = false;
     liberarDispositivos();
     LiberaQuerys();

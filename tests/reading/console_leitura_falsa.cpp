@@ -21,6 +21,7 @@ ConsoleLeituraFalsa::ConsoleLeituraFalsa(double idLinha, const QString& estacao)
 // console's do: the controllers' framed messages into the queue, the other
 // texts trimmed where the console trims them.
 void ConsoleLeituraFalsa::ligarClienteAutomatizacao(EnlaceAplipack* enlace) {
+    KORVA_METODO_UI(&m_contexto);
     QObject::connect(enlace, &EnlaceAplipack::mensagem, &m_contexto,
                      [this](const QString& m, quint64 conexao) { m_troca.entregarMensagem({m, conexao}); });
     QObject::connect(enlace, &EnlaceAplipack::registro, &m_contexto,
@@ -28,6 +29,7 @@ void ConsoleLeituraFalsa::ligarClienteAutomatizacao(EnlaceAplipack* enlace) {
 }
 
 void ConsoleLeituraFalsa::ligarServidorAutomatizacao(EnlaceTorfresma* enlace) {
+    KORVA_METODO_UI(&m_contexto);
     QObject::connect(enlace, &EnlaceTorfresma::mensagem, &m_contexto,
                      [this](const QString& m, quint64 conexao) { m_troca.entregarMensagem({m, conexao}); });
     QObject::connect(enlace, &EnlaceTorfresma::registro, &m_contexto,
@@ -35,6 +37,7 @@ void ConsoleLeituraFalsa::ligarServidorAutomatizacao(EnlaceTorfresma* enlace) {
 }
 
 void ConsoleLeituraFalsa::ligarLeitorSerial(korva::devices::PacketFramer* framer) {
+    KORVA_METODO_UI(&m_contexto);
     QObject::connect(
         framer, &korva::devices::PacketFramer::packet, &m_contexto, [this](const QString& texto) {
             m_troca.escrever(TrocaDispositivos::vRetornoComPortLeitor, texto.trimmed());
@@ -42,6 +45,7 @@ void ConsoleLeituraFalsa::ligarLeitorSerial(korva::devices::PacketFramer* framer
 }
 
 void ConsoleLeituraFalsa::ligarBalancaSerial(korva::devices::PacketFramer* framer) {
+    KORVA_METODO_UI(&m_contexto);
     QObject::connect(
         framer, &korva::devices::PacketFramer::packet, &m_contexto, [this](const QString& texto) {
             m_troca.escrever(TrocaDispositivos::vRetornoComPortBalanca, texto.trimmed());
@@ -49,6 +53,7 @@ void ConsoleLeituraFalsa::ligarBalancaSerial(korva::devices::PacketFramer* frame
 }
 
 void ConsoleLeituraFalsa::ligarClienteBalanca(QTcpSocket* socket) {
+    KORVA_METODO_UI(&m_contexto);
     QObject::connect(socket, &QTcpSocket::readyRead, &m_contexto, [this, socket] {
         m_troca.escrever(TrocaDispositivos::vRetornossClientBalanca,
                          EnlaceControlador::textoRecebido(socket->readAll()));
@@ -56,6 +61,7 @@ void ConsoleLeituraFalsa::ligarClienteBalanca(QTcpSocket* socket) {
 }
 
 void ConsoleLeituraFalsa::advertenciaSemEsperar(const QString& texto) {
+    KORVA_METODO_QUALQUER_THREAD();
     const std::lock_guard<std::mutex> trava(m_lockErros);
     m_advertenciasSemEsperar << texto;
 }
@@ -66,6 +72,7 @@ QStringList ConsoleLeituraFalsa::advertenciasSemEsperar() const {
 }
 
 void ConsoleLeituraFalsa::erroOperador(const QString& texto) {
+    KORVA_METODO_QUALQUER_THREAD();
     const std::lock_guard<std::mutex> trava(m_lockErros);
     m_errosOperador << texto;
 }
@@ -79,6 +86,7 @@ bool ConsoleLeituraFalsa::ImpressaoErro(int qtd, double idioma, const QString& N
                                         double idLayoutErro, const QString& estacao,
                                         const QString& portaImpressora,
                                         const std::function<bool()>& parar) {
+    KORVA_METODO_QUALQUER_THREAD();
     return ImpressaoErroEtiqueta::imprimirEtiquetaErro(qtd, idioma, NumeroCaixa, idLayoutErro,
                                                        estacao, portaImpressora, parar);
 }

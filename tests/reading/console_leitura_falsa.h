@@ -3,8 +3,10 @@
 // read from the database as the console reads them, device handlers that fill
 // its own hand-over fields as the console's do, the real error label, and
 // everything the thread shows the operator (monitor lines, status texts,
-// warnings, errors) kept in lists for the test to read.
+// warnings, errors) kept in lists for the test to read. It checks the
+// interface's thread rules as the console does (debug builds).
 #include "reading/console_leitura.h"
+#include "reading/regras_thread.h"
 #include "reading/troca_dispositivos.h"
 
 #include <QObject>
@@ -18,32 +20,80 @@ public:
     // database connection.
     ConsoleLeituraFalsa(double idLinha, const QString& estacao);
 
-    Registro linhaSelecionada() const override { return m_linha; }
-    Registro parametros() const override { return m_parametros; }
-    Registro processoAtual() const override { return m_processo; }
-    QList<Registro> todasLinhasAplipack() const override { return m_aplipack; }
-    Registro parametrosProducao() const override { return m_parametrosProducao; }
-    QString estacao() const override { return m_estacao; }
+    Registro linhaSelecionada() const override {
+        KORVA_METODO_UI(&m_contexto);
+        return m_linha;
+    }
+    Registro parametros() const override {
+        KORVA_METODO_UI(&m_contexto);
+        return m_parametros;
+    }
+    Registro processoAtual() const override {
+        KORVA_METODO_UI(&m_contexto);
+        return m_processo;
+    }
+    QList<Registro> todasLinhasAplipack() const override {
+        KORVA_METODO_UI(&m_contexto);
+        return m_aplipack;
+    }
+    Registro parametrosProducao() const override {
+        KORVA_METODO_UI(&m_contexto);
+        return m_parametrosProducao;
+    }
+    QString estacao() const override {
+        KORVA_METODO_UI(&m_contexto);
+        return m_estacao;
+    }
 
-    QObject* contexto() override { return &m_contexto; }
+    QObject* contexto() override {
+        KORVA_METODO_UI(&m_contexto);
+        return &m_contexto;
+    }
     void ligarClienteAutomatizacao(EnlaceAplipack* enlace) override;
     void ligarServidorAutomatizacao(EnlaceTorfresma* enlace) override;
     void ligarLeitorSerial(korva::devices::PacketFramer* framer) override;
     void ligarBalancaSerial(korva::devices::PacketFramer* framer) override;
     void ligarClienteBalanca(QTcpSocket* socket) override;
 
-    void advertencia(const QString& texto) override { m_advertencias << texto; }
+    void advertencia(const QString& texto) override {
+        KORVA_METODO_UI(&m_contexto);
+        m_advertencias << texto;
+    }
     void advertenciaSemEsperar(const QString& texto) override;
     void erroOperador(const QString& texto) override;
-    void mostrarStatus(const QString& texto) override { m_status << texto; }
-    void limparMonitor() override { m_monitor.clear(); }
-    void Monitoragem(const QString& mensagem) override { m_monitor << mensagem; }
-    void btnatualizarClick() override { ++m_atualizacoes; }
+    void mostrarStatus(const QString& texto) override {
+        KORVA_METODO_UI(&m_contexto);
+        m_status << texto;
+    }
+    void limparMonitor() override {
+        KORVA_METODO_UI(&m_contexto);
+        m_monitor.clear();
+    }
+    void Monitoragem(const QString& mensagem) override {
+        KORVA_METODO_UI(&m_contexto);
+        m_monitor << mensagem;
+    }
+    void btnatualizarClick() override {
+        KORVA_METODO_UI(&m_contexto);
+        ++m_atualizacoes;
+    }
 
-    TrocaDispositivos& troca() override { return m_troca; }
-    void definirErroThread(bool erro) override { m_erroThread = erro; }
-    void definirReiniciaThread(bool reinicia) override { m_reiniciaThread = reinicia; }
-    bool reiniciaThreadMarcado() const override { return false; }
+    TrocaDispositivos& troca() override {
+        KORVA_METODO_QUALQUER_THREAD();
+        return m_troca;
+    }
+    void definirErroThread(bool erro) override {
+        KORVA_METODO_QUALQUER_THREAD();
+        m_erroThread = erro;
+    }
+    void definirReiniciaThread(bool reinicia) override {
+        KORVA_METODO_QUALQUER_THREAD();
+        m_reiniciaThread = reinicia;
+    }
+    bool reiniciaThreadMarcado() const override {
+        KORVA_METODO_QUALQUER_THREAD();
+        return false;
+    }
 
     bool ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa, double idLayoutErro,
                        const QString& estacao, const QString& portaImpressora,
