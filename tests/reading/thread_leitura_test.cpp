@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -295,13 +296,16 @@ TEST_F(ThreadLeituraTest, PedidoDeTerminoEncerraAThreadQueAguardaCaixa) {
 }
 
 // An owner may destroy a thread that still waits for a box without stopping
-// it first: the thread is asked to end and runs its last steps (devices and
-// statements released) before it goes, instead of taking the process down.
+// it first: the thread is asked to end and its run has ended (devices and
+// statements released) when the deletion returns, instead of the process
+// being taken down.
 TEST_F(ThreadLeituraTest, DestruirAThreadQueAguardaCaixaAEncerraAntes) {
     ASSERT_TRUE(aguardar([&] { return thread->ciclosIniciados() > 0; }));
     ASSERT_TRUE(thread->isRunning());
+    std::atomic<bool> terminada{false};
+    QObject::connect(
+        thread.get(), &QThread::finished, thread.get(), [&terminada] { terminada = true; },
+        Qt::DirectConnection);
     thread.reset();
-    EXPECT_TRUE(aguardar([&] {
-        return console->monitor().contains(QStringLiteral("Finally do execute \"Terminate\""));
-    }));
+    EXPECT_TRUE(terminada.load());
 }
