@@ -96,6 +96,57 @@ using namespace interno;
 
 // ---- NodeId text ----
 
+namespace {
+
+const char* const kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// "g=" text, 8-4-4-4-12 hex digits, in its binary form: Data1..3
+// little-endian, Data4 as is.
+std::optional<std::string> guidDeTexto(const std::string& valor) {
+    std::string h;
+    for (char c : valor)
+        if (c != '-')
+            h += c;
+    if (h.size() != 32 || valor.size() != 36)
+        return std::nullopt;
+    std::array<std::uint8_t, 16> g{};
+    for (int i = 0; i < 16; ++i) {
+        unsigned v = 0;
+        if (std::from_chars(h.data() + 2 * i, h.data() + 2 * i + 2, v, 16).ec != std::errc())
+            return std::nullopt;
+        g[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v);
+    }
+    std::array<std::uint8_t, 16> bin = g;
+    const int ordem[8] = {3, 2, 1, 0, 5, 4, 7, 6};
+    for (int i = 0; i < 8; ++i)
+        bin[static_cast<std::size_t>(i)] = g[static_cast<std::size_t>(ordem[i])];
+    return std::string(reinterpret_cast<const char*>(bin.data()), bin.size());
+}
+
+// "b=" text: base64, up to its padding.
+std::optional<std::string> opacoDeTexto(const std::string& valor) {
+    static const std::string alfabeto = kBase64;
+    std::string saida;
+    unsigned acumulado = 0;
+    int bits = 0;
+    for (char c : valor) {
+        if (c == '=')
+            break;
+        const std::size_t p = alfabeto.find(c);
+        if (p == std::string::npos)
+            return std::nullopt;
+        acumulado = (acumulado << 6) | static_cast<unsigned>(p);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            saida += static_cast<char>((acumulado >> bits) & 0xFF);
+        }
+    }
+    return saida;
+}
+
+} // namespace
+
 std::optional<NodeId> lerNodeId(const std::string& texto) {
     NodeId id;
     std::string resto = texto;
@@ -112,6 +163,7 @@ std::optional<NodeId> lerNodeId(const std::string& texto) {
     if (resto.size() < 2 || resto[1] != '=')
         return std::nullopt;
     const std::string valor = resto.substr(2);
+    std::optional<std::string> corpo;
     switch (resto[0]) {
     case 'i': {
         auto n = lerInteiro<std::uint32_t>(valor);
@@ -122,58 +174,23 @@ std::optional<NodeId> lerNodeId(const std::string& texto) {
     }
     case 's':
         id.forma = NodeId::Forma::Texto;
-        id.texto = valor;
-        return id;
-    case 'g': {
-        // 8-4-4-4-12 hex digits; binary form: Data1..3 little-endian, Data4 as is.
-        std::string h;
-        for (char c : valor)
-            if (c != '-')
-                h += c;
-        if (h.size() != 32 || valor.size() != 36)
-            return std::nullopt;
-        std::array<std::uint8_t, 16> g{};
-        for (int i = 0; i < 16; ++i) {
-            unsigned v = 0;
-            if (std::from_chars(h.data() + 2 * i, h.data() + 2 * i + 2, v, 16).ec != std::errc())
-                return std::nullopt;
-            g[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v);
-        }
-        std::array<std::uint8_t, 16> bin = g;
-        const int ordem[8] = {3, 2, 1, 0, 5, 4, 7, 6};
-        for (int i = 0; i < 8; ++i)
-            bin[static_cast<std::size_t>(i)] = g[static_cast<std::size_t>(ordem[i])];
+        corpo = valor;
+        break;
+    case 'g':
         id.forma = NodeId::Forma::Guid;
-        id.texto.assign(reinterpret_cast<const char*>(bin.data()), bin.size());
-        return id;
-    }
-    case 'b': {
-        // base64
-        static const std::string alfabeto =
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        std::string saida;
-        unsigned acumulado = 0;
-        int bits = 0;
-        for (char c : valor) {
-            if (c == '=')
-                break;
-            const std::size_t p = alfabeto.find(c);
-            if (p == std::string::npos)
-                return std::nullopt;
-            acumulado = (acumulado << 6) | static_cast<unsigned>(p);
-            bits += 6;
-            if (bits >= 8) {
-                bits -= 8;
-                saida += static_cast<char>((acumulado >> bits) & 0xFF);
-            }
-        }
+        corpo = guidDeTexto(valor);
+        break;
+    case 'b':
         id.forma = NodeId::Forma::Opaco;
-        id.texto = saida;
-        return id;
-    }
+        corpo = opacoDeTexto(valor);
+        break;
     default:
-        return std::nullopt;
+        break;
     }
+    if (!corpo)
+        return std::nullopt;
+    id.texto = std::move(*corpo);
+    return id;
 }
 
 std::string textoNodeId(const NodeId& id) {
@@ -197,8 +214,7 @@ std::string textoNodeId(const NodeId& id) {
         return s + "g=" + t;
     }
     case NodeId::Forma::Opaco: {
-        static const char* alfabeto =
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const char* alfabeto = kBase64;
         std::string t;
         std::size_t i = 0;
         const auto* b = reinterpret_cast<const std::uint8_t*>(id.texto.data());

@@ -203,6 +203,27 @@ RespostaPublicar lerPublicar(Leitor& l) {
     return r;
 }
 
+RespostaAbrirCanal lerAbrirCanal(Leitor& l) {
+    RespostaAbrirCanal a;
+    l.u32(); // protocol version
+    a.canal = l.u32();
+    a.token = l.u32();
+    a.criado = l.i64();
+    a.vidaMs = l.u32();
+    if (std::optional<std::string> nonce = l.texto())
+        a.nonce.assign(nonce->begin(), nonce->end());
+    return a;
+}
+
+// ActivateSession's answer carries nothing the client keeps.
+void pularAtivarSessao(Leitor& l) {
+    l.texto(); // server nonce
+    const std::size_t n = l.contagem(4);
+    for (std::size_t i = 0; i < n; ++i)
+        l.u32();
+    pularDiagnosticos(l);
+}
+
 } // namespace interno
 
 using namespace interno;
@@ -219,33 +240,19 @@ Resposta lerResposta(std::span<const std::uint8_t> corpo) {
     case ServiceFault:
         r.corpo = RespostaSimples{};
         break;
-    case AbrirCanalResposta: {
-        RespostaAbrirCanal a;
-        l.u32(); // protocol version
-        a.canal = l.u32();
-        a.token = l.u32();
-        a.criado = l.i64();
-        a.vidaMs = l.u32();
-        if (std::optional<std::string> nonce = l.texto())
-            a.nonce.assign(nonce->begin(), nonce->end());
-        r.corpo = a;
+    case AbrirCanalResposta:
+        r.corpo = lerAbrirCanal(l);
         break;
-    }
     case CriarSessaoResposta:
         r.corpo = lerCriarSessao(l);
         break;
     case ObterEndpointsResposta:
         r.corpo = lerEndpoints(l);
         break;
-    case AtivarSessaoResposta: {
-        l.texto(); // server nonce
-        const std::size_t n = l.contagem(4);
-        for (std::size_t i = 0; i < n; ++i)
-            l.u32();
-        pularDiagnosticos(l);
+    case AtivarSessaoResposta:
+        pularAtivarSessao(l);
         r.corpo = RespostaSimples{};
         break;
-    }
     case FecharSessaoResposta:
         r.corpo = RespostaSimples{};
         break;

@@ -30,6 +30,25 @@ void anexarLimitado(std::string& destino, const std::string& parte) {
         destino.append(parte, 0, kTextoValorMax - destino.size());
 }
 
+// A String or XmlElement, cut at the length handed to callers.
+std::string textoLimitado(Leitor& l) {
+    std::string s = l.textoOuVazio();
+    if (s.size() > kTextoValorMax)
+        s.resize(kTextoValorMax);
+    return s;
+}
+
+// A ByteString as hex digits, cut at the length handed to callers.
+std::string byteStringHex(Leitor& l) {
+    const std::int32_t n = l.i32();
+    if (n < -1)
+        throw ErroDecodificacao("negative ByteString length");
+    if (n <= 0)
+        return std::string();
+    auto b = l.tomar(static_cast<std::size_t>(n));
+    return hex(b.first(std::min<std::size_t>(b.size(), kTextoValorMax / 2)));
+}
+
 } // namespace
 
 // One scalar of a Variant; its text, or for a NodeId the id as well.
@@ -95,25 +114,14 @@ std::string lerEscalar(Leitor& l, std::uint8_t tipo, int profundidade, NodeId* c
     case 11:
         return textoFlutuante(l.f64());
     case 12:
-    case 16: {
-        std::string s = l.textoOuVazio();
-        if (s.size() > kTextoValorMax)
-            s.resize(kTextoValorMax);
-        return s;
-    }
+    case 16:
+        return textoLimitado(l);
     case 13:
         return numeroTexto(l.i64());
     case 14:
         return hex(l.tomar(16));
-    case 15: {
-        const std::int32_t n = l.i32();
-        if (n < -1)
-            throw ErroDecodificacao("negative ByteString length");
-        if (n <= 0)
-            return std::string();
-        auto b = l.tomar(static_cast<std::size_t>(n));
-        return hex(b.first(std::min<std::size_t>(b.size(), kTextoValorMax / 2)));
-    }
+    case 15:
+        return byteStringHex(l);
     case 17: {
         NodeId id = lerNodeIdBin(l);
         if (comoNodeId)
@@ -225,6 +233,22 @@ template <typename T> std::optional<Bytes> inteiroVariante(Escritor e, const std
     return std::move(e.dados());
 }
 
+// "true"/"false" in any case and with blanks anywhere, or a whole number
+// (non-zero is true).
+std::optional<bool> booleanoDeTexto(const std::string& texto) {
+    std::string t;
+    for (char c : texto)
+        if (c != ' ')
+            t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (t == "true")
+        return true;
+    if (t == "false")
+        return false;
+    if (auto n = inteiroNaFaixa<std::int64_t>(texto))
+        return *n != 0;
+    return std::nullopt;
+}
+
 } // namespace
 
 } // namespace interno
@@ -238,18 +262,10 @@ std::optional<Bytes> varianteDeTexto(std::uint8_t tipo, const std::string& texto
     e.u8(tipo);
     switch (tipo) {
     case 1: {
-        std::string t;
-        for (char c : texto)
-            if (c != ' ')
-                t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (t == "true")
-            e.u8(1);
-        else if (t == "false")
-            e.u8(0);
-        else if (auto n = inteiroNaFaixa<std::int64_t>(texto))
-            e.u8(*n != 0 ? 1 : 0);
-        else
+        const std::optional<bool> b = booleanoDeTexto(texto);
+        if (!b)
             return std::nullopt;
+        e.u8(*b ? 1 : 0);
         break;
     }
     case 2:
