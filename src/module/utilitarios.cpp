@@ -171,38 +171,105 @@ void ExcluiClausulaIn(int chave) {
     q.execSql();
 }
 
+namespace {
+
+// The key-list column a value is filed in.
+enum class ColunaClausula { Nenhuma, Numero, Data, Caracter };
+
+ColunaClausula colunaClausula(const QVariant& valor) {
+    if (valor.isNull())
+        return ColunaClausula::Nenhuma;
+    switch (valor.metaType().id()) {
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+        return ColunaClausula::Numero;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return ColunaClausula::Data;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return ColunaClausula::Caracter;
+    default:
+        return ColunaClausula::Nenhuma;
+    }
+}
+
+// One element of a server array literal, quoted so that commas, braces and
+// quotes in a text stay inside it.
+void acrescentarElemento(QString& lista, const QString& texto) {
+    if (lista.size() > 1)
+        lista += QLatin1Char(',');
+    lista += QLatin1Char('"');
+    for (const QChar ch : texto) {
+        if (ch == QLatin1Char('"') || ch == QLatin1Char('\\'))
+            lista += QLatin1Char('\\');
+        lista += ch;
+    }
+    lista += QLatin1Char('"');
+}
+
+} // namespace
+
 void InsereClausulaIn(int chave, const QVariant& valor) {
     QString coluna;
-    if (!valor.isNull()) {
-        switch (valor.metaType().id()) {
-        case QMetaType::Short:
-        case QMetaType::Int:
-        case QMetaType::Float:
-        case QMetaType::Double:
-        case QMetaType::UChar:
-        case QMetaType::SChar:
-            coluna = QStringLiteral("NUMERO ) ");
-            break;
-        case QMetaType::QDate:
-        case QMetaType::QDateTime:
-            coluna = QStringLiteral("DATA )");
-            break;
-        case QMetaType::QString:
-        case QMetaType::QByteArray:
-            coluna = QStringLiteral("CARACTER ) ");
-            break;
-        default:
-            break;
-        }
-    }
-    if (coluna.isEmpty())
+    switch (colunaClausula(valor)) {
+    case ColunaClausula::Numero:
+        coluna = QStringLiteral("NUMERO ) ");
+        break;
+    case ColunaClausula::Data:
+        coluna = QStringLiteral("DATA )");
+        break;
+    case ColunaClausula::Caracter:
+        coluna = QStringLiteral("CARACTER ) ");
+        break;
+    case ColunaClausula::Nenhuma:
         throw EKorvaError(QStringLiteral("Tipo de dado inválido!"));
+    }
     Query q;
     q.sql().add(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN ( CHAVE , "));
     q.sql().add(coluna);
     q.sql().add(QStringLiteral("VALUES ( :CHAVE , :DADOS )"));
     q.setInteger(QStringLiteral("CHAVE"), chave);
     q.setText(QStringLiteral("DADOS"), textoDoValor(valor));
+    q.execSql();
+}
+
+void SubstituiClausulaIn(int chave, const QVariantList& valores) {
+    QString numeros(QLatin1Char('{')), datas(QLatin1Char('{')), textos(QLatin1Char('{'));
+    for (const QVariant& v : valores) {
+        switch (colunaClausula(v)) {
+        case ColunaClausula::Numero:
+            acrescentarElemento(numeros, textoDoValor(v));
+            break;
+        case ColunaClausula::Data:
+            acrescentarElemento(datas, textoDoValor(v));
+            break;
+        case ColunaClausula::Caracter:
+            acrescentarElemento(textos, textoDoValor(v));
+            break;
+        case ColunaClausula::Nenhuma:
+            throw EKorvaError(QStringLiteral("Tipo de dado inválido!"));
+        }
+    }
+    numeros += QLatin1Char('}');
+    datas += QLatin1Char('}');
+    textos += QLatin1Char('}');
+    // The delete sees the rows as they were before the statement, so it
+    // removes the old list and none of the new one.
+    Query q;
+    q.sql().add(QStringLiteral("WITH ANTIGAS AS ( DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = :CHAVE ) "));
+    q.sql().add(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN ( CHAVE , NUMERO , DATA , CARACTER ) "));
+    q.sql().add(QStringLiteral("SELECT :CHAVE , V.NUMERO , NULL , NULL FROM UNNEST ( CAST ( :NUMEROS AS NUMERIC[] ) ) AS V ( NUMERO ) "));
+    q.sql().add(QStringLiteral("UNION ALL SELECT :CHAVE , NULL , V.DATA , NULL FROM UNNEST ( CAST ( :DATAS AS TIMESTAMP(0)[] ) ) AS V ( DATA ) "));
+    q.sql().add(QStringLiteral("UNION ALL SELECT :CHAVE , NULL , NULL , V.CARACTER FROM UNNEST ( CAST ( :TEXTOS AS VARCHAR[] ) ) AS V ( CARACTER )"));
+    q.setInteger(QStringLiteral("CHAVE"), chave);
+    q.setText(QStringLiteral("NUMEROS"), numeros);
+    q.setText(QStringLiteral("DATAS"), datas);
+    q.setText(QStringLiteral("TEXTOS"), textos);
     q.execSql();
 }
 

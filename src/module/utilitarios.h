@@ -51,6 +51,11 @@ void ExcluiClausulaIn(int chave);
 // Files one value under `chave`: numbers in NUMERO, dates in DATA, texts in
 // CARACTER; any other type raises "Tipo de dado inválido!" and writes nothing.
 void InsereClausulaIn(int chave, const QVariant& valor);
+// The list under `chave` becomes `valores` in one statement: what
+// ExcluiClausulaIn and then InsereClausulaIn for each value leave, without a
+// round trip per value. A value of another type raises "Tipo de dado
+// inválido!" before anything is sent; an empty list leaves the key empty.
+void SubstituiClausulaIn(int chave, const QVariantList& valores);
 
 // The workstation name: the terminal client's name when it is a real one,
 // else this computer's name (15 characters at most), with a–z upper-cased.

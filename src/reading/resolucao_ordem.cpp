@@ -290,8 +290,8 @@ void ResolucaoOrdem::abrirPrioridade(const QString& codigoProduto) {
 
 void ResolucaoOrdem::arquivarCandidatas(Query& q,
                                         const std::function<QVariant(const Field&)>& valor) {
-    ExcluiClausulaIn(kChaveOrdens);
     QSet<double> arquivadas;
+    QVariantList candidatas;
     for (q.first(); !q.eof(); q.next()) {
         const Field f = q.field(QStringLiteral("id_tabela_pcp"));
         if (f.isNull())
@@ -301,9 +301,11 @@ void ResolucaoOrdem::arquivarCandidatas(Query& q,
         if (arquivadas.contains(v.toDouble()))
             continue;
         arquivadas.insert(v.toDouble());
-        InsereClausulaIn(kChaveOrdens, v);
+        candidatas.append(v);
     }
     q.first();
+    // The old list out and the new one in, in one statement.
+    SubstituiClausulaIn(kChaveOrdens, candidatas);
 }
 
 void ResolucaoOrdem::BuscaOrdemPrioridade() {

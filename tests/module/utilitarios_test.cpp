@@ -166,6 +166,54 @@ TEST_F(Utilitarios, InsereClausulaInFilesEachTypeInItsColumn) {
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from korva.clausula_in where chave = 31")), "0");
 }
 
+TEST_F(Utilitarios, SubstituiClausulaInLeavesWhatDeleteThenInsertLeaveInOneStatement) {
+    const QString lista = QStringLiteral(
+        "select coalesce(string_agg(coalesce(numero::text, to_char(data, 'DD/MM/YYYY HH24:MI'), "
+        "caracter), '|' order by coalesce(numero::text, to_char(data, 'YYYYMMDDHH24MI'), "
+        "caracter) collate \"C\"), '') from korva.clausula_in where chave = %1");
+    ExcluiClausulaIn(32);
+    InsereClausulaIn(32, QVariant::fromValue(int(7)));
+    InsereClausulaIn(33, QVariant::fromValue(int(8)));
+
+    struct Case {
+        QVariantList valores;
+        QString lista;
+    } cases[] = {
+        // the previous list goes, the new one comes, another key stays
+        {{QVariant::fromValue(123456789.0), QVariant::fromValue(int(42)),
+          QVariant::fromValue(12.5)},
+         QStringLiteral("12.5|123456789|42")},
+        // every column, and texts that would break an array literal
+        {{QVariant::fromValue(QDateTime(QDate(2026, 12, 14), QTime(8, 30))),
+          QVariant::fromValue(QDate(2026, 1, 2)), QStringLiteral("a,\"b\"}{\\c"),
+          QVariant::fromValue(QByteArray("texto")), QStringLiteral("")},
+         QStringLiteral("|02/01/2026 00:00|14/12/2026 08:30|a,\"b\"}{\\c|texto")},
+        // an empty list leaves the key empty
+        {{}, QString()},
+    };
+    for (const auto& c : cases) {
+        SubstituiClausulaIn(32, c.valores);
+        EXPECT_EQ(scalar(lista.arg(32)), c.lista.toStdString());
+        EXPECT_EQ(scalar(lista.arg(33)), "8");
+    }
+
+    SubstituiClausulaIn(32, {QVariant::fromValue(int(1))});
+    const QVariantList invalid[] = {{QVariant::fromValue(int(2)), QVariant()},
+                                    {QVariant::fromValue(true)},
+                                    {QVariant::fromValue(qlonglong(5))}};
+    for (const QVariantList& v : invalid) {
+        try {
+            SubstituiClausulaIn(32, v);
+            ADD_FAILURE() << "accepted " << v.size() << " values";
+        } catch (const EKorvaError& e) {
+            EXPECT_STREQ(e.what(), "Tipo de dado inválido!");
+        }
+        EXPECT_EQ(scalar(lista.arg(32)), "1"); // nothing was sent
+    }
+    ExcluiClausulaIn(32);
+    ExcluiClausulaIn(33);
+}
+
 TEST_F(Utilitarios, LerParametrosSessaoConsumesOnlyTheHostRowsInOrder) {
     exec(QStringLiteral("insert into korva.korva_session (name, c_value, n_value) values "
                         "('OUTRA', 'x', 0)"));

@@ -337,8 +337,10 @@ TEST_F(ResolucaoOrdemTest, LinhaDeTipoIIgnoraAOrdemPadraoDaEmpresa) {
         const char* tipo;
         const char* origem; // of the orders, as the line's type makes the box's
         qlonglong ordem;
+        const char* candidatas; // filed under key 9 for Q_OrdemProducao
     };
-    for (const Caso& k : {Caso{"D", "P", 900061}, Caso{"I", "I", 900062}}) {
+    for (const Caso& k : {Caso{"D", "P", 900061, "900061"},
+                          Caso{"I", "I", 900062, "900061,900062"}}) {
         SCOPED_TRACE(k.tipo);
         exec(std::string("update korva_pcp.linha_producao set tipo_processo = '") + k.tipo +
              "' where id_linha_producao = 91;"
@@ -349,6 +351,12 @@ TEST_F(ResolucaoOrdemTest, LinhaDeTipoIIgnoraAOrdemPadraoDaEmpresa) {
         EXPECT_EQ(ciclo->linha.vERRO, QString());
         EXPECT_EQ(ciclo->producao.numero_op, QString::number(k.ordem));
         EXPECT_EQ(ciclo->producao.generica, 1);
+        // The key list is the session's own: read on the cycle's connection.
+        korva::db::Query lista(dataBase());
+        lista.sql().add(QStringLiteral("select string_agg(numero::text, ',' order by numero) "
+                                       "from korva.clausula_in where chave = 9"));
+        lista.open();
+        EXPECT_EQ(lista.field(0).asString().toStdString(), k.candidatas);
     }
 }
 
