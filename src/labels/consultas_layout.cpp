@@ -46,12 +46,13 @@ QStringList textoLayoutZpl() {
     };
 }
 
-// "1" 203 dpi, "2" 300, "3" 600.
+// "1" 203 dpi, "2" 300, "3" 600. The session's company is the one
+// EmpresaAtual reads, taken on the server in the same statement.
 QStringList textoResolucaoEstacao() {
     return {
         QStringLiteral(" select B.RESOLUCAO_IMPRESSORA_ZEBRA "),
         QStringLiteral("   from korva_pcp.parametro_balanca b "),
-        QStringLiteral("  where b.codigo_empresa = :codigo_empresa "),
+        QStringLiteral("  where b.codigo_empresa = KORVA.PKG_KORVA_GET_EMPRESA() "),
         QStringLiteral("    and b.estacao = :estacao "),
     };
 }

@@ -26,7 +26,6 @@ inline constexpr ConsultaNomeada Q_LayoutZpl{
     "Q_LayoutZpl", textoLayoutZpl,
     "SQL LAYOUT_ETIQUETA LAYOUT_ETIQUETA_300dpi LAYOUT_ETIQUETA_600dpi", "ID_LAYOUT_EXP"};
 inline constexpr ConsultaNomeada Q_ResolucaoEstacao{"Q_ResolucaoEstacao", textoResolucaoEstacao,
-                                                    "RESOLUCAO_IMPRESSORA_ZEBRA",
-                                                    "codigo_empresa estacao"};
+                                                    "RESOLUCAO_IMPRESSORA_ZEBRA", "estacao"};
 
 } // namespace korva::labels::ConsultasLayout

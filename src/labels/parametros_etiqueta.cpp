@@ -29,7 +29,6 @@ QString resolucaoDaEstacao() {
     constexpr const ConsultaNomeada& c = ConsultasLayout::Q_ResolucaoEstacao;
     Query q;
     q.setSql(c.sql());
-    q.setInteger(c.parametro("codigo_empresa"), EmpresaAtual());
     q.setText(c.parametro("estacao"), NomeEstacao());
     q.open();
     if (q.eof())

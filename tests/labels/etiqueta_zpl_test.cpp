@@ -203,6 +203,19 @@ TEST_F(EtiquetaZpl, ResolutionPicksTheTemplateAndAnyOtherIsAFailure) {
     EXPECT_TRUE(lista.ImprimirEtiquetaZPL(impressora.endereco(), QString(), QString(), 102));
     qputenv("ClientName", "ESTACAO01");
     esperados << linha("203:7");
+    // The station's row is the session company's: under a company without
+    // one, the 203 dpi code again.
+    s_db->exec("UPDATE korva_pcp.parametro_balanca SET resolucao_impressora_zebra = '3'");
+    const auto empresaDaSessao = [](int empresa) {
+        korva::db::Query q;
+        q.sql().add(QStringLiteral("select korva.pkg_korva_set_empresa(%1)").arg(empresa));
+        q.open();
+    };
+    empresaDaSessao(99);
+    EXPECT_TRUE(lista.ImprimirEtiquetaZPL(impressora.endereco(), QString(), QString(), 102));
+    empresaDaSessao(1);
+    EXPECT_TRUE(lista.ImprimirEtiquetaZPL(impressora.endereco(), QString(), QString(), 102));
+    esperados << linha("203:7") << linha("600:7");
     EXPECT_EQ(impressora.aguardarTrabalhos(int(esperados.size())), esperados);
     EXPECT_EQ(usos(102), int(esperados.size()));
 }
