@@ -315,6 +315,16 @@ int main(int argc, char** argv) {
             pg, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copia, banco.nome()));
         std::printf("database with the history saved as %s\n", qPrintable(copia));
     }
+    // Today's grid before the boxes with history add to today: the same rows
+    // of today as the demo figure had, so the ratio is the history's alone
+    // (the day's figures read every row of the day, whatever the history).
+    const bench::MedidaGrade gradeHistorico =
+        bench::medirGrade(banco.conninfo(), QDate::currentDate(), 3, kVezesGrade);
+    imprimirGrade("with history, today", gradeHistorico);
+    std::printf("grid refresh with history: %.2fx the demo figure, first page %.2fx (target: within 1.2x)\n",
+                gradeDemo.atualizacaoMediana > 0 ? gradeHistorico.atualizacaoMediana / gradeDemo.atualizacaoMediana : 0.0,
+                gradeDemo.paginaMediana > 0 ? gradeHistorico.paginaMediana / gradeDemo.paginaMediana : 0.0);
+    std::fflush(stdout);
     Medida comHistorico;
     {
         Linha linha(banco.conninfo(), porta);
@@ -329,12 +339,6 @@ int main(int argc, char** argv) {
     std::printf("time per box with history: %+.1f %% of the demo figure (target: within 1.2x, +20 %%)\n",
                 demo.mediana > 0 ? 100.0 * (comHistorico.mediana - demo.mediana) / demo.mediana : 0.0);
     std::fflush(stdout);
-    const bench::MedidaGrade gradeHistorico =
-        bench::medirGrade(banco.conninfo(), QDate::currentDate(), 3, kVezesGrade);
-    imprimirGrade("with history, today", gradeHistorico);
-    std::printf("grid refresh with history: %.2fx the demo figure, first page %.2fx (target: within 1.2x)\n",
-                gradeDemo.atualizacaoMediana > 0 ? gradeHistorico.atualizacaoMediana / gradeDemo.atualizacaoMediana : 0.0,
-                gradeDemo.paginaMediana > 0 ? gradeHistorico.paginaMediana / gradeDemo.paginaMediana : 0.0);
     if (historico > 0)
         imprimirGrade("with history, yesterday (a full day of history)",
                       bench::medirGrade(banco.conninfo(), QDate::currentDate().addDays(-1), 3, kVezesGrade));
