@@ -66,7 +66,11 @@ void verificarPorProduto(const QString& conexao, const QString& produto, const c
     try {
         db::Query q(conexaoEtiqueta(conexao));
         q.setSql(c.sql());
-        q.setText(c.parametro("codigo_produto"), produto);
+        // The declared-name check by static_assert: clang 14 (the fuzzing
+        // build) takes no consteval call on a template's reference argument.
+        static_assert(ConsultaNomeada::declarado(c.parametros, "codigo_produto"),
+                      "parameter not declared by the statement");
+        q.setText(QLatin1String("codigo_produto"), produto);
         q.open();
         decidir(q);
     } catch (const std::exception& falha) {
