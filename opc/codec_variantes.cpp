@@ -213,8 +213,10 @@ template <typename T> std::optional<T> inteiroNaFaixa(const std::string& texto) 
         return static_cast<T>(*v);
     }
     if (auto d = lerDouble(texto)) {
+        // The top bound is 2^digits, excluded: T's maximum as a double may
+        // round up to it (2^63 for 64 bits), and converting that is undefined.
         if (std::floor(*d) != *d || *d < static_cast<double>(std::numeric_limits<T>::min()) ||
-            *d > static_cast<double>(std::numeric_limits<T>::max()))
+            *d >= std::ldexp(1.0, std::numeric_limits<T>::digits))
             return std::nullopt;
         return static_cast<T>(*d);
     }

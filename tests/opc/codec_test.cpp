@@ -120,6 +120,11 @@ TEST(CodecOpc, TextsBecomeTheNodesDataType) {
         {1, "0", {1, 0}},
         {1, "true", {1, 1}},
         {1, "x", {}},
+        // Past the 64-bit range: read as a real, 2^63 (INT64_MAX's nearest
+        // double) is refused, not converted.
+        {1, "9223372036854775808", {}},
+        {1, "9223372036854775807,44", {}},
+        {1, "-9223372036854775808", {1, 1}},
         {3, "1", {3, 1}},
         {3, "255", {3, 255}},
         {3, "256", {}},
