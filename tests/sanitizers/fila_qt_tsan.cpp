@@ -17,7 +17,10 @@
 //    thread that frees the function (Qt counts the function's users with
 //    atomics of its own: the last one frees it);
 //  - by the thread that starts a thread of ours, and by the thread of ours
-//    once its run() has returned, before Qt tells the window it finished;
+//    once its run() has returned, before Qt tells the window it finished,
+//    and again after each slot connected to finished() later than start()
+//    (an owner that waits for the thread and then frees what such a slot
+//    used is ordered after it);
 //  - by QThread::wait(), isFinished() and isRunning() when they find it
 //    finished; a thread object destroyed while its thread is still
 //    finishing (isFinished() is already true then) first waits for it, as
@@ -131,6 +134,27 @@ void QMetaObject::activate(QObject* emissor, const QMetaObject* meta, int indice
     qt(emissor, meta, indice, args);
     if (fora)
         usarFila();
+}
+
+// A connection to a thread's finished() made after start() runs after the
+// one start() made: the lock is taken once more after it.
+QMetaObject::Connection QObject::connectImpl(const QObject* emissor, void** sinal,
+                                             const QObject* receptor, void** slot,
+                                             QtPrivate::QSlotObjectBase* funcao,
+                                             Qt::ConnectionType tipo, const int* tipos,
+                                             const QMetaObject* meta) {
+    using F = QMetaObject::Connection (*)(const QObject*, void**, const QObject*, void**,
+                                          QtPrivate::QSlotObjectBase*, Qt::ConnectionType,
+                                          const int*, const QMetaObject*);
+    static const F qt = doQt<F>("_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15"
+                                "QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
+    QMetaObject::Connection c = qt(emissor, sinal, receptor, slot, funcao, tipo, tipos, meta);
+    using Fim = decltype(&QThread::finished);
+    if (c && g_fimDeThread && receptor != g_fimDeThread && meta == &QThread::staticMetaObject &&
+        sinal && *reinterpret_cast<Fim*>(sinal) == &QThread::finished)
+        QObject::connect(static_cast<const QThread*>(emissor), &QThread::finished, g_fimDeThread,
+                         &FimDeThread::ultimo, Qt::DirectConnection);
+    return c;
 }
 
 // QThread's constructor, as our thread classes call it: the thread's first
