@@ -36,8 +36,9 @@ QString caracteresDeComando(const QString& modelo) {
     for (qsizetype i = 0; i + 3 < modelo.size(); ++i) {
         if (!caracteres.contains(modelo[i]))
             continue;
-        const QString nome = modelo.mid(i + 1, 2).toUpper();
-        if ((nome == QLatin1String("CC") || nome == QLatin1String("CT")) &&
+        const QStringView nome = QStringView(modelo).mid(i + 1, 2);
+        if ((nome.compare(QLatin1String("CC"), Qt::CaseInsensitive) == 0 ||
+             nome.compare(QLatin1String("CT"), Qt::CaseInsensitive) == 0) &&
             !caracteres.contains(modelo[i + 3]))
             caracteres += modelo[i + 3];
     }
@@ -54,12 +55,12 @@ QChar indicadorLivre(const QString& caracteres) {
 }
 
 // The command `nome` (two letters, any case) starts at `pos` with `circunflexo`.
-bool comandoEm(const QString& texto, qsizetype pos, QChar circunflexo, const char* nome) {
+bool comandoEm(QStringView texto, qsizetype pos, QChar circunflexo, const char* nome) {
     return pos < texto.size() && texto[pos] == circunflexo &&
            texto.mid(pos + 1, 2).compare(QLatin1String(nome), Qt::CaseInsensitive) == 0;
 }
 
-qsizetype proximoComando(const QString& texto, qsizetype de, QChar circunflexo, const char* nome) {
+qsizetype proximoComando(QStringView texto, qsizetype de, QChar circunflexo, const char* nome) {
     for (qsizetype i = texto.indexOf(circunflexo, de); i >= 0;
          i = texto.indexOf(circunflexo, i + 1))
         if (comandoEm(texto, i, circunflexo, nome))
@@ -72,15 +73,17 @@ qsizetype proximoComando(const QString& texto, qsizetype de, QChar circunflexo, 
 QHash<QString, QString>
 valoresPorMarcador(const QString& modelo, const std::vector<std::pair<QString, QString>>& colunas) {
     QHash<QString, QString> valores;
-    const auto incluir = [&](const QString& nome, const QString& valor) {
+    // A value is made only for a placeholder the template holds: most
+    // columns have no UNICODE one, and their values need no decoding.
+    const auto incluir = [&](const QString& nome, const auto& valor) {
         const QString chave = nome.toUpper();
         if (!valores.contains(chave) &&
             modelo.contains(QStringLiteral("<<") + nome + QStringLiteral(">>"), Qt::CaseSensitive))
-            valores.insert(chave, valor);
+            valores.insert(chave, valor());
     };
     for (const auto& [nome, texto] : colunas) {
-        incluir(nome, texto);
-        incluir(QStringLiteral("UNICODE ") + nome, HexParaWideString(texto));
+        incluir(nome, [&] { return texto; });
+        incluir(QStringLiteral("UNICODE ") + nome, [&] { return HexParaWideString(texto); });
     }
     return valores;
 }
@@ -138,7 +141,7 @@ std::vector<DadosCampo> camposDoModelo(const QString& modelo, QChar indicador) {
                 if (fim >= 0 && fim < c.fim)
                     c.fim = fim;
             }
-            const QString antes = modelo.mid(inicioCampo, i - inicioCampo);
+            const QStringView antes = QStringView(modelo).mid(inicioCampo, i - inicioCampo);
             qsizetype fh = -1;
             for (qsizetype k = proximoComando(antes, 0, circunflexo, "FH"); k >= 0;
                  k = proximoComando(antes, k + 1, circunflexo, "FH"))
@@ -202,11 +205,20 @@ QString comEscapes(const QString& valor, QChar indicador, const QString& caracte
 
 // The template's text of a field: only the indicator is escaped; its '^'
 // and '~' are the template's own commands.
-QString comIndicadorEscapado(const QString& texto, QChar indicador, const QString& caracteres) {
+QString comIndicadorEscapado(QStringView texto, QChar indicador, const QString& caracteres) {
     QString saida;
     saida.reserve(texto.size());
-    for (const QChar c : texto)
-        saida += c == indicador ? hexa(c, indicador, caracteres).value_or(QString(c)) : QString(c);
+    for (const QChar c : texto) {
+        if (c != indicador) {
+            saida += c;
+            continue;
+        }
+        const std::optional<QString> escape = hexa(c, indicador, caracteres);
+        if (escape)
+            saida += *escape;
+        else
+            saida += c;
+    }
     return saida;
 }
 
@@ -257,12 +269,12 @@ QString preencherModelo(const QString& modelo,
             if (inicioDados >= ate)
                 break;
             const qsizetype fimDados = qMin(ate, c.fim);
-            saida += modelo.mid(de, inicioDados - de);
-            saida += comIndicadorEscapado(modelo.mid(inicioDados, fimDados - inicioDados),
+            saida += QStringView(modelo).mid(de, inicioDados - de);
+            saida += comIndicadorEscapado(QStringView(modelo).mid(inicioDados, fimDados - inicioDados),
                                           c.indicador, caracteres);
             de = fimDados;
         }
-        saida += modelo.mid(de, ate - de);
+        saida += QStringView(modelo).mid(de, ate - de);
     };
     qsizetype copiado = 0;
     std::size_t proximoCampo = 0;
