@@ -81,9 +81,13 @@ valoresPorMarcador(const QString& modelo, const std::vector<std::pair<QString, Q
             modelo.contains(QStringLiteral("<<") + nome + QStringLiteral(">>"), Qt::CaseSensitive))
             valores.insert(chave, valor());
     };
-    for (const auto& [nome, texto] : colunas) {
-        incluir(nome, [&] { return texto; });
-        incluir(QStringLiteral("UNICODE ") + nome, [&] { return HexParaWideString(texto); });
+    // A named pair, not a structured binding: clang 14 (the fuzzing build)
+    // does not let a lambda capture a binding.
+    for (const auto& coluna : colunas) {
+        const QString& texto = coluna.second;
+        incluir(coluna.first, [&] { return texto; });
+        incluir(QStringLiteral("UNICODE ") + coluna.first,
+                [&] { return HexParaWideString(texto); });
     }
     return valores;
 }
