@@ -71,6 +71,10 @@ TEST_F(CaixasBanco, TorfresmaTakesTheDaysUnusedPreLabelsOfItsLine) {
     // 1 and 2 have box records; 3 only failed (no entry lot), so it is still free.
     usar("id_pre_etiqueta IN (" + std::to_string(b + 1) + "," + std::to_string(b + 2) + ")");
     usar("id_pre_etiqueta = " + std::to_string(b + 3), false);
+    // The demo holds every day's programme it was refreshed for (a run across
+    // midnight has two): the simulator must add none.
+    const std::string preEtiquetas =
+        db.scalar("SELECT count(*) FROM korva_pcp.pre_etiqueta WHERE id_linha_producao = 3");
     ProcessoSim sim;
     const QList<QByteArray> padroes = torfresmaDoBanco(conninfo(), 3, 3, sim);
     ASSERT_EQ(padroes.size(), 3);
@@ -88,7 +92,7 @@ TEST_F(CaixasBanco, TorfresmaTakesTheDaysUnusedPreLabelsOfItsLine) {
     EXPECT_EQ(sim.linhasCom("reply 200: Transação OK").size(), 3);
     EXPECT_TRUE(sim.linhasCom("box ").filter(" new").isEmpty());
     EXPECT_EQ(db.scalar("SELECT count(*) FROM korva_pcp.pre_etiqueta WHERE id_linha_producao = 3"),
-              "99");
+              preEtiquetas);
 }
 
 TEST_F(CaixasBanco, WhenThePreLabelsRunOutNewOnesAreAddedRunAfterRun) {
